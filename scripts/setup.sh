@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package Zentaro needs to build, run and test, then
+# configures and builds. Safe to run again: it installs only what is missing.
+#   scripts/setup.sh [--sanitize]   (--sanitize: address+undefined build in build-asan/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential g++ cmake ninja-build pkg-config git
+  libx11-dev libxext-dev libxtst-dev
+  qt6-base-dev qt6-multimedia-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth openbox x11-utils
+  fonts-liberation
+  python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build_dir=build
+extra=()
+if [ "${1:-}" = "--sanitize" ]; then
+  build_dir=build-asan
+  extra=(-DZEN_SANITIZE=address,undefined -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+fi
+
+cmake -S . -B "$build_dir" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a command inside a private Xvfb server with the openbox window manager,
+# then stops both. Used by the tests; handy for trying the program headless.
+set -euo pipefail
+
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+: "${display:?no free X display number}"
+
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp +extension XTEST +extension MIT-SHM >/tmp/zen-xvfb-$$.log 2>&1 &
+xvfb=$!
+openbox_pid=""
+cleanup() {
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+export DISPLAY="$display"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || { echo "with-x: Xvfb did not start" >&2; cat /tmp/zen-xvfb-$$.log >&2; exit 1; }
+
+openbox --sm-disable >/tmp/zen-openbox-$$.log 2>&1 &
+openbox_pid=$!
+# openbox announces itself through _NET_SUPPORTING_WM_CHECK once it manages the screen.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+"$@"

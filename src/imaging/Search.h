@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "imaging/Colour.h"
+#include "platform/Bitmap.h"
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
+
+// Screen capture, template search and colour questions. Rectangles (l, t, r, b)
+// are inclusive of both corners and in window coordinates of the window named.
+// Every search answers whether it found something and writes the point only then.
+
+// The colour tolerance of every template search and of FindColourInBitmap.
+// Callers set it right before their searches and put it back to 0 on every way out.
+extern std::int32_t MatchTolerance;
+// The game window as copied from the screen by the latest SnapshotWindow.
+extern Bitmap WindowSnapshot;
+// Colour of the outlines drawn by OutlineInBitmap.
+constexpr COLORREF SearchPen = RGB(0, 255, 0);
+
+// Template picture by TemplateId (res/<id>.bmp); null when there is none.
+Bitmap LoadTemplate(int templateId);
+Size BitmapSize(const Bitmap& bitmap);
+// Colours every border pixel of the inclusive rectangle; pixels outside the picture are skipped.
+void DrawOutline(Bitmap& bitmap, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, COLORREF pen);
+
+// (r − l + 1) × (b − t + 1) pixels of the screen at the window's top-left + (l, t).
+// ok tells whether every pixel came from the screen.
+Bitmap CaptureScreenRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
+                           bool* ok = nullptr);
+// (r − l + 1) × (b − t + 1) pixels of the source from (l, t); what lies outside the source is black.
+Bitmap CopyBitmapRegion(const Bitmap& source, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
+// From the screen for the desktop window, otherwise cut out of WindowSnapshot.
+Bitmap CaptureRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
+void SnapshotWindow(WindowId window);
+
+bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point);
+bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent);
+bool FindTemplateInWindow(WindowId window, int templateId, std::int32_t l, std::int32_t t, std::int32_t r,
+                          std::int32_t b, Point& point);
+bool FindTemplateInWindowLenient(WindowId window, int templateId, std::int32_t l, std::int32_t t,
+                                 std::int32_t r, std::int32_t b, Point& point, std::int32_t percent);
+bool FindTemplateInBitmap(const Bitmap& bitmap, int templateId, Point& point);
+void OutlineInBitmap(Bitmap& bitmap, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
+
+std::int32_t CountColourInBitmap(const Bitmap& bitmap, COLORREF colour, std::int32_t tolerance);
+std::int32_t CountColourInWindow(WindowId window, COLORREF colour, std::int32_t l, std::int32_t t,
+                                 std::int32_t r, std::int32_t b, std::int32_t tolerance);
+bool FindColourInBitmap(const Bitmap& bitmap, COLORREF colour, Point& point, std::int32_t l, std::int32_t t,
+                        std::int32_t r, std::int32_t b, std::int32_t mode, std::int32_t direction,
+                        bool inclusive);
+
+// Two-colour version of the input; `in` may be the same object as `out`.
+bool KeepColour(const Bitmap& in, COLORREF keep, COLORREF other, Bitmap& out, std::int32_t tolerance);
+bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path);
+bool BitmapChecksum(const Bitmap& bitmap, std::uint32_t& value);

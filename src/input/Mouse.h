@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
+
+// Mouse actions aimed at window coordinates (from the top-left corner of the
+// window's outer rectangle). Both clicks put the cursor back where it was.
+
+bool WindowToScreen(WindowId window, Point& point);
+// Absolute move to a screen pixel; answers the number of events inserted.
+std::uint32_t MoveMouseTo(std::int32_t x, std::int32_t y);
+// False when the window is gone or the user moved the cursor away during the hold.
+bool ClickAt(WindowId window, std::int32_t x, std::int32_t y, std::uint32_t holdMs, std::uint32_t returnDelayMs);
+bool ClickInRect(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
+                 std::uint32_t returnDelayMs, std::uint32_t settleMs);
+void PumpMessages();
+// Waits while dispatching messages, so timers and buttons stay alive.
+void WaitPumping(std::uint32_t ms);
+bool PrimaryButtonDown();
+bool SamePoint(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+float PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+bool PointInWindow(WindowId window, std::int32_t x, std::int32_t y);

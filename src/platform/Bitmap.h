@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The platform's picture: an owned block of 32-bit pixels, top-down, each
+// 0x00RRGGBB. A default-constructed Bitmap is "no bitmap".
+// bitsPerPixel is the depth the picture claims to have on its display: 32 or 24
+// on every ordinary desktop; 1, 4 or 8 only for a paletted display, where the
+// imaging code reduces the pixels to a colour table.
+struct Bitmap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitsPerPixel = 32;
+    std::vector<std::uint32_t> pixels;
+
+    Bitmap() = default;
+    Bitmap(std::int32_t w, std::int32_t h, std::uint32_t fill = 0)
+        : width(w > 0 ? w : 0), height(h > 0 ? h : 0),
+          pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+
+    bool IsNull() const { return width <= 0 || height <= 0; }
+    explicit operator bool() const { return !IsNull(); }
+
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
+    std::uint32_t At(std::int32_t x, std::int32_t y) const {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
+    void Set(std::int32_t x, std::int32_t y, std::uint32_t v) {
+        pixels[static_cast<std::size_t>(y) * width + x] = v;
+    }
+    std::uint32_t* Row(std::int32_t y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    const std::uint32_t* Row(std::int32_t y) const {
+        return pixels.data() + static_cast<std::size_t>(y) * width;
+    }
+};
+
+constexpr std::uint32_t Rgb32(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+constexpr std::uint8_t Red32(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
+constexpr std::uint8_t Green32(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
+constexpr std::uint8_t Blue32(std::uint32_t p) { return static_cast<std::uint8_t>(p); }

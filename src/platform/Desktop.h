@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+// A window of the desktop. 0 is "no window".
+using WindowId = std::uint64_t;
+constexpr WindowId NoWindow = 0;
+
+enum class MouseButton { Left, Right };
+enum class Key { Control, Digit0 };
+
+// Everything the program asks of the windowing system. Answers about a window
+// that no longer exists are "not there": false, empty, NoWindow.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Top-level windows, front to back (the frontmost first).
+    virtual std::vector<WindowId> TopLevelWindows() = 0;
+    virtual bool Exists(WindowId w) = 0;
+    // The desktop (root) window; it is never among the top-level windows.
+    virtual WindowId Root() = 0;
+
+    virtual std::string Title(WindowId w) = 0;
+    // The class part of the window's class (WM_CLASS res_class on X11).
+    virtual std::string ClassName(WindowId w) = 0;
+    // The instance part (WM_CLASS res_name on X11); empty where there is none.
+    virtual std::string InstanceName(WindowId w) = 0;
+    // Outer rectangle in screen pixels, frame included: right = left + width,
+    // bottom = top + height. False when the window is gone.
+    virtual bool OuterRect(WindowId w, Rect& out) = 0;
+    virtual bool IsVisible(WindowId w) = 0;
+    virtual bool IsMinimised(WindowId w) = 0;
+
+    // Every descendant, depth first, parents before their children.
+    virtual std::vector<WindowId> Descendants(WindowId w) = 0;
+    // The parent; the root for a top-level window; NoWindow for the root or a gone window.
+    virtual WindowId Parent(WindowId w) = 0;
+    // The frontmost top-level window with exactly this class name and title.
+    virtual WindowId FindTopLevel(const std::string& className, const std::string& title) = 0;
+    // The frontmost visible top-level window covering the screen point, or the root.
+    virtual WindowId TopLevelAt(Point screen) = 0;
+
+    virtual WindowId Foreground() = 0;
+    virtual bool Activate(WindowId w) = 0;
+    // Resizes the outer rectangle to width × height, its top-left corner kept.
+    virtual bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) = 0;
+
+    // A copy of the screen rectangle; parts off the screen are black.
+    virtual Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) = 0;
+    virtual Size ScreenSize() = 0;
+
+    virtual Point CursorPos() = 0;
+    virtual void SetCursorPos(Point screen) = 0;
+    // Absolute pointer move in 0..65535 units of the screen (0 = first pixel,
+    // 65535 = last pixel of each axis).
+    virtual void MovePointerNormalised(std::int32_t nx, std::int32_t ny) = 0;
+    virtual void SendButton(MouseButton b, bool down) = 0;
+    virtual void SendKey(Key k, bool down) = 0;
+    // Whether the user's primary button is physically held right now.
+    virtual bool PrimaryButtonHeld() = 0;
+    virtual bool ButtonsSwapped() = 0;
+};
