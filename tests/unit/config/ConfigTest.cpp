@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "config/Profile.h"
+#include "config/Settings.h"
+#include "platform/ProgramPath.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/zen-config-XXXXXX";
+        path_ = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The program is placed in a temporary folder so that "Marlozo.ini" sits beside it.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OverrideProgramPath(dir.File("zentaro"));
+        RunSettings = RunSettingsRecord{};
+    }
+    void TearDown() override { OverrideProgramPath(""); }
+    std::string Ini() const { return dir.File("Marlozo.ini"); }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST(Profile, ReadsWithoutCaseAndWithTheColonAsPartOfTheKey) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    Put(ini, "; comment\r\n[Speed]\r\n  playspeed: = 7 \r\nPlaySpeed=2\r\n[Other]\r\nx=\"quoted\"\r\n");
+    EXPECT_EQ(ReadProfileString(ini, "SPEED", "PlaySpeed:"), "7");
+    EXPECT_EQ(ReadProfileString(ini, "speed", "PLAYSPEED"), "2");
+    EXPECT_EQ(ReadProfileString(ini, "OTHER", "x"), "quoted");
+    EXPECT_FALSE(ReadProfileString(ini, "SPEED", "x").has_value());
+    EXPECT_FALSE(ReadProfileString(ini, "MISSING", "PlaySpeed:").has_value());
+    EXPECT_FALSE(ReadProfileString(dir.File("none.ini"), "SPEED", "PlaySpeed:").has_value());
+}
+
+TEST(Profile, LongValuesAreCut) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    Put(ini, "[S]\nk=" + std::string(40000, 'v') + "\n");
+    EXPECT_EQ(ReadProfileString(ini, "S", "k")->size(), 32766u);
+}
+
+TEST(Profile, WritesReplaceInPlaceAppendToSectionOrAddSection) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    Put(ini, "[A]\nkeep=1\nk=old\n\n[B]\n; note\nb=2\n\n");
+    ASSERT_TRUE(WriteProfileString(ini, "a", "K", "new"));
+    ASSERT_TRUE(WriteProfileString(ini, "B", "added", "3"));
+    ASSERT_TRUE(WriteProfileString(ini, "C", "c", "4"));
+    EXPECT_EQ(Slurp(ini), "[A]\nkeep=1\nK=new\n\n[B]\n; note\nb=2\nadded=3\n\n[C]\nc=4\n");
+}
+
+TEST(Profile, KeepsWindowsLineEndings) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    Put(ini, "[A]\r\nk=1\r\n");
+    ASSERT_TRUE(WriteProfileString(ini, "A", "j", "2"));
+    EXPECT_EQ(Slurp(ini), "[A]\r\nk=1\r\nj=2\r\n");
+}
+
+TEST(Profile, AFailedWriteLosesNothing) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    Put(ini, "[A]\nk=1\n");
+    // The new file cannot be made when a directory stands at its name (root may write anywhere else).
+    fs::create_directory(ini + ".tmp-" + std::to_string(getpid()));
+    EXPECT_FALSE(WriteProfileString(ini, "A", "k", "2"));
+    EXPECT_EQ(Slurp(ini), "[A]\nk=1\n");
+}
+
+TEST_F(SettingsTest, DefaultsWithoutAFileAndOneSaveWritesTheDocumentedFile) {
+    LoadSettings();
+    const RunSettingsRecord d;
+    EXPECT_EQ(RunSettings.PlaySpeed, 4);
+    EXPECT_TRUE(RunSettings.AlwaysHint);
+    EXPECT_FALSE(RunSettings.MinimizeToTray);
+    EXPECT_TRUE(RunSettings.AlwaysOnTop);
+    EXPECT_TRUE(RunSettings.AlwaysPlayAgain);
+    EXPECT_EQ(RunSettings.PlayTime, 6);
+    EXPECT_FALSE(RunSettings.PlaySoundOnStart);
+    EXPECT_EQ(RunSettings.SoundFile, "Marlozo.wav");
+
+    const CConfig c;
+    EXPECT_EQ(c.SettingsPath, Ini());
+    c.WriteInt("SPEED", "PlaySpeed:", d.PlaySpeed);
+    c.WriteInt("GENERAL", "AlwaysHint:", d.AlwaysHint);
+    c.WriteInt("GENERAL", "MinimizeToTray:", d.MinimizeToTray);
+    c.WriteInt("GENERAL", "AlwaysOnTop:", d.AlwaysOnTop);
+    c.WriteInt("AUTO-PLAY", "AlwaysPlayAgain:", d.AlwaysPlayAgain);
+    c.WriteInt("AUTO-PLAY", "PlayTime:", d.PlayTime);
+    c.WriteInt("SOUND", "PlaySoundOnStart2:", d.PlaySoundOnStart);
+    c.WriteString("SOUND", "SoundFile:", d.SoundFile);
+    EXPECT_EQ(Slurp(Ini()),
+              "[SPEED]\nPlaySpeed:=4\n[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
+              "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=6\n[SOUND]\nPlaySoundOnStart2:=0\n"
+              "SoundFile:=Marlozo.wav\n");
+}
+
+TEST_F(SettingsTest, ValuesAreReadByTheLeadingIntegerRule) {
+    struct Case {
+        const char* line;
+        std::int32_t playSpeed;
+    } cases[] = {
+        {"PlaySpeed:=0", 4}, {"PlaySpeed:=11", 4}, {"PlaySpeed:=-3", 4}, {"PlaySpeed:=7x", 7},
+        {"PlaySpeed:=10", 10}, {"PlaySpeed=2", 4}, {"PlaySpeed:=x7", 4}, {"PlaySpeed:=99999999999", 4},
+    };
+    for (const Case& c : cases) {
+        Put(Ini(), std::string("[SPEED]\n") + c.line + "\n");
+        LoadSettings();
+        EXPECT_EQ(RunSettings.PlaySpeed, c.playSpeed) << c.line;
+    }
+    const CConfig config;
+    Put(Ini(), "[GENERAL]\nAlwaysHint:=2\nAlwaysOnTop:=yes\nMinimizeToTray:=-1\n");
+    LoadSettings();
+    EXPECT_TRUE(RunSettings.AlwaysHint);
+    EXPECT_FALSE(RunSettings.AlwaysOnTop);
+    EXPECT_TRUE(RunSettings.MinimizeToTray);
+    EXPECT_EQ(config.GetInt("GENERAL", "AlwaysOnTop:", 5), 0);
+}
+
+TEST_F(SettingsTest, LimitedPlayTimeForcesPlayAgainWithoutWritingIt) {
+    Put(Ini(), "[AUTO-PLAY]\nPlayTime:=3\nAlwaysPlayAgain:=0\n");
+    LoadSettings();
+    EXPECT_EQ(RunSettings.PlayTime, 3);
+    EXPECT_TRUE(RunSettings.AlwaysPlayAgain);
+    EXPECT_EQ(Slurp(Ini()), "[AUTO-PLAY]\nPlayTime:=3\nAlwaysPlayAgain:=0\n");
+
+    Put(Ini(), "[AUTO-PLAY]\nPlayTime:=9\nAlwaysPlayAgain:=0\n");
+    LoadSettings();
+    EXPECT_EQ(RunSettings.PlayTime, 9);
+    EXPECT_FALSE(RunSettings.AlwaysPlayAgain);
+}
+
+TEST_F(SettingsTest, GarbledFileGivesDefaultsAndUnknownKeysSurviveSaves) {
+    Put(Ini(), std::string("\x01\x02garbage\0\xff[[[\n=\n[SOUND\nSoundFile:=x\n", 40));
+    LoadSettings();
+    EXPECT_EQ(RunSettings.SoundFile, "Marlozo.wav");
+    EXPECT_EQ(RunSettings.PlaySpeed, 4);
+
+    Put(Ini(), "[SOUND]\nVolume=11\nSoundFile:=a.wav\n[Mine]\nx=y\n");
+    CConfig().WriteString("SOUND", "SoundFile:", "b.wav");
+    CConfig().WriteInt("SPEED", "PlaySpeed:", 2);
+    EXPECT_EQ(Slurp(Ini()), "[SOUND]\nVolume=11\nSoundFile:=b.wav\n[Mine]\nx=y\n[SPEED]\nPlaySpeed:=2\n");
+}
+
+TEST(ResolvePath, FilesResolveAgainstTheProgramDirectory) {
+    struct Case {
+        const char* dir;
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"/opt/zentaro", "Marlozo.wav", "/opt/zentaro/Marlozo.wav"},
+        {"/opt/zentaro", "sounds/go.wav", "/opt/zentaro/sounds/go.wav"},
+        {"/opt/zentaro", "sounds\\go.wav", "/opt/zentaro/sounds/go.wav"},
+        {"/opt/zentaro", "/media/go.wav", "/media/go.wav"},
+        {"/opt/zentaro", "\\media\\go.wav", "/media/go.wav"},
+        {"/opt//zentaro/", "go", "/opt/zentaro/go"},
+        {"\\opt\\zen.d", "a.b.wav", "/opt/zen.d/a.b.wav"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.dir, c.file), c.expected) << c.dir << " + " << c.file;
+}
+
+TEST_F(SettingsTest, ProgramDirectoryIsWhereTheExecutableIs) {
+    EXPECT_EQ(GetProgramDirectory(), dir.Path());
+    OverrideProgramPath("");
+    EXPECT_FALSE(GetProgramDirectory().empty());
+    EXPECT_EQ(GetProgramDirectory().find('\\'), std::string::npos);
+}
+
+TEST(PlayTimeChoices, TextsAndDurations) {
+    EXPECT_STREQ(PlayTimeChoice[0].text, "1 hour");
+    EXPECT_EQ(PlayTimeChoice[0].durationMs, 3'600'000u);
+    EXPECT_STREQ(PlayTimeChoice[5].text, "24 hour");
+    EXPECT_EQ(PlayTimeChoice[5].durationMs, 86'400'000u);
+    EXPECT_STREQ(PlayTimeChoice[6].text, "Never Stop");
+}
