@@ -1,0 +1,66 @@
+#include "discovery/Anchors.h"
+
+#include <array>
+
+#include "imaging/Search.h"
+
+namespace {
+// Templates of one anchor, tried in order; unused places are 0.
+using TemplateList = std::array<int, 4>;
+
+struct AnchorRow {
+    TemplateList templates;
+    std::int32_t screenKind;
+};
+
+constexpr std::array<AnchorRow, 6> OtherAnchors = {{
+    {{157}, 2},
+    {{168, 178, 190, 191}, 1},
+    {{170, 173}, 3},
+    {{183, 184}, PlayButtonScreenKind},
+    {{192, 193}, 5},
+    {{194, 195}, 6},
+}};
+constexpr TemplateList PlayButtonEdges = {998, 997, 996};
+
+constexpr COLORREF LabelGrey = RGB(33, 33, 33);
+constexpr COLORREF LabelBlack = RGB(0, 0, 0);
+constexpr std::int32_t LabelTolerance = 5;
+constexpr std::int32_t LabelMinPixels = 50;
+constexpr COLORREF BorderOrange = RGB(255, 150, 0);
+constexpr std::int32_t BorderTolerance = 35;
+constexpr std::int32_t BorderMinPixels = 10;
+
+bool FindFirst(WindowId window, const TemplateList& templates, const Rect& region, Point& point) {
+    for (int id : templates) {
+        if (id == 0) break;
+        if (FindTemplateInWindow(window, id, region.left, region.top, region.right, region.bottom, point)) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool FindPlayButtonEdge(WindowId window, const Rect& region, Point& edge) {
+    return FindFirst(window, PlayButtonEdges, region, edge);
+}
+
+bool PlayButtonEdgeConfirmed(WindowId window, const Point& a) {
+    const auto labelPixels = [&](COLORREF colour) {
+        return CountColourInWindow(window, colour, a.x + 35, a.y - 8, a.x + 140, a.y + 10, LabelTolerance);
+    };
+    if (labelPixels(LabelGrey) < LabelMinPixels && labelPixels(LabelBlack) < LabelMinPixels) return false;
+    const auto borderPixels = [&](std::int32_t top, std::int32_t bottom) {
+        return CountColourInWindow(window, BorderOrange, a.x + 20, a.y + top, a.x + 30, a.y + bottom,
+                                   BorderTolerance);
+    };
+    return borderPixels(12, 28) >= BorderMinPixels || borderPixels(-23, -7) >= BorderMinPixels;
+}
+
+std::int32_t FindOtherAnchor(WindowId window, const Rect& region, Point& anchor) {
+    for (const AnchorRow& row : OtherAnchors) {
+        if (FindFirst(window, row.templates, region, anchor)) return row.screenKind;
+    }
+    return 0;
+}

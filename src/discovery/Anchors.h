@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
+
+// ScreenKind of a game located by the Play button.
+constexpr std::int32_t PlayButtonScreenKind = 4;
+
+// The left edge of the Play button (templates 998, 997, 996, first found wins),
+// searched exactly at the current MatchTolerance in the inclusive window rectangle.
+bool FindPlayButtonEdge(WindowId window, const Rect& region, Point& edge);
+
+// Whether a Play button edge found at `edge` has the button's dark label to its
+// right and its orange border below or above.
+bool PlayButtonEdgeConfirmed(WindowId window, const Point& edge);
+
+// The anchors other than the Play button's edge, in the order they are tried:
+// answers the ScreenKind of the first one found (its point in `anchor`), or 0.
+std::int32_t FindOtherAnchor(WindowId window, const Rect& region, Point& anchor);

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+#include "platform/Desktop.h"
+
+// The first descendant (depth first) whose title, or class name, contains the
+// fragment without regard to letter case; NoWindow when there is none.
+WindowId FindChildByTitle(WindowId parent, const std::string& fragment);
+WindowId FindChildByClass(WindowId parent, const std::string& fragment);

@@ -1,0 +1,130 @@
+#include "discovery/GameLocation.h"
+
+#include "discovery/Anchors.h"
+#include "discovery/BrowserPreparation.h"
+#include "discovery/GameWindow.h"
+#include "discovery/MatchToleranceScope.h"
+#include "discovery/WindowGeometry.h"
+#include "imaging/Search.h"
+#include "input/Mouse.h"
+#include "platform/Platform.h"
+
+std::int32_t ScreenKind = 0;
+bool WindowSettling = false;
+bool NoGameCount = false;
+FindGameState GameLocationState;
+
+namespace {
+constexpr std::int32_t LocatedPhase = 7;
+constexpr std::int32_t LocatedHalfSquare = 25;
+constexpr std::int32_t BandHalfWidth = 30;
+constexpr std::uint32_t SettleMs = 3000;
+
+constexpr int HomeIconTemplate = 988;
+constexpr std::int32_t HomeIconMismatchPercent = 15;
+constexpr std::int32_t AnchorTolerance = 25;
+constexpr std::int32_t PlayButtonEdgeTolerance = 35;
+
+// At most one browser action per call: the zoom reset once the new window has
+// settled and is in front, otherwise the page fit the previous call asked for.
+void PrepareBrowser(WindowId gameWindow, const Rect& gameRect) {
+    FindGameState& s = GameLocationState;
+    Desktop& desktop = TheDesktop();
+    if (WindowSettling && desktop.Foreground() == gameWindow &&
+        TheEventLoop().TickCount() - s.SettleStart >= SettleMs) {
+        WindowSettling = false;
+        if (IsZoomResetBrowser(gameWindow)) SendResetZoom();
+    } else if (s.FitBrowser && desktop.Exists(gameWindow) && IsPageFitBrowser(gameWindow)) {
+        FitPage(gameWindow, gameRect, s.HomeIconPoint);
+    }
+}
+
+std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
+    ++phase;
+    if (phase >= LocatedPhase) phase = 1;
+    return gameFound ? LocatedPhase : phase;
+}
+
+bool NotLocated(Point& origin) {
+    GameLocationState.GameFound = false;
+    origin = Point{};
+    return false;
+}
+}  // namespace
+
+Rect SearchRegion(std::int32_t phase, std::int32_t w, std::int32_t h, const Point& a) {
+    switch (phase) {
+        case 1: return {0, 0, w / 2, h / 2};
+        case 2: return {w / 2, 0, w, h / 2};
+        case 3: return {0, h / 2, w / 2, h};
+        case 4: return {w / 2, h / 2, w, h};
+        case 5: return {w / 2 - BandHalfWidth, 0, w / 2 + BandHalfWidth, h};
+        case 6: return {0, h / 2 - BandHalfWidth, w, h / 2 + BandHalfWidth};
+        default:
+            return {a.x - LocatedHalfSquare, a.y - LocatedHalfSquare, a.x + LocatedHalfSquare,
+                    a.y + LocatedHalfSquare};
+    }
+}
+
+bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& located) {
+    MatchToleranceScope toleranceScope;
+    FindGameState& s = GameLocationState;
+    ScreenKind = 0;
+    if (PrimaryButtonDown()) return s.GameFound;
+    if (!AcquireGameWindow(gameWindow, origin)) return NotLocated(origin);
+
+    Rect r;
+    if (!TheDesktop().OuterRect(gameWindow, r)) {
+        // Gone between choosing it and reading it: no game window this tick.
+        gameWindow = NoWindow;
+        return NotLocated(origin);
+    }
+    if (r.right - r.left != s.previousRect.right - s.previousRect.left ||
+        r.bottom - r.top != s.previousRect.bottom - s.previousRect.top) {
+        s.GameFound = false;
+    }
+    s.previousRect = r;
+
+    const std::uint32_t now = TheEventLoop().TickCount();
+    if (!s.settleStartTaken) {
+        s.SettleStart = now;
+        s.settleStartTaken = true;
+    }
+    if (gameWindow != s.previousWindow) {
+        s.GameFound = false;
+        WindowSettling = true;
+        s.SettleStart = now;
+    }
+    PrepareBrowser(gameWindow, r);
+    s.previousWindow = gameWindow;
+
+    s.SearchPhase = NextSearchPhase(s.SearchPhase, s.GameFound);
+    const Rect window = RectAtOrigin(r);
+    const std::int32_t w = window.right;
+    const std::int32_t h = window.bottom;
+    const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
+
+    SnapshotWindow(gameWindow);
+
+    MatchTolerance = AnchorTolerance;
+    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375, s.HomeIconPoint,
+                                               HomeIconMismatchPercent);
+
+    MatchTolerance = PlayButtonEdgeTolerance;
+    NoGameCount = false;
+    std::int32_t kind = 0;
+    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) && PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
+        if (s.LastAnchor.x < w / 3) NoGameCount = true;
+        kind = PlayButtonScreenKind;
+    } else {
+        MatchTolerance = AnchorTolerance;
+        kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
+    }
+    if (kind == 0) return NotLocated(origin);
+
+    origin = s.LastAnchor;
+    if (located) located();
+    ScreenKind = kind;
+    s.GameFound = true;
+    return true;
+}

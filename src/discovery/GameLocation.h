@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
+
+// Which anchor located the game: 0 not found, 1 the board screen, 4 the
+// end-of-game screen with the Play button, 2, 3, 5, 6 the other screens.
+extern std::int32_t ScreenKind;
+// A new game window was seen and has not yet had its 3-second settle.
+extern bool WindowSettling;
+// The game was located by the Play button's edge in the left third of the window.
+extern bool NoGameCount;
+
+// What FindGame remembers from one call to the next.
+struct FindGameState {
+    bool GameFound = false;
+    // Part of the window searched by the current call, 1 to 7 (7: around LastAnchor).
+    std::int32_t SearchPhase = 0;
+    Point LastAnchor{};
+    Point HomeIconPoint{};
+    // The home icon was found by the previous call.
+    bool FitBrowser = false;
+    // Tick at which the current game window was first seen.
+    std::uint32_t SettleStart = 0;
+    bool settleStartTaken = false;
+    WindowId previousWindow = NoWindow;
+    Rect previousRect{};
+};
+extern FindGameState GameLocationState;
+
+// The search region of a phase, inclusive window coordinates, for a window
+// W × H (its outer rectangle's width and height).
+Rect SearchRegion(std::int32_t phase, std::int32_t width, std::int32_t height, const Point& lastAnchor);
+
+// Locates the game once per tick. gameWindow and origin (the GameOrigin, (0, 0)
+// = not located) are the screen model's fields: the location lives here, below
+// the screen model, which keeps only those two values. On success `located` runs
+// right after origin is set and before ScreenKind is, so the screen model can
+// place its element rectangles exactly where the game was found. While the user
+// holds the primary button nothing changes and the previous answer comes back.
+bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& located);

@@ -1,0 +1,86 @@
+#include "discovery/WindowFilters.h"
+
+#include "discovery/WindowText.h"
+#include "platform/Platform.h"
+
+const std::array<const char*, SkippedWindowClassCount> SkippedWindowClasses = {
+    "ThumbnailClass",
+    "Button",
+    "Shell_TrayWnd",
+    "Progman",
+    "SysListView32",
+    "SHELLDLL_DefView",
+    "SysHeader",
+    "CabinetWClass",
+    "Desktop User Picture",
+    "DV2ControlHost",
+    "SideBar",
+    "tooltips_class",
+    "WorkerW",
+    "Internet Explorer_Hidden",
+    "ComboLBox",
+    "ThumbnailStackClass",
+    "#32770",
+    "libBRDlg",
+    "TCallMonitorForm",
+    "HwndWrapper",
+    "WindowsForms",
+    "ACMON",
+    "YahooBuddyMain",
+    "ROCKETDOCK",
+    "wndclass NumLock OSD",
+    "BasicWindow",
+    "TStarForm",
+    "RfFloatingBar",
+    "TForm1",
+    "Afx:0000000000400000:0",
+    "CompatWindowDesktop",
+    "StartMenuSearchPane",
+    "MagnifierWindow",
+    "SymHTMLDialog",
+    "Windows.UI.Core.CoreWindow",
+    "PokkiSimpleAppClass",
+    "OSKMainClass",
+    "CisMainWizard",
+    "OtakuSoftware",
+    "Qt5QWindow",
+};
+
+WindowId OwnMainWindow = NoWindow;
+
+namespace {
+constexpr std::size_t TitleBufferChars = 250;
+constexpr std::size_t ClassBufferChars = 100;
+constexpr std::int32_t MinWidthExclusive = 450;
+constexpr std::int32_t MinHeightExclusive = 400;
+}  // namespace
+
+bool IsSkippedWindowClass(const std::string& className) {
+    for (const char* fragment : SkippedWindowClasses) {
+        if (Contains(className, fragment)) return true;
+    }
+    return false;
+}
+
+bool IsSkippedWindowTitle(const std::string& title) { return Contains(title, "Microsoft Store"); }
+
+bool IsCandidateWindow(WindowId window) {
+    Desktop& desktop = TheDesktop();
+    if (!desktop.IsVisible(window) || desktop.IsMinimised(window)) return false;
+    const std::string title = WindowTitle(window, TitleBufferChars);
+    if (title.empty()) return false;
+    if (IsSkippedWindowClass(WindowClassName(window, ClassBufferChars)) || IsSkippedWindowTitle(title)) {
+        return false;
+    }
+    Rect r;
+    if (!desktop.OuterRect(window, r)) return false;
+    return r.right - r.left > MinWidthExclusive && r.bottom - r.top > MinHeightExclusive;
+}
+
+std::int32_t CollectCandidateWindows(std::vector<WindowId>& out) {
+    out.clear();
+    for (WindowId window : TheDesktop().TopLevelWindows()) {
+        if (IsCandidateWindow(window)) out.push_back(window);
+    }
+    return static_cast<std::int32_t>(out.size());
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Desktop.h"
+
+// Class-name fragments of windows that never show the game (shell parts, tool
+// windows, docks, messengers, dialogs). Compared as case-sensitive substrings.
+constexpr std::size_t SkippedWindowClassCount = 40;
+extern const std::array<const char*, SkippedWindowClassCount> SkippedWindowClasses;
+
+// The program's own main window, set during its start-up; never a candidate.
+extern WindowId OwnMainWindow;
+
+// Whether a class name or a title rules a window out by itself.
+bool IsSkippedWindowClass(const std::string& className);
+bool IsSkippedWindowTitle(const std::string& title);
+
+// Visible, not minimised, titled, not ruled out, and more than 450 × 400 pixels.
+bool IsCandidateWindow(WindowId window);
+
+// The candidate top-level windows, front to back; answers how many.
+std::int32_t CollectCandidateWindows(std::vector<WindowId>& out);

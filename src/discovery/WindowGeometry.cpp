@@ -1,0 +1,24 @@
+#include "discovery/WindowGeometry.h"
+
+#include "platform/Platform.h"
+
+WindowId TopLevelAncestor(WindowId window) {
+    if (window == NoWindow) return NoWindow;
+    Desktop& desktop = TheDesktop();
+    const WindowId root = desktop.Root();
+    WindowId current = window;
+    while (current != root) {
+        const WindowId parent = desktop.Parent(current);
+        if (parent == NoWindow || parent == root) break;
+        current = parent;
+    }
+    return current;
+}
+
+Point WindowPointToScreen(WindowId window, std::int32_t x, std::int32_t y) {
+    Rect r;
+    if (!TheDesktop().OuterRect(window, r)) r = Rect{};
+    return Point{x + r.left, y + r.top};
+}
+
+Rect RectAtOrigin(const Rect& r) { return Rect{0, 0, r.right - r.left, r.bottom - r.top}; }
