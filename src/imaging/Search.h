@@ -36,6 +36,9 @@ Bitmap CaptureRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32
 void SnapshotWindow(WindowId window);
 
 bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point);
+// Mismatching pixels the lenient search allows: percent / 100 × width × height in
+// double precision, rounded to single precision, truncated (never below 0).
+std::int32_t LenientBudget(std::int32_t percent, std::int32_t width, std::int32_t height);
 bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent);
 bool FindTemplateInWindow(WindowId window, int templateId, std::int32_t l, std::int32_t t, std::int32_t r,
                           std::int32_t b, Point& point);

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "imaging/CxImage.h"
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+// The template scan: positions row by row from the top, left to right within a
+// row; the first position where at most `budget` template pixels fail the pixel
+// test is the match. Answers its top-left corner.
+
+// On the 32-bit pixels directly; same answers as the scan over 24-bit CxImages.
+bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t tolerance, std::int32_t budget,
+                  Point& topLeft);
+// Paletted images: exact colour equality, first differing pixel abandons the position.
+bool ScanTemplatePaletted(const CxImage& picture, const CxImage& templ, Point& topLeft);

@@ -1,0 +1,69 @@
+#include <algorithm>
+
+#include "imaging/CxImage.h"
+#include "imaging/PixelTest.h"
+#include "imaging/Search.h"
+#include "imaging/TemplateScan.h"
+
+std::int32_t MatchTolerance = 0;
+
+namespace {
+bool Search(const Bitmap& picture, const Bitmap& templ, std::int32_t budget, Point& point) {
+    if (!WellFormed(picture) || !WellFormed(templ)) return false;
+    Point topLeft;
+    bool found = false;
+    if (IsPalettedDepth(picture.bitsPerPixel) || IsPalettedDepth(templ.bitsPerPixel)) {
+        CxImage pictureImage, templImage;
+        found = pictureImage.CreateFromBitmap(picture) && templImage.CreateFromBitmap(templ) &&
+                ScanTemplatePaletted(pictureImage, templImage, topLeft);
+    } else {
+        found = ScanTemplate(picture, templ, MatchTolerance, budget, topLeft);
+    }
+    if (found) point = {topLeft.x + templ.width / 2, topLeft.y + templ.height / 2};
+    return found;
+}
+
+bool SearchInWindow(WindowId window, int templateId, std::int32_t l, std::int32_t t, std::int32_t r,
+                    std::int32_t b, std::int32_t percent, Point& point) {
+    const Bitmap templ = LoadTemplate(templateId);
+    if (templ.IsNull()) return false;
+    const Bitmap region = CaptureRegion(window, l, t, r, b);
+    Point found;
+    if (!MatchTemplateLenient(region, templ, found, percent)) return false;
+    point = {found.x + l, found.y + t};
+    return true;
+}
+}  // namespace
+
+std::int32_t LenientBudget(std::int32_t percent, std::int32_t width, std::int32_t height) {
+    const double pixels = static_cast<double>(width) * height;
+    const double allowed = percent / 100.0 * width * height;
+    // Rounded to single precision, then truncated; a budget beyond the template
+    // allows every pixel to miss, and a negative one none.
+    const float rounded = static_cast<float>(allowed);
+    if (!(rounded > 0.0f)) return 0;
+    if (rounded >= pixels) return static_cast<std::int32_t>(std::min(pixels, 2147483647.0));
+    return static_cast<std::int32_t>(rounded);
+}
+
+bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point) {
+    return Search(picture, templ, 0, point);
+}
+
+bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent) {
+    return Search(picture, templ, LenientBudget(percent, templ.width, templ.height), point);
+}
+
+bool FindTemplateInWindow(WindowId window, int templateId, std::int32_t l, std::int32_t t, std::int32_t r,
+                          std::int32_t b, Point& point) {
+    return SearchInWindow(window, templateId, l, t, r, b, 0, point);
+}
+
+bool FindTemplateInWindowLenient(WindowId window, int templateId, std::int32_t l, std::int32_t t,
+                                 std::int32_t r, std::int32_t b, Point& point, std::int32_t percent) {
+    return SearchInWindow(window, templateId, l, t, r, b, percent, point);
+}
+
+bool FindTemplateInBitmap(const Bitmap& bitmap, int templateId, Point& point) {
+    return MatchTemplate(bitmap, LoadTemplate(templateId), point);
+}
