@@ -1,0 +1,164 @@
+#include "platform/x11/X11Capture.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Session.h"
+
+namespace {
+bool ServerOrderMatchesOurs(const XImage& image) {
+    const int ours = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return image.byte_order == ours;
+}
+}  // namespace
+
+void AppendImage(Bitmap& out, const XImage& image, std::int32_t ox, std::int32_t oy) {
+    const std::size_t width = static_cast<std::size_t>(out.width);
+    out.pixels.reserve(width * static_cast<std::size_t>(out.height));
+    out.pixels.assign(width * static_cast<std::size_t>(oy), 0);
+    const bool swap = !ServerOrderMatchesOurs(image);
+    for (int row = 0; row < image.height; ++row) {
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(row) * image.bytes_per_line);
+        out.pixels.insert(out.pixels.end(), static_cast<std::size_t>(ox), 0);
+        const std::size_t start = out.pixels.size();
+        out.pixels.insert(out.pixels.end(), src, src + image.width);
+        // A depth-32 server keeps alpha in the top byte; ours is always 0.
+        std::uint32_t* dst = out.pixels.data() + start;
+        for (int i = 0; i < image.width; ++i) dst[i] = (swap ? __builtin_bswap32(dst[i]) : dst[i]) & 0x00ffffffu;
+        out.pixels.insert(out.pixels.end(), width - static_cast<std::size_t>(ox + image.width), 0);
+    }
+    out.pixels.resize(width * static_cast<std::size_t>(out.height), 0);
+}
+
+ScreenGrabber::ScreenGrabber(X11Session& session) : x_(session) {
+    shmSupported_ = XShmQueryExtension(x_.display);
+    useShm_ = shmSupported_;
+}
+
+ScreenGrabber::~ScreenGrabber() {
+    ReleaseImage();
+    ReleaseSegment();
+}
+
+void ScreenGrabber::UseSharedMemory(bool on) { useShm_ = on && shmSupported_; }
+
+void ScreenGrabber::ReleaseImage() {
+    // A shared-memory image's destroy frees only the header, never the segment.
+    if (image_) XDestroyImage(image_);
+    image_ = nullptr;
+}
+
+void ScreenGrabber::ReleaseSegment() {
+    if (attached_) {
+        ErrorTrap trap(x_.display);
+        XShmDetach(x_.display, &segment_);
+    }
+    if (segment_.shmaddr && segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+    segment_ = {};
+    segmentBytes_ = 0;
+    attached_ = false;
+}
+
+bool ScreenGrabber::AttachSegment(std::size_t bytes) {
+    ReleaseSegment();
+    segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment_.shmid < 0) return false;
+    segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        segment_ = {};
+        return false;
+    }
+    segment_.readOnly = False;
+    bool failed = false;
+    {
+        ErrorTrap trap(x_.display);
+        attached_ = XShmAttach(x_.display, &segment_);
+        failed = trap.Failed();
+    }
+    // Marked for removal at once: the segment lives only as long as we and the
+    // server stay attached, so it cannot outlive the process.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (!attached_ || failed) {
+        attached_ = false;
+        ReleaseSegment();
+        return false;
+    }
+    segmentBytes_ = bytes;
+    return true;
+}
+
+XImage* ScreenGrabber::ShmImage(int width, int height) {
+    if (image_ && image_->width == width && image_->height == height) return image_;
+    ReleaseImage();
+    image_ = XShmCreateImage(x_.display, x_.visual, static_cast<unsigned>(x_.depth), ZPixmap, nullptr,
+                             &segment_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!image_) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height);
+    if (bytes > segmentBytes_ && !AttachSegment(bytes)) {
+        ReleaseImage();
+        // The server cannot reach our memory (a remote display) or the system has
+        // none to give: stay with XGetImage.
+        useShm_ = false;
+        return nullptr;
+    }
+    image_->data = segment_.shmaddr;
+    return image_;
+}
+
+Bitmap ScreenGrabber::Grab(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Size screen) {
+    if (width <= 0 || height <= 0) return {};
+    Bitmap out;
+    out.width = width;
+    out.height = height;
+
+    // Only the part on the screen is read; 64-bit sums keep huge rectangles from wrapping.
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, screen.width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, screen.height);
+    if (left >= right || top >= bottom) {
+        out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        return out;
+    }
+    const int w = static_cast<int>(right - left);
+    const int h = static_cast<int>(bottom - top);
+    const int ox = static_cast<int>(left - x);
+    const int oy = static_cast<int>(top - y);
+
+    if (useShm_) {
+        if (XImage* image = ShmImage(w, h)) {
+            ErrorTrap trap(x_.display);
+            const bool ok = XShmGetImage(x_.display, x_.root, image, static_cast<int>(left), static_cast<int>(top),
+                                         AllPlanes);
+            if (!trap.Failed() && ok) {
+                AppendImage(out, *image, ox, oy);
+                return out;
+            }
+        }
+    }
+    XImage* image = nullptr;
+    {
+        ErrorTrap trap(x_.display);
+        image = XGetImage(x_.display, x_.root, static_cast<int>(left), static_cast<int>(top),
+                          static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+        if (trap.Failed() && image) {
+            XDestroyImage(image);
+            image = nullptr;
+        }
+    }
+    if (image) {
+        AppendImage(out, *image, ox, oy);
+        XDestroyImage(image);
+    } else {
+        out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    }
+    return out;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+struct X11Session;
+
+// Copies rectangles of the root window. MIT-SHM lets the server write the
+// pixels straight into our memory; one segment is kept and reused, and only
+// remade when a bigger rectangle is asked for. Plain XGetImage is the fallback.
+class ScreenGrabber {
+public:
+    explicit ScreenGrabber(X11Session& session);
+    ~ScreenGrabber();
+    ScreenGrabber(const ScreenGrabber&) = delete;
+    ScreenGrabber& operator=(const ScreenGrabber&) = delete;
+
+    // width × height pixels from (x, y) of the screen; what lies off the
+    // screen, or could not be read, is black. Null for an empty size.
+    Bitmap Grab(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Size screen);
+
+    // Whether MIT-SHM is used; it can be turned off (and is, for good, when the
+    // server cannot attach our memory, as on a remote display).
+    bool SharedMemoryInUse() const { return useShm_; }
+    void UseSharedMemory(bool on);
+
+private:
+    XImage* ShmImage(int width, int height);
+    bool AttachSegment(std::size_t bytes);
+    void ReleaseSegment();
+    void ReleaseImage();
+
+    X11Session& x_;
+    bool useShm_ = false;
+    bool shmSupported_ = false;
+    XShmSegmentInfo segment_{};
+    std::size_t segmentBytes_ = 0;
+    bool attached_ = false;
+    XImage* image_ = nullptr;  // header over the segment for the last size asked
+};
+
+// The rows of a fetched ZPixmap image as 0x00RRGGBB into `out` at (ox, oy);
+// `out` is built row by row so that only the parts off the screen are filled black.
+void AppendImage(Bitmap& out, const XImage& image, std::int32_t ox, std::int32_t oy);

@@ -1,0 +1,272 @@
+#include "platform/x11/X11Desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+#include "platform/x11/X11Capture.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Session.h"
+#include "platform/x11/X11Windows.h"
+
+namespace {
+Window Xid(WindowId w) { return static_cast<Window>(w); }
+}  // namespace
+
+X11Desktop::X11Desktop(std::unique_ptr<X11Session> session)
+    : x_(std::move(session)), grabber_(std::make_unique<ScreenGrabber>(*x_)) {}
+
+X11Desktop::~X11Desktop() {
+    // The grabber detaches its memory through the connection, so it goes first.
+    grabber_.reset();
+    x_.reset();
+}
+
+std::vector<WindowId> X11Desktop::TopLevelWindows() {
+    std::optional<std::vector<unsigned long>> stacking;
+    {
+        ErrorTrap trap(x_->display);
+        stacking = ReadLongs(x_->display, x_->root, x_->atoms.clientListStacking, XA_WINDOW);
+    }
+    if (!stacking) return TopLevelWindowsFromTree();
+    // The manager lists its clients bottom to top.
+    std::vector<WindowId> out;
+    for (auto it = stacking->rbegin(); it != stacking->rend(); ++it)
+        if (*it != 0) out.push_back(*it);
+    return out;
+}
+
+std::vector<WindowId> X11Desktop::TopLevelWindowsFromTree() {
+    ErrorTrap trap(x_->display);
+    const std::vector<Window> children = ChildrenOf(x_->display, x_->root);
+    std::vector<WindowId> out;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (Window client = ClientBelow(*x_, *it)) {
+            out.push_back(client);
+            continue;
+        }
+        // Without a window manager the shown windows of the root are the top-level ones;
+        // with one, windows holding no client are its own.
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(x_->display, *it, &a) && !a.override_redirect && a.map_state == IsViewable &&
+            !ReadLongs(x_->display, x_->root, x_->atoms.clientList, XA_WINDOW))
+            out.push_back(*it);
+    }
+    return out;
+}
+
+bool X11Desktop::Exists(WindowId w) {
+    if (!PlausibleWindow(w)) return false;
+    ErrorTrap trap(x_->display);
+    XWindowAttributes a{};
+    const bool ok = XGetWindowAttributes(x_->display, Xid(w), &a);
+    return !trap.Failed() && ok;
+}
+
+WindowId X11Desktop::Root() { return x_->root; }
+
+std::string X11Desktop::Title(WindowId w) {
+    if (!PlausibleWindow(w)) return {};
+    ErrorTrap trap(x_->display);
+    std::string title = WindowTitle(*x_, Xid(w));
+    return trap.Failed() ? std::string() : title;
+}
+
+namespace {
+// res_class, or res_name when `instance` is set.
+std::string ClassPart(Display* display, Window w, bool instance) {
+    XClassHint hint{};
+    if (!XGetClassHint(display, w, &hint)) return {};
+    std::string out;
+    if (const char* part = instance ? hint.res_name : hint.res_class) out = part;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return out;
+}
+}  // namespace
+
+std::string X11Desktop::ClassName(WindowId w) {
+    if (!PlausibleWindow(w)) return {};
+    ErrorTrap trap(x_->display);
+    std::string name = ClassPart(x_->display, Xid(w), false);
+    return trap.Failed() ? std::string() : name;
+}
+
+std::string X11Desktop::InstanceName(WindowId w) {
+    if (!PlausibleWindow(w)) return {};
+    ErrorTrap trap(x_->display);
+    std::string name = ClassPart(x_->display, Xid(w), true);
+    return trap.Failed() ? std::string() : name;
+}
+
+bool X11Desktop::OuterRect(WindowId w, Rect& out) {
+    if (!PlausibleWindow(w)) return false;
+    if (w == x_->root) {
+        const Size s = ScreenSize();
+        out = {0, 0, s.width, s.height};
+        return true;
+    }
+    ErrorTrap trap(x_->display);
+    Rect inner;
+    int border = 0;
+    if (!ClientGeometry(*x_, Xid(w), inner, border)) return false;
+    const FrameExtents f = FrameExtentsOf(*x_, Xid(w));
+    if (trap.Failed()) return false;
+    out = {inner.left - border - static_cast<std::int32_t>(f.left),
+           inner.top - border - static_cast<std::int32_t>(f.top),
+           inner.right + border + static_cast<std::int32_t>(f.right),
+           inner.bottom + border + static_cast<std::int32_t>(f.bottom)};
+    return true;
+}
+
+namespace {
+bool Minimised(const X11Session& x, Window w) {
+    if (auto states = ReadLongs(x.display, w, x.atoms.netWmState, XA_ATOM)) {
+        if (std::find(states->begin(), states->end(), x.atoms.netWmStateHidden) != states->end()) return true;
+    }
+    auto state = ReadWmState(x, w);
+    return state && *state == IconicState;
+}
+}  // namespace
+
+bool X11Desktop::IsMinimised(WindowId w) {
+    if (!PlausibleWindow(w)) return false;
+    ErrorTrap trap(x_->display);
+    const bool minimised = Minimised(*x_, Xid(w));
+    return !trap.Failed() && minimised;
+}
+
+// A minimised window counts as visible, as it does on the desktops the game
+// logic was written for: it is shown, only iconified, and so are its children.
+// Only windows that are unmapped themselves (or whose frame is hidden for any
+// other reason, such as another virtual desktop) are not visible.
+bool X11Desktop::IsVisible(WindowId w) {
+    if (!PlausibleWindow(w)) return false;
+    ErrorTrap trap(x_->display);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x_->display, Xid(w), &a)) return false;
+    bool visible = a.map_state == IsViewable;
+    if (!visible) {
+        const Window client = ClientAncestor(*x_, Xid(w));
+        // The manager may unmap a client when it iconifies it.
+        const bool shownAsIcon = client == Xid(w) || a.map_state == IsUnviewable;
+        visible = client && shownAsIcon && Minimised(*x_, client);
+    }
+    return !trap.Failed() && visible;
+}
+
+std::vector<WindowId> X11Desktop::Descendants(WindowId w) {
+    if (!PlausibleWindow(w)) return {};
+    ErrorTrap trap(x_->display);
+    std::vector<WindowId> out;
+    // Depth first, parents before children, siblings front to back.
+    std::vector<Window> pending;
+    auto pushChildren = [&](Window parent) {
+        for (Window child : ChildrenOf(x_->display, parent)) pending.push_back(child);
+    };
+    pushChildren(Xid(w));
+    while (!pending.empty()) {
+        const Window next = pending.back();
+        pending.pop_back();
+        out.push_back(next);
+        pushChildren(next);
+    }
+    // A window gone in the middle leaves the answer unreliable.
+    if (trap.Failed() && !Exists(w)) return {};
+    return out;
+}
+
+WindowId X11Desktop::Parent(WindowId w) {
+    if (!PlausibleWindow(w) || w == x_->root) return NoWindow;
+    ErrorTrap trap(x_->display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x_->display, Xid(w), &root, &parent, &children, &count)) return NoWindow;
+    if (children) XFree(children);
+    // A managed client's parent is the manager's frame; to the program it is a top-level window.
+    const bool client = ReadWmState(*x_, Xid(w)).has_value();
+    if (trap.Failed()) return NoWindow;
+    return client ? x_->root : parent;
+}
+
+WindowId X11Desktop::FindTopLevel(const std::string& className, const std::string& title) {
+    for (WindowId w : TopLevelWindows())
+        if (ClassName(w) == className && Title(w) == title) return w;
+    return NoWindow;
+}
+
+WindowId X11Desktop::TopLevelAt(Point screen) {
+    for (WindowId w : TopLevelWindows()) {
+        Rect r;
+        if (!IsVisible(w) || IsMinimised(w) || !OuterRect(w, r)) continue;
+        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) return w;
+    }
+    return x_->root;
+}
+
+WindowId X11Desktop::Foreground() {
+    ErrorTrap trap(x_->display);
+    if (auto active = ReadLongs(x_->display, x_->root, x_->atoms.activeWindow, XA_WINDOW))
+        return active->empty() ? NoWindow : WindowId{(*active)[0]};
+    // No EWMH manager: the window with the input focus, as its top-level client.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x_->display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == x_->root) return NoWindow;
+    const Window client = ClientAncestor(*x_, focus);
+    if (trap.Failed()) return NoWindow;
+    return client ? client : focus;
+}
+
+bool X11Desktop::Activate(WindowId w) {
+    if (!Exists(w) || w == x_->root) return false;
+    ErrorTrap trap(x_->display);
+    if (ReadLongs(x_->display, x_->root, x_->atoms.activeWindow, XA_WINDOW)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = Xid(w);
+        e.xclient.message_type = x_->atoms.activeWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;  // a pager-like request, which managers do not refuse as focus stealing
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x_->display, x_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+        XRaiseWindow(x_->display, Xid(w));
+        XSetInputFocus(x_->display, Xid(w), RevertToParent, CurrentTime);
+    }
+    return !trap.Failed();
+}
+
+bool X11Desktop::ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) {
+    if (!PlausibleWindow(w) || w == x_->root || width <= 0 || height <= 0) return false;
+    ErrorTrap trap(x_->display);
+    Rect inner;
+    int border = 0;
+    if (!ClientGeometry(*x_, Xid(w), inner, border)) return false;
+    const FrameExtents f = FrameExtentsOf(*x_, Xid(w));
+    // The size asked for includes the frame; the client gets what is left, at least a pixel.
+    const long clientWidth = std::max<long>(1, width - f.left - f.right - 2L * border);
+    const long clientHeight = std::max<long>(1, height - f.top - f.bottom - 2L * border);
+    XResizeWindow(x_->display, Xid(w), static_cast<unsigned>(clientWidth), static_cast<unsigned>(clientHeight));
+    return !trap.Failed();
+}
+
+Bitmap X11Desktop::Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return grabber_->Grab(x, y, width, height, ScreenSize());
+}
+
+Size X11Desktop::ScreenSize() {
+    // Asked each time: the screen can be resized while we run.
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(x_->display, x_->root, &root, &x, &y, &width, &height, &border, &depth))
+        return {DisplayWidth(x_->display, x_->screen), DisplayHeight(x_->display, x_->screen)};
+    return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
+void X11Desktop::UseSharedMemory(bool on) { grabber_->UseSharedMemory(on); }
+
+bool X11Desktop::SharedMemoryInUse() const { return grabber_->SharedMemoryInUse(); }

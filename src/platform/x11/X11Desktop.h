@@ -1,0 +1,64 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Desktop.h"
+
+struct X11Session;
+class ScreenGrabber;
+
+// The real desktop: an X11 display with an EWMH window manager. Windows are the
+// clients' own windows (the ones carrying WM_STATE), never the manager's frames;
+// their outer rectangles include the frame. This header pulls in no X11 header.
+class X11Desktop : public Desktop {
+public:
+    // Connects to $DISPLAY and checks that it is a desktop we can work on.
+    // Null with a plain-words `error` for the user when it is not.
+    static std::unique_ptr<X11Desktop> Open(std::string& error);
+    ~X11Desktop() override;
+
+    std::vector<WindowId> TopLevelWindows() override;
+    bool Exists(WindowId w) override;
+    WindowId Root() override;
+
+    std::string Title(WindowId w) override;
+    std::string ClassName(WindowId w) override;
+    std::string InstanceName(WindowId w) override;
+    bool OuterRect(WindowId w, Rect& out) override;
+    bool IsVisible(WindowId w) override;
+    bool IsMinimised(WindowId w) override;
+
+    std::vector<WindowId> Descendants(WindowId w) override;
+    WindowId Parent(WindowId w) override;
+    WindowId FindTopLevel(const std::string& className, const std::string& title) override;
+    WindowId TopLevelAt(Point screen) override;
+
+    WindowId Foreground() override;
+    bool Activate(WindowId w) override;
+    bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) override;
+
+    Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    Size ScreenSize() override;
+
+    Point CursorPos() override;
+    void SetCursorPos(Point screen) override;
+    void MovePointerNormalised(std::int32_t nx, std::int32_t ny) override;
+    void SendButton(MouseButton b, bool down) override;
+    void SendKey(Key k, bool down) override;
+    bool PrimaryButtonHeld() override;
+    bool ButtonsSwapped() override;
+
+    // The top-level windows found from the window tree alone, front to back:
+    // what TopLevelWindows answers when the window manager keeps no stacking list.
+    std::vector<WindowId> TopLevelWindowsFromTree();
+    // Captures through MIT-SHM (the default where the server offers it) or XGetImage.
+    void UseSharedMemory(bool on);
+    bool SharedMemoryInUse() const;
+
+private:
+    explicit X11Desktop(std::unique_ptr<X11Session> session);
+
+    std::unique_ptr<X11Session> x_;
+    std::unique_ptr<ScreenGrabber> grabber_;
+};
