@@ -1,0 +1,3 @@
+#include "game/ScreenSignature.h"
+
+const ScreenSignature BlankSignature(ScreenElementCount, ElementMissing);

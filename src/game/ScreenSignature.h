@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Fourteen numbered places on the game's screens.
+constexpr std::size_t ScreenElementCount = 14;
+
+// One character per screen element: 'X' found in this build, '.' not found or not looked for.
+using ScreenSignature = std::string;
+constexpr char ElementFound = 'X';
+constexpr char ElementMissing = '.';
+
+// Fourteen '.' characters.
+extern const ScreenSignature BlankSignature;

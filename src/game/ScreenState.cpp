@@ -1,0 +1,7 @@
+#include "game/ScreenState.h"
+
+ScreenSignature KeptSignature;
+bool FastPace = false;
+std::array<Bitmap, ScreenElementCount> ElementSnapshots;
+Bitmap BoardPicture;
+Rect BoardPictureRect;
