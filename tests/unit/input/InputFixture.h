@@ -1,0 +1,48 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sim/SimDesktop.h"
+
+// A 1920 × 1080 simulated desktop installed as the platform, its clock just
+// below the 32-bit wrap, with one game-like window at (100, 200) whose clicks are recorded.
+class InputTest : public ::testing::Test {
+protected:
+    using Kind = SimDesktop::Event::Kind;
+    static constexpr Point kOrigin{100, 200};
+
+    void SetUp() override {
+        InstallPlatform(&desk, &loop);
+        SimDesktop::WindowSpec spec;
+        spec.title = "Game";
+        spec.className = "Browser";
+        spec.outer = {kOrigin.x, kOrigin.y, kOrigin.x + 800, kOrigin.y + 600};
+        window = desk.AddWindow(spec);
+        desk.SetClickHandler(window, [this](Point p, MouseButton b) { clicks.push_back({p, b}); });
+        desk.UserMovePointer(kUserSpot);
+        std::srand(12345);
+    }
+    void TearDown() override { InstallPlatform(nullptr, nullptr); }
+
+    // Button events only, in order.
+    std::vector<SimDesktop::Event> Buttons() const {
+        std::vector<SimDesktop::Event> out;
+        for (const auto& e : desk.Events()) {
+            if (e.kind == Kind::ButtonDown || e.kind == Kind::ButtonUp) out.push_back(e);
+        }
+        return out;
+    }
+
+    struct Click {
+        Point at;
+        MouseButton button;
+    };
+    static constexpr Point kUserSpot{1500, 50};
+    SimEventLoop loop{0xFFFFFFFFu - 40};
+    SimDesktop desk{loop, {1920, 1080}};
+    WindowId window = NoWindow;
+    std::vector<Click> clicks;
+};
