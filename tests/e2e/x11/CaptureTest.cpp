@@ -1,0 +1,104 @@
+#include "DesktopFixture.h"
+
+namespace {
+
+// Every capture runs through MIT-SHM and through plain XGetImage.
+class CaptureTest : public X11DesktopTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        if (HasFatalFailure()) return;
+        desktop().UseSharedMemory(GetParam());
+        ASSERT_EQ(desktop().SharedMemoryInUse(), GetParam()) << "Xvfb offers MIT-SHM";
+    }
+    void TearDown() override {
+        desktop().UseSharedMemory(true);
+        X11DesktopTest::TearDown();
+    }
+
+    // How many pixels of the capture differ from what `expected` says is at that screen pixel.
+    static int Mismatches(const Bitmap& b, int x0, int y0, const std::function<std::uint32_t(int, int)>& expected) {
+        int wrong = 0;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) wrong += b.At(x, y) != expected(x0 + x, y0 + y);
+        return wrong;
+    }
+};
+
+TEST_P(CaptureTest, WindowShowingAPatternComesBackPixelForPixel) {
+    TestWindow w(client(), {.wmName = "pattern", .place = {400, 300, 656, 500}});
+    const Rect r = w.ClientRect();
+    Bitmap b;
+    int wrong = -1;
+    // Until the manager has lifted the window above everything else.
+    client().WaitUntil([&] {
+        b = desktop().Capture(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        wrong = Mismatches(b, r.left, r.top, [&](int x, int y) { return GradientPattern(x - r.left, y - r.top); });
+        return wrong == 0;
+    });
+    EXPECT_EQ(b.width, 256);
+    EXPECT_EQ(b.height, 200);
+    EXPECT_EQ(wrong, 0);
+}
+
+struct OffScreenCase {
+    const char* what;
+    int x, y, width, height;
+};
+
+class CaptureOffScreenTest : public CaptureTest {};
+
+TEST_P(CaptureOffScreenTest, PartOnTheScreenIsRightAndTheRestBlack) {
+    PaintRootTile(client());
+    const Size screen = desktop().ScreenSize();
+    auto expected = [&](int x, int y) {
+        const bool on = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+        return on ? RootTile(x, y) : 0u;
+    };
+    const OffScreenCase cases[] = {
+        {"top-left corner", -10, -7, 50, 40},
+        {"bottom-right corner", screen.width - 30, screen.height - 20, 50, 40},
+        {"wider and taller than the screen", -3, -2, screen.width + 9, screen.height + 5},
+        {"wholly off the screen", screen.width + 5, 10, 12, 8},
+        {"one pixel", screen.width - 1, screen.height - 1, 1, 1},
+    };
+    for (const OffScreenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap b;
+        // Windows of earlier tests may still be on their way out.
+        EXPECT_TRUE(client().WaitUntil([&] {
+            b = desktop().Capture(c.x, c.y, c.width, c.height);
+            return Mismatches(b, c.x, c.y, expected) == 0;
+        }));
+        ASSERT_EQ(b.width, c.width);
+        ASSERT_EQ(b.height, c.height);
+        ASSERT_EQ(b.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+    }
+    ClearRootTile(client());
+}
+
+TEST_P(CaptureTest, GrowingAndShrinkingRectanglesReuseTheSegmentCorrectly) {
+    PaintRootTile(client());
+    for (auto [w, h] : {std::pair{10, 10}, {300, 200}, {17, 3}, {640, 480}, {1, 1}, {640, 480}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        Bitmap b;
+        EXPECT_TRUE(client().WaitUntil([&] {
+            b = desktop().Capture(1200, 500, w, h);
+            return Mismatches(b, 1200, 500, RootTile) == 0;
+        }));
+        ASSERT_EQ(b.width, w);
+        ASSERT_EQ(b.height, h);
+    }
+    ClearRootTile(client());
+}
+
+TEST_P(CaptureTest, EmptySizeIsNoBitmap) {
+    EXPECT_TRUE(desktop().Capture(0, 0, 0, 10).IsNull());
+    EXPECT_TRUE(desktop().Capture(0, 0, 10, -1).IsNull());
+}
+
+auto PathName = [](const testing::TestParamInfo<bool>& info) { return info.param ? "Shm" : "GetImage"; };
+INSTANTIATE_TEST_SUITE_P(Paths, CaptureTest, testing::Values(true, false), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, CaptureOffScreenTest, testing::Values(true, false), PathName);
+
+}  // namespace
