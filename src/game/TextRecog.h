@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "imaging/Colour.h"
+#include "platform/Bitmap.h"
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
+
+// Digit recognition: a rectangle of the game window becomes a two-colour picture,
+// is cut into glyphs at ink-free columns, and every glyph is matched against the
+// models of one glyph set of the GlyphTable.
+//
+// The four number readers (the screen model's ReadLayoutNumber, ReadChoiceNumber,
+// ReadTokens and ReadScore call these; qualify them with :: inside GameScreen):
+//
+//   std::int32_t ReadLayoutNumber(TextRecog& recog, WindowId window, Point origin);  // set 2004
+//   std::int32_t ReadChoiceNumber(TextRecog& recog, WindowId window, Point origin);  // set 2005
+//   std::int32_t ReadTokens(TextRecog& recog, WindowId window, Point origin);        // set 2001
+//   std::int32_t ReadScore(TextRecog& recog, WindowId window, Point origin);         // set 2003
+//
+// Each calls Init with the window, the GameOrigin and its set, reads its rectangle
+// (offsets from the origin, window coordinates, cut from WindowSnapshot) with
+// learning off, step 1 and trimming on, and answers ParseNumber of the text: 0
+// when nothing is read. They run while MatchTolerance is 0.
+
+// Where a number is shown and how it is inked.
+struct NumberReader {
+    std::int32_t glyphSetId;
+    Rect offsets;  // dx1, dy1, dx2, dy2 from the GameOrigin, corners inclusive
+    COLORREF ink;
+    std::int32_t tolerance;
+    COLORREF paper;
+};
+
+inline constexpr NumberReader LayoutNumberReader{2004, {240, 479, 324, 507}, RGB(251, 251, 252), 5, RGB(0, 0, 0)};
+inline constexpr NumberReader ChoiceNumberReader{2005, {-32, 22, 27, 54}, RGB(251, 251, 252), 5, RGB(255, 0, 0)};
+inline constexpr NumberReader TokensReader{2001, {99, 190, 237, 217}, RGB(36, 35, 35), 25, RGB(255, 255, 255)};
+inline constexpr NumberReader ScoreReader{2003, {-94, -222, 164, -172}, RGB(18, 72, 106), 5, RGB(255, 255, 255)};
+
+class TextRecog {
+public:
+    TextRecog() = default;
+    virtual ~TextRecog();
+
+    void Init(WindowId window, std::int32_t originX, std::int32_t originY, std::int32_t glyphSetId);
+
+    // Reads the rectangle `offsets` (from the origin given to Init, corners inclusive):
+    // one character per glyph, '.' for a glyph no model accepts.
+    std::string ReadText(const Rect& offsets, COLORREF ink, COLORREF paper, bool learn, std::int32_t tolerance,
+                         std::int32_t step, bool trim);
+    // The ink-free column just left of the next glyph that starts after an
+    // ink-free column at or after `first`; -1 when there is none.
+    std::int32_t FindGlyphStart(const Bitmap& twoColour, std::int32_t width, std::int32_t height,
+                                std::int32_t first, COLORREF ink) const;
+    // The first ink-free column at or after `first`; -1 when there is none.
+    std::int32_t FindGlyphEnd(const Bitmap& twoColour, std::int32_t width, std::int32_t height,
+                              std::int32_t first, COLORREF ink) const;
+    // The character of the best model of the set scoring at least the set's
+    // threshold (100 when exact), the first of equals winning; '.' when none does.
+    char RecognizeGlyph(const Bitmap& glyph, COLORREF paper, bool exact) const;
+    // Saves a glyph not seen before as "<prefix><n>.bmp" and logs its model.
+    void LearnGlyph(const Bitmap& glyph, COLORREF paper, const std::string& prefix);
+    // The digits of the text as a number (others skipped), negated after a
+    // leading '-'; saturates instead of overflowing.
+    static std::int32_t ParseNumber(const std::string& text);
+
+    WindowId window = NoWindow;
+    Point origin{};
+    std::int32_t glyphSetId = 0;
+};
+
+// Where learned glyphs go: "<program folder>/unknown/new_lett_".
+std::string LearningPrefix();
+
+std::int32_t ReadNumber(TextRecog& recog, WindowId window, Point origin, const NumberReader& reader);
+std::int32_t ReadLayoutNumber(TextRecog& recog, WindowId window, Point origin);
+std::int32_t ReadChoiceNumber(TextRecog& recog, WindowId window, Point origin);
+std::int32_t ReadTokens(TextRecog& recog, WindowId window, Point origin);
+std::int32_t ReadScore(TextRecog& recog, WindowId window, Point origin);
