@@ -1,0 +1,114 @@
+#include "game/GameScreen.h"
+
+#include "discovery/GameLocation.h"
+#include "game/Board.h"
+#include "game/BoardReading.h"
+#include "game/ElementDetectors.h"
+#include "game/ScreenElements.h"
+#include "game/ScreenState.h"
+#include "imaging/Search.h"
+#include "input/Mouse.h"
+#include "platform/Platform.h"
+
+namespace {
+constexpr std::int32_t BoardScreen = 1;
+// Where the board picture for the display panel is taken, around the origin.
+constexpr Rect BoardPictureOffsets{40, -34, 683, 421};
+}  // namespace
+
+GameScreen::~GameScreen() { WindowSnapshot = Bitmap{}; }
+
+bool GameScreen::HasWindow() const { return gameWindow != NoWindow; }
+
+bool GameScreen::IsLocated() const { return gameWindow != NoWindow && origin.x != 0 && origin.y != 0; }
+
+bool GameScreen::IsGameForeground() const { return IsLocated() && TheDesktop().Foreground() == gameWindow; }
+
+void GameScreen::ActivateGame() { TheDesktop().Activate(gameWindow); }
+
+void GameScreen::SetupRects() {
+    for (std::size_t i = 0; i < ScreenElementCount; ++i) {
+        const ElementSpec& spec = ElementSpecOf(i);
+        if (spec.hasDetector) elementRects[i] = RectAround(origin, spec.offsets);
+    }
+}
+
+char GameScreen::DetectElement(std::size_t element) {
+    if (element >= ScreenElementCount) return ElementMissing;
+    return DetectScreenElement(gameWindow, origin, element, elementRects[element]) ? ElementFound : ElementMissing;
+}
+
+void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {
+    signature[element] = DetectElement(element);
+}
+
+bool GameScreen::FindGame() {
+    return ::FindGame(gameWindow, origin, [this] { SetupRects(); });
+}
+
+ScreenSignature GameScreen::BuildSignature() {
+    if (!FindGame()) return BlankSignature;
+    if (KeptSignature.empty()) KeptSignature = BlankSignature;
+    if (PrimaryButtonDown()) return KeptSignature;
+
+    ScreenSignature signature = BlankSignature;
+    if (ScreenKind == BoardScreen) {
+        for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
+        ReadBoard();
+        for (const mainType& record : CurrentReading) {
+            if (record.layoutNumber != 0 && !record.markerPoints.empty()) FastPace = true;
+        }
+        CaptureBoardPicture(RectAround(origin, BoardPictureOffsets));
+    } else {
+        CurrentReading.clear();
+        FastPace = false;
+    }
+    switch (ScreenKind) {
+        case 2:
+            DetectInto(signature, 8);
+            if (signature[8] != ElementFound) DetectInto(signature, 5);
+            break;
+        case 3:
+            DetectInto(signature, 7);
+            DetectInto(signature, 6);
+            break;
+        case 4: DetectInto(signature, 9); break;
+        case 5: DetectInto(signature, 0); break;
+        case 6: DetectInto(signature, 1); break;
+        default: break;
+    }
+    SnapshotElements(signature);
+    KeptSignature = signature;
+    return signature;
+}
+
+void GameScreen::CaptureBoardPicture(const Rect& rect) {
+    BoardPictureRect = rect;
+    BoardPicture = CaptureRegion(gameWindow, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void GameScreen::SnapshotElements(const ScreenSignature& signature) {
+    for (std::size_t i = 0; i < ScreenElementCount && i < signature.size(); ++i) {
+        if (signature[i] != ElementFound || !ElementSnapshots[i].IsNull()) continue;
+        const Rect& r = elementRects[i];
+        ElementSnapshots[i] = CaptureRegion(gameWindow, r.left, r.top, r.right, r.bottom);
+    }
+}
+
+void GameScreen::ReadBoard() {
+    CurrentReading.clear();
+    mainType record;
+    record.choiceNumber = ReadChoiceNumber();
+    record.layoutNumber = ReadLayoutNumber();
+    AddClickPoints(record, record.layoutNumber, origin);
+    FindMarkers(record, gameWindow, origin);
+    CurrentReading.push_back(record);
+}
+
+std::int32_t GameScreen::ReadLayoutNumber() { return ::ReadLayoutNumber(textRecog, gameWindow, origin); }
+
+std::int32_t GameScreen::ReadChoiceNumber() { return ::ReadChoiceNumber(textRecog, gameWindow, origin); }
+
+std::int32_t GameScreen::ReadTokens() { return ::ReadTokens(textRecog, gameWindow, origin); }
+
+std::int32_t GameScreen::ReadScore() { return ::ReadScore(textRecog, gameWindow, origin); }
