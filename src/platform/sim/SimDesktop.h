@@ -25,8 +25,8 @@ public:
 
     struct Event {
         enum class Kind { Move, ButtonDown, ButtonUp, KeyDown, KeyUp, SetCursor };
-        Kind kind;
-        std::uint64_t time;           // SimEventLoop::Elapsed() when it happened
+        Kind kind = Kind::Move;
+        std::uint64_t time = 0;       // SimEventLoop::Elapsed() when it happened
         Point screen;                 // pointer position after the event
         std::int32_t nx = 0, ny = 0;  // normalised units of a Move
         MouseButton button = MouseButton::Left;
