@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "Pictures.h"
+#include "imaging/Search.h"
+#include "platform/Platform.h"
+#include "platform/Resources.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace {
+
+TEST(CopyBitmapRegion, OutsideTheSourceIsBlack) {
+    std::mt19937 rng(11);
+    Bitmap source = pictures::Noise(6, 5, rng);
+    source.bitsPerPixel = 24;
+    struct Case {
+        std::int32_t l, t, r, b;
+    };
+    for (const Case& c : {Case{1, 1, 3, 2}, Case{-2, -1, 2, 1}, Case{4, 3, 8, 6}, Case{10, 10, 12, 12},
+                          Case{-3, 0, 10, 1}, Case{0, 0, 5, 4}, Case{2, 2, 2, 2}}) {
+        const Bitmap copy = CopyBitmapRegion(source, c.l, c.t, c.r, c.b);
+        ASSERT_EQ(BitmapSize(copy), (Size{c.r - c.l + 1, c.b - c.t + 1}));
+        EXPECT_EQ(copy.bitsPerPixel, 24);
+        for (std::int32_t y = 0; y < copy.height; ++y) {
+            for (std::int32_t x = 0; x < copy.width; ++x) {
+                const bool inSource = source.Contains(c.l + x, c.t + y);
+                EXPECT_EQ(copy.At(x, y), inSource ? source.At(c.l + x, c.t + y) : 0u)
+                    << c.l << "," << c.t << "," << c.r << "," << c.b << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(CopyBitmapRegion(source, 3, 0, 2, 1).IsNull());
+    EXPECT_TRUE(CopyBitmapRegion(source, 0, 3, 1, 2).IsNull());
+    EXPECT_TRUE(CopyBitmapRegion(Bitmap(), 0, 0, 1, 1).IsNull());
+    EXPECT_TRUE(CopyBitmapRegion(source, -2000000000, 0, 2000000000, 0).IsNull());  // absurdly large
+}
+
+class Capture : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t kWallpaper = 0x0A0B0C;
+
+    void SetUp() override {
+        desktop.SetWallpaper(kWallpaper);
+        InstallPlatform(&desktop, &loop);
+    }
+    void TearDown() override {
+        InstallPlatform(nullptr, nullptr);
+        WindowSnapshot = Bitmap();
+        MatchTolerance = 0;
+    }
+
+    WindowId AddWindow(Rect outer, Bitmap contents) {
+        SimDesktop::WindowSpec spec;
+        spec.title = "game";
+        spec.className = "Browser";
+        spec.outer = outer;
+        const WindowId w = desktop.AddWindow(spec);
+        desktop.SetContents(w, std::move(contents));
+        return w;
+    }
+
+    // A window of noise at (100, 50), 80 × 60.
+    WindowId NoiseWindow() {
+        contents = pictures::Noise(80, 60, rng);
+        return AddWindow({100, 50, 180, 110}, contents);
+    }
+
+    std::mt19937 rng{17};
+    SimEventLoop loop;
+    SimDesktop desktop{loop, {400, 300}};
+    Bitmap contents;
+};
+
+TEST_F(Capture, WindowRegionComesFromTheScreenAtTheWindowsCorner) {
+    const WindowId w = NoiseWindow();
+    bool ok = false;
+    const Bitmap shot = CaptureScreenRegion(w, 10, 5, 19, 14, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(shot.pixels, CopyBitmapRegion(contents, 10, 5, 19, 14).pixels);
+
+    ok = false;
+    const Bitmap fromRoot = CaptureScreenRegion(desktop.Root(), 110, 55, 119, 64, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(fromRoot.pixels, shot.pixels);
+    EXPECT_EQ(CaptureRegion(desktop.Root(), 110, 55, 119, 64).pixels, shot.pixels);
+}
+
+TEST_F(Capture, PartlyOffTheScreenIsBlackThereAndNotOk) {
+    bool ok = true;
+    const Bitmap shot = CaptureScreenRegion(desktop.Root(), 395, 296, 404, 301, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(BitmapSize(shot), (Size{10, 6}));
+    EXPECT_EQ(shot.At(4, 3), kWallpaper);
+    EXPECT_EQ(shot.At(5, 3), 0u);
+    EXPECT_EQ(shot.At(4, 4), 0u);
+}
+
+TEST_F(Capture, GoneWindowGivesBlackOfTheRightSize) {
+    const WindowId w = NoiseWindow();
+    desktop.RemoveWindow(w);
+    bool ok = true;
+    const Bitmap shot = CaptureScreenRegion(w, 0, 0, 9, 4, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(BitmapSize(shot), (Size{10, 5}));
+    EXPECT_EQ(shot.pixels, std::vector<std::uint32_t>(50, 0u));
+    EXPECT_TRUE(CaptureScreenRegion(desktop.Root(), 5, 5, 4, 9).IsNull());  // empty rectangle
+}
+
+TEST_F(Capture, SnapshotHoldsOneMoreColumnAndRowThanTheWindow) {
+    const WindowId w = NoiseWindow();
+    SnapshotWindow(w);
+    ASSERT_EQ(BitmapSize(WindowSnapshot), (Size{81, 61}));
+    EXPECT_EQ(CopyBitmapRegion(WindowSnapshot, 0, 0, 79, 59).pixels, contents.pixels);
+    for (std::int32_t y = 0; y <= 60; ++y) EXPECT_EQ(WindowSnapshot.At(80, y), kWallpaper);
+    for (std::int32_t x = 0; x <= 80; ++x) EXPECT_EQ(WindowSnapshot.At(x, 60), kWallpaper);
+}
+
+TEST_F(Capture, WindowRegionsAreCutFromTheSnapshot) {
+    const WindowId w = NoiseWindow();
+    SnapshotWindow(w);
+    desktop.SetContents(w, pictures::Solid(80, 60, 0xFFFFFF));  // the live screen moves on
+    const std::uint64_t capturesBefore = desktop.CaptureCount();
+    EXPECT_EQ(CaptureRegion(w, 20, 30, 29, 39).pixels, CopyBitmapRegion(contents, 20, 30, 29, 39).pixels);
+    EXPECT_EQ(CaptureRegion(12345, 20, 30, 29, 39).pixels, CopyBitmapRegion(contents, 20, 30, 29, 39).pixels);
+    EXPECT_EQ(desktop.CaptureCount(), capturesBefore);
+    // Past the snapshot: black.
+    const Bitmap beyond = CaptureRegion(w, 75, 55, 84, 64);
+    EXPECT_EQ(beyond.At(0, 0), contents.At(75, 55));
+    EXPECT_EQ(beyond.At(9, 9), 0u);
+    EXPECT_EQ(CaptureRegion(desktop.Root(), 120, 80, 120, 80).At(0, 0), 0xFFFFFFu);
+}
+
+TEST_F(Capture, SnapshotOfAGoneWindowLeavesNothingToSearch) {
+    const WindowId w = NoiseWindow();
+    SnapshotWindow(w);
+    desktop.RemoveWindow(w);
+    SnapshotWindow(w);
+    EXPECT_TRUE(WindowSnapshot.IsNull());
+    EXPECT_TRUE(CaptureRegion(w, 0, 0, 10, 10).IsNull());
+    Point point{-1, -1};
+    EXPECT_FALSE(FindTemplateInWindow(w, 187, 0, 0, 50, 50, point));
+    EXPECT_EQ(CountColourInWindow(w, RGB(0, 0, 0), 0, 0, 10, 10, 255), 0);
+}
+
+// The game window: noise, with template 187 at window (105, 207).
+class WindowSearch : public Capture {
+protected:
+    void SetUp() override {
+        Capture::SetUp();
+        contents = pictures::Noise(300, 270, rng);
+        templ = LoadTemplate(187);
+        ASSERT_FALSE(templ.IsNull());
+        pictures::Paste(contents, templ, 105, 207);
+        window = AddWindow({30, 20, 330, 290}, contents);
+        SnapshotWindow(window);
+    }
+    Bitmap templ;
+    WindowId window = NoWindow;
+};
+
+TEST_F(WindowSearch, PointIsInWindowCoordinates) {
+    Point point{-1, -1};
+    ASSERT_TRUE(FindTemplateInWindow(window, 187, 100, 200, 160, 240, point));
+    EXPECT_EQ(point, (Point{100 + 5 + 4, 200 + 7 + 3}));
+    Point missed{-1, -1};
+    EXPECT_FALSE(FindTemplateInWindow(window, 187, 110, 200, 160, 240, missed));
+    EXPECT_FALSE(FindTemplateInWindow(window, 4242, 100, 200, 160, 240, missed));
+    EXPECT_EQ(missed, (Point{-1, -1}));
+}
+
+TEST_F(WindowSearch, LenientSearchInTheWindow) {
+    // 10 % of 8 × 7 allows 5 misses.
+    for (std::int32_t k = 0; k < 6; ++k) contents.Set(105 + k, 209, 0x000000);
+    desktop.SetContents(window, contents);
+    SnapshotWindow(window);
+    Point point{-1, -1};
+    EXPECT_FALSE(FindTemplateInWindowLenient(window, 187, 100, 200, 160, 240, point, 10));
+    EXPECT_EQ(point, (Point{-1, -1}));
+    EXPECT_TRUE(FindTemplateInWindowLenient(window, 187, 100, 200, 160, 240, point, 11));
+    EXPECT_EQ(point, (Point{109, 210}));
+    EXPECT_FALSE(FindTemplateInWindow(window, 187, 100, 200, 160, 240, point));
+}
+
+TEST_F(WindowSearch, FifteenSquareTemplatesAnswerTheirCentre) {
+    int searched = 0;
+    for (const int id : ResourceIds()) {
+        const Bitmap fifteen = LoadTemplate(id);
+        if (BitmapSize(fifteen) != Size{15, 15}) continue;
+        Bitmap picture = pictures::Noise(300, 270, rng);
+        pictures::Paste(picture, fifteen, 105, 207);
+        desktop.SetContents(window, picture);
+        SnapshotWindow(window);
+        Point point;
+        ASSERT_TRUE(FindTemplateInWindow(window, id, 100, 200, 160, 240, point)) << id;
+        EXPECT_EQ(point, (Point{112, 214})) << id;
+        ++searched;
+    }
+    if (searched == 0) GTEST_SKIP() << "no 15 x 15 template embedded yet";
+}
+
+TEST_F(WindowSearch, CountColourInWindowToleranceFive) {
+    contents.Set(10, 10, Rgb32(38, 33, 28));
+    contents.Set(12, 11, Rgb32(38, 33, 28));
+    contents.Set(14, 12, Rgb32(39, 33, 33));
+    contents.Set(30, 30, Rgb32(33, 33, 33));  // outside the rectangle
+    desktop.SetContents(window, contents);
+    SnapshotWindow(window);
+    EXPECT_EQ(CountColourInWindow(window, RGB(33, 33, 33), 10, 10, 20, 20, 5), 2);
+    EXPECT_EQ(CountColourInWindow(window, RGB(33, 33, 33), 10, 10, 20, 20, 6), 3);
+    EXPECT_EQ(CountColourInWindow(desktop.Root(), RGB(33, 33, 33), 40, 30, 50, 40, 5), 2);
+}
+
+}  // namespace
