@@ -3,6 +3,7 @@
 #include <string>
 
 #include "imaging/Colour.h"
+#include "imaging/CxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -33,10 +34,14 @@ struct NumberReader {
     COLORREF paper;
 };
 
-inline constexpr NumberReader LayoutNumberReader{2004, {240, 479, 324, 507}, RGB(251, 251, 252), 5, RGB(0, 0, 0)};
-inline constexpr NumberReader ChoiceNumberReader{2005, {-32, 22, 27, 54}, RGB(251, 251, 252), 5, RGB(255, 0, 0)};
-inline constexpr NumberReader TokensReader{2001, {99, 190, 237, 217}, RGB(36, 35, 35), 25, RGB(255, 255, 255)};
-inline constexpr NumberReader ScoreReader{2003, {-94, -222, 164, -172}, RGB(18, 72, 106), 5, RGB(255, 255, 255)};
+inline constexpr NumberReader LayoutNumberReader{
+    2004, {240, 479, 324, 507}, RGB(251, 251, 252), 5, RGB(0, 0, 0)};
+inline constexpr NumberReader ChoiceNumberReader{
+    2005, {-32, 22, 27, 54}, RGB(251, 251, 252), 5, RGB(255, 0, 0)};
+inline constexpr NumberReader TokensReader{
+    2001, {99, 190, 237, 217}, RGB(36, 35, 35), 25, RGB(255, 255, 255)};
+inline constexpr NumberReader ScoreReader{
+    2003, {-94, -222, 164, -172}, RGB(18, 72, 106), 5, RGB(255, 255, 255)};
 
 class TextRecog {
 public:
@@ -47,14 +52,14 @@ public:
 
     // Reads the rectangle `offsets` (from the origin given to Init, corners inclusive):
     // one character per glyph, '.' for a glyph no model accepts.
-    std::string ReadText(const Rect& offsets, COLORREF ink, COLORREF paper, bool learn, std::int32_t tolerance,
-                         std::int32_t step, bool trim);
+    std::string ReadText(const Rect& offsets, COLORREF ink, COLORREF paper, bool learn,
+                         std::int32_t tolerance, std::int32_t step, bool trim);
     // The ink-free column just left of the next glyph that starts after an
     // ink-free column at or after `first`; -1 when there is none.
-    std::int32_t FindGlyphStart(const Bitmap& twoColour, std::int32_t width, std::int32_t height,
+    std::int32_t FindGlyphStart(const CxImage& twoColour, std::int32_t width, std::int32_t height,
                                 std::int32_t first, COLORREF ink) const;
     // The first ink-free column at or after `first`; -1 when there is none.
-    std::int32_t FindGlyphEnd(const Bitmap& twoColour, std::int32_t width, std::int32_t height,
+    std::int32_t FindGlyphEnd(const CxImage& twoColour, std::int32_t width, std::int32_t height,
                               std::int32_t first, COLORREF ink) const;
     // The character of the best model of the set scoring at least the set's
     // threshold (100 when exact), the first of equals winning; '.' when none does.

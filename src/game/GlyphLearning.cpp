@@ -1,0 +1,50 @@
+// The learning aid: glyphs that match no model are saved once and their model logged.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "game/GlyphCode.h"
+#include "game/TextRecog.h"
+#include "imaging/Search.h"
+#include "input/DebugLog.h"
+#include "platform/ProgramPath.h"
+
+namespace {
+std::int32_t LearnedCount = 0;
+std::set<std::uint32_t> LearnedChecksums;
+
+// ",<runs of row 0>,0,<runs of row 1>,0,...,0,-1" as the table takes it, once -1 becomes the character.
+std::string ModelText(const GlyphRuns& code) {
+    std::string text = ",";
+    for (std::size_t r = 0; r < code.size(); ++r) {
+        for (const std::int32_t run : code[r]) text += std::to_string(run) + ",";
+        text += r + 1 < code.size() ? "0," : "0,-1";
+    }
+    return text;
+}
+}  // namespace
+
+std::string LearningPrefix() {
+    const std::filesystem::path program = ProgramPath();
+    const std::filesystem::path folder =
+        program.empty() ? std::filesystem::path("unknown") : program.parent_path() / "unknown";
+    return (folder / "new_lett_").string();
+}
+
+void TextRecog::LearnGlyph(const Bitmap& glyph, COLORREF paper, const std::string& prefix) {
+    ++LearnedCount;
+    const std::string fileName = prefix + std::to_string(LearnedCount) + ".bmp";
+    std::uint32_t checksum = 0;
+    BitmapChecksum(glyph, checksum);
+    if (!LearnedChecksums.insert(checksum).second) {
+        --LearnedCount;
+        return;
+    }
+    // The folder may not exist yet on a fresh install.
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    SaveBitmapFile(glyph, fileName);
+    DebugLog("case 0x%x: return 'new lett %d' ; %s", checksum, LearnedCount,
+             ModelText(CodeGlyph(glyph, paper)).c_str());
+}
