@@ -1,0 +1,51 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/Board.h"
+#include "game/BoardReading.h"
+#include "game/Engine.h"
+
+// Puts the process-wide decision state back to how a fresh run starts.
+inline void ResetDecisionState() {
+    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
+    CurrentReading.clear();
+    SolverInput.clear();
+    SolverSnapshot.clear();
+    LastSignature.clear();
+    SolverSignature.clear();
+    SettingsChanged = false;
+    TargetPoint.Store(Point{-1, -1});
+}
+
+// The solver thread runs for real; the test waits for its hand-back.
+inline void WaitForSolver() {
+    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
+}
+
+constexpr Point TestOrigin{300, 200};
+
+inline mainType BoardRecord(std::int32_t layout, std::int32_t choice, std::vector<Point> markers = {}) {
+    mainType record;
+    record.layoutNumber = layout;
+    record.choiceNumber = choice;
+    AddClickPoints(record, layout, TestOrigin);
+    record.markerPoints = std::move(markers);
+    return record;
+}
+
+inline std::string SignatureWith(std::initializer_list<int> found) {
+    std::string signature(14, '.');
+    for (int i : found) signature[static_cast<std::size_t>(i)] = 'X';
+    return signature;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetDecisionState(); }
+    void TearDown() override { ResetDecisionState(); }
+};

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "config/Settings.h"
+#include "game/Engine.h"
+#include "game/GameScreen.h"
+#include "game/PlayActions.h"
+#include "game/RunState.h"
+#include "platform/Platform.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventLoop.h"
+
+namespace {
+
+using Kind = SimDesktop::Event::Kind;
+
+// The game window's outer rectangle on the screen: 900 × 700 at (100, 50).
+constexpr Rect GameWindowRect{100, 50, 1000, 750};
+constexpr std::int32_t WindowWidth = GameWindowRect.right - GameWindowRect.left;
+constexpr std::size_t PlayButton = 9;
+constexpr std::size_t OkButton = 4;
+
+class PlayActionsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        InstallPlatform(&desktop, &loop);
+        SimDesktop::WindowSpec spec;
+        spec.title = "Game - Chromium";
+        spec.className = "Chromium";
+        spec.outer = GameWindowRect;
+        game = desktop.AddWindow(spec);
+        desktop.Activate(game);
+        screen.gameWindow = game;
+        screen.origin = Point{300, 200};
+        // One-pixel-wide room: ClickInRect picks l <= x < r, so these always click their top-left corner.
+        screen.elementRects[OkButton] = Rect{500, 400, 501, 401};
+        screen.elementRects[PlayButton] = Rect{250, 180, 251, 181};
+        TargetPoint.Store(Point{640, 360});
+        AutoPlayOn = true;
+        HintOnce = false;
+        RunSettings = RunSettingsRecord{};
+    }
+    void TearDown() override {
+        AutoPlayOn = false;
+        HintOnce = false;
+        RunSettings = RunSettingsRecord{};
+        TargetPoint.Store(Point{-1, -1});
+        InstallPlatform(nullptr, nullptr);
+    }
+
+    std::vector<SimDesktop::Event> EventsOf(Kind kind) const {
+        std::vector<SimDesktop::Event> found;
+        for (const auto& e : desktop.Events()) {
+            if (e.kind == kind) found.push_back(e);
+        }
+        return found;
+    }
+    std::vector<Point> Presses() const {
+        std::vector<Point> points;
+        for (const auto& e : EventsOf(Kind::ButtonDown)) points.push_back(e.screen);
+        return points;
+    }
+    static Point OnScreen(Point window) {
+        return Point{window.x + GameWindowRect.left, window.y + GameWindowRect.top};
+    }
+
+    SimEventLoop loop{0xFFFFF000u};  // just below the tick count's wrap
+    SimDesktop desktop{loop};
+    WindowId game = NoWindow;
+    GameScreen screen;
+};
+
+struct GateCase {
+    const char* name;
+    std::function<void(PlayActionsTest&)> setup;
+    ActionList actions;
+    std::vector<Point> pressedAt;  // window coordinates
+};
+
+class PlayActionsGates : public PlayActionsTest, public ::testing::WithParamInterface<GateCase> {};
+
+std::vector<GateCase> GateCases() {
+    auto none = [](PlayActionsTest&) {};
+    return {
+        {"ElementPressed", none, {4}, {{500, 400}}},
+        {"TargetPressed", none, {13}, {{640, 360}}},
+        {"NotLocated", [](PlayActionsTest& t) { t.screen.origin = {0, 0}; },
+         {4}, {}},
+        {"PrimaryButtonHeld",
+         [](PlayActionsTest& t) { t.desktop.UserHoldPrimary(true); }, {4},
+         {}},
+        {"AutoPlayOff", [](PlayActionsTest&) { AutoPlayOn = false; }, {4}, {}},
+        {"PlayButtonWithoutPlayAgain", [](PlayActionsTest&) { RunSettings.AlwaysPlayAgain = false; }, {9}, {}},
+        {"PlayButtonStopsTheRest", [](PlayActionsTest&) { RunSettings.AlwaysPlayAgain = false; }, {9, 4}, {}},
+        {"PlayButtonForPlayHint",
+         [](PlayActionsTest&) {
+             RunSettings.AlwaysPlayAgain = false;
+             HintOnce = true;
+         },
+         {9},
+         {{250, 180}}},
+        {"PlayButtonWithPlayAgain", none, {9}, {{250, 180}}},
+        {"GameNotForeground",
+         [](PlayActionsTest& t) {
+             SimDesktop& d = t.desktop;
+             SimDesktop::WindowSpec other;
+             other.title = "Editor";
+             other.className = "Editor";
+             other.outer = Rect{1200, 100, 1700, 600};
+             d.Activate(d.AddWindow(other));
+         },
+         {4},
+         {}},
+        {"NoTarget", [](PlayActionsTest&) { TargetPoint.Store({-1, -1}); }, {13}, {}},
+        {"TargetTwoPixelsFromLeftEdge", [](PlayActionsTest&) { TargetPoint.Store({2, 300}); }, {13}, {}},
+        {"TargetThreePixelsFromLeftEdge", [](PlayActionsTest&) { TargetPoint.Store({3, 300}); }, {13},
+         {{3, 300}}},
+        {"TargetTwoPixelsFromRightEdge", [](PlayActionsTest&) { TargetPoint.Store({WindowWidth - 2, 300}); },
+         {13}, {}},
+        {"ElementPartlyOutside",
+         [](PlayActionsTest& t) {
+             t.screen.elementRects[OkButton] = {880, 400, WindowWidth + 1, 420};
+         },
+         {4},
+         {}},
+        {"ElementNeverPlaced", none, {2}, {}},
+        {"UnknownCode", none, {-1, 14}, {}},
+        {"TwoCodesInOrder", none, {13, 4}, {{640, 360}, {500, 400}}},
+    };
+}
+
+TEST_P(PlayActionsGates, PressesOnlyWhatIsAllowed) {
+    const GateCase& c = GetParam();
+    c.setup(*this);
+    EXPECT_TRUE(PlayActions(screen, c.actions));
+    std::vector<Point> expected;
+    for (const Point p : c.pressedAt) expected.push_back(OnScreen(p));
+    EXPECT_EQ(Presses(), expected);
+    EXPECT_EQ(EventsOf(Kind::ButtonDown).size(), EventsOf(Kind::ButtonUp).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayActions, PlayActionsGates, ::testing::ValuesIn(GateCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayActionsTest, TargetIsHeldAndTheCursorComesBack) {
+    desktop.UserMovePointer(Point{20, 30});
+    PlayActions(screen, {13});
+    const auto downs = EventsOf(Kind::ButtonDown);
+    const auto ups = EventsOf(Kind::ButtonUp);
+    ASSERT_EQ(downs.size(), 1u);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(downs[0].button, MouseButton::Left);
+    EXPECT_GE(ups[0].time - downs[0].time, 100u);
+    const auto moves = EventsOf(Kind::Move);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().screen, (Point{20, 30}));
+    EXPECT_EQ(moves.back().time - ups[0].time, 20u);
+}
+
+// The pause runs from the end of one action to the start of the next.
+TEST_F(PlayActionsTest, PauseBetweenTwoCodesFollowsPlaySpeed) {
+    for (const auto& [speed, pauseMs] : {std::pair{4, 1204u}, std::pair{1, 301u}, std::pair{10, 3010u}}) {
+        desktop.ClearEvents();
+        RunSettings.PlaySpeed = speed;
+        PlayActions(screen, {4, 13});
+        const auto moves = EventsOf(Kind::Move);
+        ASSERT_EQ(moves.size(), 4u);  // to the button, back, to the target, back
+        EXPECT_EQ(moves[2].time - moves[1].time, pauseMs) << "PlaySpeed " << speed;
+    }
+}
+
+TEST_F(PlayActionsTest, StopDuringThePauseEndsTheList) {
+    loop.Schedule(600, [] { AutoPlayOn = false; });
+    EXPECT_TRUE(PlayActions(screen, {4, 13}));
+    EXPECT_EQ(Presses(), std::vector<Point>{OnScreen({500, 400})});
+}
+
+TEST_F(PlayActionsTest, SwappedButtonsPressTheRightButton) {
+    desktop.SetButtonsSwapped(true);
+    PlayActions(screen, {4});
+    const auto downs = EventsOf(Kind::ButtonDown);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].button, MouseButton::Right);
+}
+
+}  // namespace
