@@ -1,0 +1,396 @@
+#include "support/GameScreens.h"
+
+#include <cstring>
+
+#include "game/TextRecog.h"
+#include "platform/Resources.h"
+#include "support/GlyphPictures.h"
+
+namespace {
+// A fixed pseudo-random bit per pixel: the grain of backgrounds.
+bool Grain(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    std::uint32_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                      (static_cast<std::uint32_t>(y) * 19349663u) ^ (seed * 83492791u);
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return ((h >> 7) & 1u) != 0;
+}
+
+struct Tones {
+    std::uint32_t a, b;
+    std::uint32_t seed;
+    std::uint32_t At(std::int32_t x, std::int32_t y) const { return Grain(x, y, seed) ? a : b; }
+};
+
+// Tones further apart than twice the largest tolerance at which a grained area is searched.
+constexpr Tones kBackground{Rgb32(112, 92, 132), Rgb32(40, 34, 56), 7};
+constexpr Tones kBoard{Rgb32(204, 170, 116), Rgb32(138, 104, 62), 11};
+constexpr Tones kPanel{Rgb32(240, 238, 228), Rgb32(200, 198, 184), 13};
+constexpr std::uint32_t kBoardLine = Rgb32(112, 80, 44);
+constexpr std::uint32_t kFrame = Rgb32(74, 22, 44);
+constexpr std::uint32_t kNumberPlate = Rgb32(12, 12, 16);
+constexpr std::uint32_t kChoicePlate = Rgb32(214, 18, 30);
+constexpr std::uint32_t kMarkerRing = Rgb32(176, 84, 16);
+constexpr std::uint32_t kPlayLabel = Rgb32(33, 33, 33);
+
+struct ButtonColours {
+    std::uint32_t orange;
+    std::uint32_t yellow;
+};
+// The flat parts of the Play button; the pictures themselves carry their own grain.
+constexpr ButtonColours kPlay{Rgb32(255, 150, 0), Rgb32(255, 222, 96)};
+constexpr ButtonColours kPlayB{Rgb32(248, 138, 14), Rgb32(255, 226, 104)};
+constexpr ButtonColours kPlayC{Rgb32(255, 164, 24), Rgb32(252, 218, 88)};
+constexpr ButtonColours kHover{Rgb32(255, 200, 96), Rgb32(255, 246, 170)};
+
+constexpr int kPlayWidth = 160;
+constexpr int kFillLeft = 9;    // columns from the button's left edge to the fill picture
+constexpr int kLabelLeft = 48;  // ... and to the label
+
+// Element rectangles (offsets from the origin) where the composer shows each element.
+constexpr Rect kElementRects[14] = {{-104, -35, 60, 19},
+                                    {-103, -19, 20, 19},
+                                    {},
+                                    {424, 293, 598, 330},
+                                    {311, 386, 414, 417},
+                                    {-149, -41, -79, 10},
+                                    {201, 41, 310, 77},
+                                    {-36, -169, 91, -140},
+                                    {-105, -244, -57, -202},
+                                    {-18, -15, 97, 16},
+                                    {721, 460, 753, 496},
+                                    {},
+                                    {},
+                                    {}};
+constexpr Rect kYesSecondRect{218, 314, 337, 352};
+
+constexpr std::array<int, 2> kElementPictures[14] = {
+    {192, 193}, {194, 195}, {0, 0},     {181, 182}, {179, 180}, {176, 177}, {174, 175},
+    {171, 172}, {166, 167}, {183, 184}, {188, 189}, {0, 0},     {0, 0},     {0, 0}};
+
+bool ElementBelongsTo(int kind, int element) {
+    switch (kind) {
+        case 1:
+            return element == 3 || element == 4 || element == 6 || element == 10;
+        case 2:
+            return element == 5 || element == 8;
+        case 3:
+            return element == 6 || element == 7;
+        default:
+            return false;
+    }
+}
+
+int AnchorPicture(const GameScreenSpec& spec) {
+    auto pick = [&](std::initializer_list<int> ids) {
+        const int i = spec.anchorPicture;
+        return (i >= 0 && i < static_cast<int>(ids.size())) ? *(ids.begin() + i) : *ids.begin();
+    };
+    switch (spec.kind) {
+        case 1:
+            return pick({168, 178, 190, 191});
+        case 2:
+            return 157;
+        case 3:
+            return pick({170, 173});
+        case 5:
+            return pick({192, 193});
+        case 6:
+            return pick({194, 195});
+        default:
+            return 0;
+    }
+}
+
+Size PictureSize(int id) {
+    const Bitmap b = LoadResourceBitmap(id);
+    return {b.width, b.height};
+}
+
+PlacedPicture PlaceAt(int id, Point centre) {
+    const Size s = PictureSize(id);
+    const Point tl{centre.x - s.width / 2, centre.y - s.height / 2};
+    return {id, centre, {tl.x, tl.y, tl.x + s.width - 1, tl.y + s.height - 1}};
+}
+
+PlacedPicture PlaceTopLeft(int id, Point tl) {
+    const Size s = PictureSize(id);
+    return {
+        id, {tl.x + s.width / 2, tl.y + s.height / 2}, {tl.x, tl.y, tl.x + s.width - 1, tl.y + s.height - 1}};
+}
+
+Rect Offset(const Rect& r, Point o) {
+    return {o.x + r.left, o.y + r.top, o.x + r.right, o.y + r.bottom};
+}
+
+void FillRect(Bitmap& b, const Rect& r, std::uint32_t pixel) {
+    for (std::int32_t y = r.top; y <= r.bottom; ++y) {
+        for (std::int32_t x = r.left; x <= r.right; ++x) {
+            if (b.Contains(x, y)) b.Set(x, y, pixel);
+        }
+    }
+}
+
+void FillTones(Bitmap& b, const Rect& r, const Tones& tones) {
+    for (std::int32_t y = r.top; y <= r.bottom; ++y) {
+        for (std::int32_t x = r.left; x <= r.right; ++x) {
+            if (b.Contains(x, y)) b.Set(x, y, tones.At(x, y));
+        }
+    }
+}
+
+void Ring(Bitmap& b, const Rect& r, int thickness, std::uint32_t pixel) {
+    for (int i = 0; i < thickness; ++i) {
+        const Rect o{r.left - 1 - i, r.top - 1 - i, r.right + 1 + i, r.bottom + 1 + i};
+        FillRect(b, {o.left, o.top, o.right, o.top}, pixel);
+        FillRect(b, {o.left, o.bottom, o.right, o.bottom}, pixel);
+        FillRect(b, {o.left, o.top, o.left, o.bottom}, pixel);
+        FillRect(b, {o.right, o.top, o.right, o.bottom}, pixel);
+    }
+}
+
+void Blit(Bitmap& target, const PlacedPicture& p) {
+    const Bitmap picture = LoadResourceBitmap(p.templateId);
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::int32_t tx = p.area.left + x, ty = p.area.top + y;
+            if (target.Contains(tx, ty)) target.Set(tx, ty, picture.At(x, y));
+        }
+    }
+}
+
+std::string DigitsOf(std::int32_t number) {
+    return number < 0 ? std::string() : std::to_string(number);
+}
+
+// Draws the number centred in the reader's rectangle around the origin.
+void DrawNumber(Bitmap& b, const NumberReader& reader, Point origin, int height, std::int32_t number) {
+    const std::string digits = DigitsOf(number);
+    if (digits.empty()) return;
+    const Rect r = Offset(reader.offsets, origin);
+    const Size s = DigitsSize(reader.glyphSetId, height, digits);
+    const Point tl{r.left + (r.right - r.left + 1 - s.width) / 2,
+                   r.top + (r.bottom - r.top + 1 - s.height) / 2};
+    DrawDigits(b, reader.glyphSetId, height, digits, tl, PixelOfColour(reader.ink));
+}
+
+// The five-by-seven letters of the Play button's label, drawn twice their size.
+void DrawPlayLabel(Bitmap& b, Point tl) {
+    static const char* const kLetters[4][7] = {
+        {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
+        {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},
+        {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
+        {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}};
+    for (int letter = 0; letter < 4; ++letter) {
+        for (int row = 0; row < 7; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                if (kLetters[letter][row][col] != '#') continue;
+                const std::int32_t x = tl.x + letter * 13 + col * 2, y = tl.y + row * 2;
+                FillRect(b, {x, y, x + 1, y + 1}, kPlayLabel);
+            }
+        }
+    }
+}
+
+struct PlayGeometry {
+    ButtonColours colours;
+    int edgePicture;  // 0: none
+    int fillPicture;  // 0: none
+    Rect body;
+};
+
+PlayGeometry PlayButton(const GameScreenSpec& spec) {
+    const Point o = spec.origin;
+    switch (spec.play) {
+        case PlayLook::Edge997:
+            return {kPlayB, 997, 0, {o.x - 3, o.y - 14, o.x - 4 + kPlayWidth, o.y + 14}};
+        case PlayLook::Edge996:
+            return {kPlayC, 996, 0, {o.x - 3, o.y - 14, o.x - 4 + kPlayWidth, o.y + 14}};
+        case PlayLook::Hover184: {
+            const std::int32_t left = o.x - kFillLeft - 10;
+            return {kHover, 0, 184, {left, o.y - 13, left + kPlayWidth - 1, o.y + 13}};
+        }
+        case PlayLook::Edge998:
+            break;
+    }
+    return {kPlay, 998, 183, {o.x - 3, o.y - 13, o.x - 4 + kPlayWidth, o.y + 13}};
+}
+
+std::vector<PlacedPicture> PlayPictures(const GameScreenSpec& spec) {
+    const PlayGeometry g = PlayButton(spec);
+    std::vector<PlacedPicture> placed;
+    if (g.edgePicture) {
+        const Size s = PictureSize(g.edgePicture);
+        placed.push_back(PlaceTopLeft(g.edgePicture, {g.body.left, spec.origin.y - s.height / 2}));
+    }
+    if (g.fillPicture) placed.push_back(PlaceTopLeft(g.fillPicture, {g.body.left + kFillLeft, g.body.top}));
+    return placed;
+}
+
+void DrawPlayButton(Bitmap& b, const GameScreenSpec& spec) {
+    const PlayGeometry g = PlayButton(spec);
+    FillRect(b, g.body, g.colours.orange);
+    FillRect(b, {g.body.left + 2, g.body.top + 2, g.body.right - 2, g.body.bottom - 2}, g.colours.yellow);
+    for (const Point corner : {Point{g.body.left, g.body.top}, Point{g.body.right, g.body.top},
+                               Point{g.body.left, g.body.bottom}, Point{g.body.right, g.body.bottom}}) {
+        if (b.Contains(corner.x, corner.y)) b.Set(corner.x, corner.y, kBackground.At(corner.x, corner.y));
+    }
+    for (const PlacedPicture& p : PlayPictures(spec)) Blit(b, p);
+    if (spec.playLabel) DrawPlayLabel(b, {g.body.left + kLabelLeft, spec.origin.y - 7});
+}
+
+std::vector<PlacedPicture> ElementPlacements(const GameScreenSpec& spec) {
+    std::vector<PlacedPicture> placed;
+    for (int e = 0; e < 14; ++e) {
+        const Look look = spec.elements[static_cast<std::size_t>(e)];
+        if (look == Look::Hidden || !ElementBelongsTo(spec.kind, e)) continue;
+        const int id = kElementPictures[e][look == Look::First ? 0 : 1];
+        placed.push_back(PlaceAt(id, ElementPictureCentre(spec, e)));
+    }
+    return placed;
+}
+
+void DrawBoard(Bitmap& b, const GameScreenSpec& spec) {
+    const Point o = spec.origin;
+    const Rect board{o.x + 40, o.y - 34, o.x + 700, o.y + 421};
+    FillTones(b, board, kBoard);
+    for (std::int32_t x = board.left + 24; x < board.right; x += 48) {
+        FillRect(b, {x, board.top, x, board.bottom}, kBoardLine);
+    }
+    for (std::int32_t y = board.top + 24; y < board.bottom; y += 48) {
+        FillRect(b, {board.left, y, board.right, y}, kBoardLine);
+    }
+    FillRect(b, Offset(LayoutNumberReader.offsets, o), kNumberPlate);
+    FillRect(b, Offset(ChoiceNumberReader.offsets, o), kChoicePlate);
+    DrawNumber(b, LayoutNumberReader, o, spec.layoutHeight, spec.layoutNumber);
+    DrawNumber(b, ChoiceNumberReader, o, 17, spec.choiceNumber);
+}
+
+void DrawEndOfGame(Bitmap& b, const GameScreenSpec& spec) {
+    const PlayGeometry g = PlayButton(spec);
+    const Point o = spec.origin;
+    FillTones(b, {g.body.left - 100, o.y - 236, g.body.left + 250, o.y + 232}, kPanel);
+    DrawPlayButton(b, spec);
+    DrawNumber(b, ScoreReader, o, 37, spec.score);
+    DrawNumber(b, TokensReader, o, spec.tokensHeight, spec.tokens);
+}
+
+std::vector<PlacedPicture> MarkerPlacements(const GameScreenSpec& spec) {
+    std::vector<PlacedPicture> placed;
+    if (spec.kind != 1) return placed;
+    for (const Point m : spec.markers) placed.push_back(PlaceAt(187, m));
+    return placed;
+}
+}  // namespace
+
+std::array<int, 2> ElementPictures(int element) {
+    return element >= 0 && element < 14 ? kElementPictures[element] : std::array<int, 2>{0, 0};
+}
+
+Point ElementPictureCentre(const GameScreenSpec& spec, int element) {
+    if (element < 0 || element >= 14 || kElementPictures[element][0] == 0) return {-1, -1};
+    if ((spec.kind == 5 && element == 0) || (spec.kind == 6 && element == 1)) return spec.origin;
+    if (element == 9) {
+        const std::vector<PlacedPicture> play = PlayPictures(spec);
+        for (const PlacedPicture& p : play) {
+            if (p.templateId == 183 || p.templateId == 184) return p.centre;
+        }
+        return play.empty() ? spec.origin : play.front().centre;
+    }
+    const Rect r = Offset(element == 6 && spec.yesAtSecondPosition ? kYesSecondRect : kElementRects[element],
+                          spec.origin);
+    const Size s = PictureSize(kElementPictures[element][0]);
+    const Point tl{r.left + (r.right - r.left + 1 - s.width) / 2,
+                   r.top + (r.bottom - r.top + 1 - s.height) / 2};
+    return {tl.x + s.width / 2, tl.y + s.height / 2};
+}
+
+Point DefaultHomeIconPoint(Size window) {
+    return {window.width - 28, 120};
+}
+
+std::vector<PlacedPicture> PlacedPictures(const GameScreenSpec& spec) {
+    std::vector<PlacedPicture> placed;
+    if (spec.kind == 4) {
+        placed = PlayPictures(spec);
+    } else if (const int anchor = AnchorPicture(spec)) {
+        placed.push_back(PlaceAt(anchor, spec.origin));
+    }
+    for (const PlacedPicture& p : ElementPlacements(spec)) placed.push_back(p);
+    for (const PlacedPicture& p : MarkerPlacements(spec)) placed.push_back(p);
+    if (spec.homeIcon) placed.push_back(PlaceAt(988, *spec.homeIcon));
+    return placed;
+}
+
+Bitmap ComposeGameScreen(const GameScreenSpec& spec) {
+    Bitmap b(spec.window.width, spec.window.height);
+    FillTones(b, {0, 0, b.width - 1, b.height - 1}, kBackground);
+    if (spec.kind == 1) DrawBoard(b, spec);
+    if (spec.kind == 4) DrawEndOfGame(b, spec);
+    if (spec.kind != 4) {
+        if (const int anchor = AnchorPicture(spec)) Blit(b, PlaceAt(anchor, spec.origin));
+    }
+    for (const PlacedPicture& p : ElementPlacements(spec)) {
+        Ring(b, p.area, 2, kFrame);
+        Blit(b, p);
+    }
+    for (const PlacedPicture& p : MarkerPlacements(spec)) {
+        Ring(b, p.area, 1, kMarkerRing);
+        Blit(b, p);
+    }
+    if (spec.homeIcon) Blit(b, PlaceAt(988, *spec.homeIcon));
+    return b;
+}
+
+Size DigitsSize(int glyphSet, int height, const std::string& digits) {
+    std::int32_t width = 0;
+    int drawn = 0;
+    for (const char c : digits) {
+        if (const GlyphPicture* g = FindGlyphPicture(glyphSet, height, c)) {
+            width += g->width + (drawn++ ? 2 : 0);
+        }
+    }
+    return {width, drawn ? height : 0};
+}
+
+Size DrawDigits(Bitmap& target, int glyphSet, int height, const std::string& digits, Point topLeft,
+                std::uint32_t inkPixel) {
+    std::int32_t x = topLeft.x;
+    int drawn = 0;
+    for (const char c : digits) {
+        const GlyphPicture* g = FindGlyphPicture(glyphSet, height, c);
+        if (!g) continue;
+        if (drawn++) x += 2;
+        for (int row = 0; row < g->height; ++row) {
+            for (int col = 0; col < g->width; ++col) {
+                if (g->rows[row * g->width + col] != '#') continue;
+                if (target.Contains(x + col, topLeft.y + row)) target.Set(x + col, topLeft.y + row, inkPixel);
+            }
+        }
+        x += g->width;
+    }
+    return DigitsSize(glyphSet, height, digits);
+}
+
+WindowId AddGameWindow(SimDesktop& desktop, const Bitmap& screen, const GameWindowSpec& spec) {
+    SimDesktop::WindowSpec window;
+    window.title = spec.title;
+    window.className = spec.className;
+    window.instanceName = spec.instanceName;
+    window.outer = {spec.topLeft.x, spec.topLeft.y, spec.topLeft.x + screen.width,
+                    spec.topLeft.y + screen.height};
+    const WindowId id = desktop.AddWindow(window);
+    desktop.SetContents(id, screen);
+    return id;
+}
+
+void ShowGameScreen(SimDesktop& desktop, WindowId window, const Bitmap& screen) {
+    Rect outer;
+    if (!desktop.OuterRect(window, outer)) return;
+    if (outer.right - outer.left != screen.width || outer.bottom - outer.top != screen.height) {
+        desktop.MoveWindow(window,
+                           {outer.left, outer.top, outer.left + screen.width, outer.top + screen.height});
+    }
+    desktop.SetContents(window, screen);
+}
