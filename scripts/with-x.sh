@@ -3,13 +3,21 @@
 # then stops both. Used by the tests; handy for trying the program headless.
 set -euo pipefail
 
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-: "${display:?no free X display number}"
-
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp +extension XTEST +extension MIT-SHM >/tmp/zen-xvfb-$$.log 2>&1 &
+# Xvfb picks a free display number itself and tells it through -displayfd, so
+# that two runs started at the same moment never share one server.
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp +extension XTEST +extension MIT-SHM \
+  3>"$numfile" >/tmp/zen-xvfb-$$.log 2>&1 &
 xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$numfile" ] && break
+  sleep 0.1
+done
+display=":$(head -n 1 "$numfile")"
+rm -f "$numfile"
+[ "$display" != ":" ] || {
+  echo "with-x: Xvfb did not start" >&2; cat /tmp/zen-xvfb-$$.log >&2; kill "$xvfb" 2>/dev/null; exit 1
+}
 openbox_pid=""
 cleanup() {
   [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
