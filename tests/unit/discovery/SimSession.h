@@ -1,0 +1,83 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "discovery/GameLocation.h"
+#include "discovery/GameWindow.h"
+#include "discovery/WindowFilters.h"
+#include "imaging/Search.h"
+#include "platform/Platform.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventLoop.h"
+
+// The simulated desktop installed for one test, with every piece of location
+// state as at program start. The clock starts just below the tick wrap.
+class SimSession : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t StartTick = 0xFFFFFFFFu - 1500;
+
+    void SetUp() override {
+        InstallPlatform(&desktop, &loop);
+        OwnMainWindow = NoWindow;
+        LockedGameWindow = NoWindow;
+        GameLocationState = FindGameState{};
+        ScreenKind = 0;
+        WindowSettling = false;
+        NoGameCount = false;
+        MatchTolerance = 0;
+        WindowSnapshot = Bitmap{};
+    }
+    void TearDown() override {
+        WindowSnapshot = Bitmap{};
+        InstallPlatform(nullptr, nullptr);
+    }
+
+    WindowId AddWindow(const std::string& className, const std::string& title, Rect outer) {
+        SimDesktop::WindowSpec spec;
+        spec.className = className;
+        spec.title = title;
+        spec.outer = outer;
+        return desktop.AddWindow(spec);
+    }
+    WindowId AddChild(WindowId parent, const std::string& className, const std::string& title, Rect outer) {
+        SimDesktop::WindowSpec spec;
+        spec.className = className;
+        spec.title = title;
+        spec.outer = outer;
+        spec.parent = parent;
+        return desktop.AddWindow(spec);
+    }
+
+    SimEventLoop loop{StartTick};
+    SimDesktop desktop{loop};
+};
+
+// Calls FindGame the way the screen model does, recording what the placement
+// callback saw, and checks that every call leaves MatchTolerance at 0.
+class LocateSession : public SimSession {
+protected:
+    bool Locate() {
+        const bool found = FindGame(gameWindow, origin, [this] {
+            ++placements;
+            originAtPlacement = origin;
+            kindAtPlacement = ScreenKind;
+        });
+        EXPECT_EQ(MatchTolerance, 0);
+        return found;
+    }
+    // Calls until the game is found, at most `calls` times; answers the number of
+    // the call that found it, or 0.
+    int LocateWithin(int calls) {
+        for (int i = 1; i <= calls; ++i) {
+            if (Locate()) return i;
+        }
+        return 0;
+    }
+
+    WindowId gameWindow = NoWindow;
+    Point origin{};
+    int placements = 0;
+    Point originAtPlacement{};
+    std::int32_t kindAtPlacement = -1;
+};

@@ -1,0 +1,139 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ScreenSession.h"
+#include "game/ScreenElements.h"
+
+namespace {
+
+constexpr Point O{300, 300};
+
+Rect At(Point c, Rect offsets) { return RectAround(c, offsets); }
+
+std::optional<Point> PictureCentre(const GameScreenSpec& spec, int templateId) {
+    for (const PlacedPicture& p : PlacedPictures(spec)) {
+        if (p.templateId == templateId) return p.centre;
+    }
+    return std::nullopt;
+}
+
+GameScreenSpec With(GameScreenSpec spec, std::initializer_list<std::pair<int, Look>> shown) {
+    for (const auto& [element, look] : shown) spec.elements[static_cast<std::size_t>(element)] = look;
+    return spec;
+}
+GameScreenSpec Play(PlayLook look) {
+    GameScreenSpec spec = ScreenOf(4, O);
+    spec.play = look;
+    return spec;
+}
+GameScreenSpec YesLow(GameScreenSpec spec) {
+    spec.yesAtSecondPosition = true;
+    return spec;
+}
+GameScreenSpec Anchor(GameScreenSpec spec, int picture) {
+    spec.anchorPicture = picture;
+    return spec;
+}
+
+// Where element rectangles end after the build, as offsets from a point: the
+// origin, or the centre of a picture on the screen.
+struct RectAfter {
+    std::size_t element;
+    Rect offsets;
+    int fromPicture = 0;  // 0: from the origin
+};
+
+struct SignatureCase {
+    const char* name;
+    GameScreenSpec spec;
+    std::vector<std::size_t> found;
+    std::vector<RectAfter> rects;
+};
+
+constexpr Rect TileArea{-89, -29, 50, 16};
+constexpr Rect ArrowArea{-103, -19, 20, 19};
+constexpr Rect YesFirst{201, 41, 310, 77};
+constexpr Rect YesSecond{218, 314, 337, 352};
+constexpr Rect PlayFillArea{-9, -9, 85, 10};
+constexpr Rect PlayLabelArea{30, -12, 152, 15};
+
+class SignatureTest : public ScreenSession, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(SignatureTest, RunsTheDetectorsOfTheScreenKind) {
+    const SignatureCase& c = GetParam();
+    Show(c.spec);
+    const ScreenSignature signature = BuildUntilFound();
+    ASSERT_TRUE(screen.IsLocated());
+    EXPECT_EQ(ScreenKind, c.spec.kind);
+    EXPECT_EQ(signature, SignatureWith(c.found));
+    EXPECT_EQ(KeptSignature, signature);
+    for (const RectAfter& r : c.rects) {
+        std::optional<Point> from = r.fromPicture ? PictureCentre(c.spec, r.fromPicture) : std::optional<Point>(O);
+        ASSERT_TRUE(from.has_value());
+        EXPECT_EQ(screen.elementRects[r.element], At(*from, r.offsets)) << "element " << r.element;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SignatureTest,
+    ::testing::Values(
+        SignatureCase{"Tile192", ScreenOf(5, O), {0}, {{0, TileArea}}},
+        SignatureCase{"Tile193", Anchor(ScreenOf(5, O), 1), {0}, {{0, TileArea}}},
+        SignatureCase{"Arrow194", ScreenOf(6, O), {1}, {{1, ArrowArea}}},
+        SignatureCase{"Arrow195", Anchor(ScreenOf(6, O), 1), {1}, {{1, ArrowArea}}},
+        SignatureCase{"DigitOneHidesMenu", With(ScreenOf(2, O), {{8, Look::First}, {5, Look::First}}), {8}, {}},
+        SignatureCase{"DigitOneSecondLook", With(ScreenOf(2, O), {{8, Look::Second}}), {8}, {}},
+        SignatureCase{"MenuWithoutDigit", With(ScreenOf(2, O), {{5, Look::Second}}), {5}, {}},
+        SignatureCase{"GoldAlone", ScreenOf(2, O), {}, {}},
+        SignatureCase{"NewGameAndYes", With(ScreenOf(3, O), {{7, Look::First}, {6, Look::First}}), {6, 7},
+                      {{6, YesFirst}}},
+        SignatureCase{"YesLowerDown", YesLow(With(ScreenOf(3, O), {{6, Look::Second}})), {6}, {{6, YesSecond}}},
+        SignatureCase{"YesMissing", With(ScreenOf(3, O), {{7, Look::Second}}), {7}, {{6, YesSecond}}},
+        SignatureCase{"BoardButtons",
+                      With(ScreenOf(1, O), {{4, Look::First}, {3, Look::Second}, {10, Look::First}, {6, Look::Second}}),
+                      {3, 4, 6, 10},
+                      {{6, YesFirst}}},
+        SignatureCase{"BoardQuiet", Anchor(ScreenOf(1, O), 2), {}, {{6, YesSecond}}},
+        SignatureCase{"PlayFill", Play(PlayLook::Edge998), {9}, {{9, PlayFillArea, 183}}},
+        SignatureCase{"PlayEdge997", Play(PlayLook::Edge997), {9}, {{9, PlayLabelArea}}},
+        SignatureCase{"PlayEdge996", Play(PlayLook::Edge996), {9}, {{9, PlayLabelArea}}},
+        SignatureCase{"PlayHover", Play(PlayLook::Hover184), {9}, {{9, PlayFillArea}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenSession, GameNotFoundLeavesEverythingAsItWas) {
+    GameScreenSpec board = ScreenOf(1, O);
+    board.layoutNumber = 3;
+    board.markers = {{400, 450}};
+    Show(board);
+    const ScreenSignature first = BuildUntilFound();
+    ASSERT_TRUE(FastPace);
+    ASSERT_EQ(CurrentReading.size(), 1u);
+    const Bitmap boardPicture = BoardPicture;
+
+    desktop.SetMinimised(window, true);
+    EXPECT_EQ(Build(), BlankSignature);
+    EXPECT_FALSE(screen.IsLocated());
+    EXPECT_TRUE(FastPace);
+    EXPECT_EQ(CurrentReading.size(), 1u);
+    EXPECT_EQ(BoardPicture.pixels, boardPicture.pixels);
+    EXPECT_EQ(KeptSignature, first);
+}
+
+TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
+    Show(ScreenOf(5, O));
+    desktop.UserHoldPrimary(true);
+    EXPECT_EQ(Build(), BlankSignature);  // never found yet
+    desktop.UserHoldPrimary(false);
+    const ScreenSignature tile = BuildUntilFound();
+    ASSERT_EQ(tile, SignatureWith({0}));
+
+    Replace(With(ScreenOf(3, O), {{7, Look::First}}));
+    desktop.UserHoldPrimary(true);
+    EXPECT_EQ(Build(), tile);
+    EXPECT_EQ(ScreenKind, 0);
+    desktop.UserHoldPrimary(false);
+    EXPECT_EQ(Build(), SignatureWith({7}));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <string>
+#include <vector>
+
+#include "ScreenSession.h"
+#include "game/ScreenElements.h"
+#include "imaging/Search.h"
+
+namespace {
+
+constexpr Point O{300, 300};
+
+TEST_F(ScreenSession, LocationQuestions) {
+    const struct {
+        WindowId window;
+        Point origin;
+        bool hasWindow;
+        bool located;
+    } cases[] = {
+        {NoWindow, {0, 0}, false, false}, {NoWindow, {5, 5}, false, false}, {2, {0, 0}, true, false},
+        {2, {0, 120}, true, false},       {2, {120, 0}, true, false},       {2, {1, 1}, true, true},
+    };
+    for (const auto& c : cases) {
+        screen.gameWindow = c.window;
+        screen.origin = c.origin;
+        EXPECT_EQ(screen.HasWindow(), c.hasWindow);
+        EXPECT_EQ(screen.IsLocated(), c.located);
+    }
+}
+
+TEST_F(ScreenSession, ForegroundAndActivation) {
+    const WindowId game = Show(ScreenOf(5, O));
+    BuildUntilFound();
+    ASSERT_TRUE(screen.IsLocated());
+    EXPECT_TRUE(screen.IsGameForeground());
+    AddWindow("Notes", "Notes", {1500, 900, 1700, 1000});
+    EXPECT_FALSE(screen.IsGameForeground());
+    screen.ActivateGame();
+    EXPECT_EQ(desktop.Foreground(), game);
+    EXPECT_TRUE(screen.IsGameForeground());
+}
+
+TEST_F(ScreenSession, SetupRectsRestoresFirstPositions) {
+    screen.origin = O;
+    screen.elementRects[6] = Rect{1, 2, 3, 4};
+    screen.elementRects[9] = Rect{5, 6, 7, 8};
+    screen.SetupRects();
+    for (std::size_t i = 0; i < ScreenElementCount; ++i) {
+        const ElementSpec& spec = ElementSpecOf(i);
+        EXPECT_EQ(screen.elementRects[i], spec.hasDetector ? RectAround(O, spec.offsets) : Rect{}) << i;
+    }
+    EXPECT_EQ(screen.elementRects[6], (Rect{O.x + 201, O.y + 41, O.x + 310, O.y + 77}));
+    EXPECT_EQ(screen.elementRects[9], (Rect{O.x - 18, O.y - 15, O.x + 97, O.y + 16}));
+}
+
+// The detectors straight on a snapshot, with the origin where the game is.
+class DetectorTest : public ScreenSession {
+protected:
+    void Prepare(const GameScreenSpec& spec) {
+        screen.gameWindow = Show(spec);
+        screen.origin = spec.origin;
+        SnapshotWindow(screen.gameWindow);
+        screen.SetupRects();
+    }
+    char Detect(std::size_t element) {
+        const char c = screen.DetectElement(element);
+        EXPECT_EQ(MatchTolerance, 0);
+        return c;
+    }
+};
+
+TEST_F(DetectorTest, PlayEdgeWithoutLabelIsNotTheButton) {
+    GameScreenSpec spec = ScreenOf(4, O);
+    spec.play = PlayLook::Edge997;
+    spec.playLabel = false;
+    Prepare(spec);
+    EXPECT_EQ(Detect(9), '.');
+    EXPECT_EQ(screen.elementRects[9], (Rect{O.x - 82, O.y - 66, O.x + 216, O.y + 86}));
+}
+
+TEST_F(DetectorTest, ElementsWithoutDetectorAreNeverFound) {
+    Prepare(ScreenOf(5, O));
+    for (std::size_t i : {2u, 11u, 12u, 13u, 14u, 99u}) EXPECT_EQ(Detect(i), '.') << i;
+    EXPECT_EQ(Detect(0), 'X');
+}
+
+TEST_F(DetectorTest, TileRectangleFollowsTheTileWhereverItShows) {
+    // The tile's picture centre off the origin, still within element 0's search rectangle.
+    Prepare(ScreenOf(5, O));
+    screen.origin = Point{O.x + 40, O.y + 10};
+    screen.SetupRects();
+    EXPECT_EQ(Detect(0), 'X');
+    EXPECT_EQ(screen.elementRects[0], (Rect{O.x - 89, O.y - 29, O.x + 50, O.y + 16}));
+}
+
+TEST_F(DetectorTest, ToleranceIsZeroAfterEveryDetector) {
+    Prepare(ScreenOf(1, O));
+    MatchTolerance = 17;
+    for (std::size_t i = 0; i < ScreenElementCount; ++i) Detect(i);
+}
+
+TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
+    Show(ScreenOf(5, O));
+    BuildUntilFound();
+    const Rect r = screen.elementRects[0];
+    ASSERT_FALSE(ElementSnapshots[0].IsNull());
+    EXPECT_EQ(ElementSnapshots[0].width, r.right - r.left + 1);
+    EXPECT_EQ(ElementSnapshots[0].height, r.bottom - r.top + 1);
+    EXPECT_EQ(ElementSnapshots[0].pixels, CopyBitmapRegion(WindowSnapshot, r.left, r.top, r.right, r.bottom).pixels);
+    for (std::size_t i = 1; i < ScreenElementCount; ++i) EXPECT_TRUE(ElementSnapshots[i].IsNull()) << i;
+
+    const std::vector<std::uint32_t> first = ElementSnapshots[0].pixels;
+    GameScreenSpec other = ScreenOf(5, O);
+    other.anchorPicture = 1;
+    Replace(other);
+    ASSERT_EQ(Build(), SignatureWith({0}));
+    EXPECT_NE(CopyBitmapRegion(WindowSnapshot, r.left, r.top, r.right, r.bottom).pixels, first);
+    EXPECT_EQ(ElementSnapshots[0].pixels, first);
+}
+
+TEST_F(ScreenSession, SnapshotTakesTheMovedRectangle) {
+    GameScreenSpec spec = ScreenOf(3, O);
+    spec.elements[6] = Look::First;
+    spec.yesAtSecondPosition = true;
+    Show(spec);
+    ASSERT_EQ(BuildUntilFound(), SignatureWith({6}));
+    EXPECT_EQ(ElementSnapshots[6].width, 337 - 218 + 1);
+    EXPECT_EQ(ElementSnapshots[6].height, 352 - 314 + 1);
+}
+
+TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {
+    const std::vector<GameScreenSpec> specs = {ScreenOf(1, O), ScreenOf(2, O), ScreenOf(3, O), ScreenOf(4, O),
+                                               ScreenOf(5, O), ScreenOf(6, O)};
+    for (GameScreenSpec spec : specs) {
+        for (Look& look : spec.elements) look = Look::First;
+        if (window == NoWindow) {
+            Show(spec);
+        } else {
+            Replace(spec);
+        }
+        ScreenSignature s;
+        for (int call = 0; call < 7 && ScreenKind != spec.kind; ++call) s = Build();
+        ASSERT_EQ(ScreenKind, spec.kind);
+        for (std::size_t i : {2u, 11u, 12u, 13u}) EXPECT_EQ(s[i], '.') << spec.kind;
+    }
+}
+
+}  // namespace

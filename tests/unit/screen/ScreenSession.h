@@ -1,0 +1,68 @@
+#pragma once
+#include <vector>
+
+#include "game/Board.h"
+#include "game/GameScreen.h"
+#include "game/ScreenState.h"
+#include "support/GameScreens.h"
+#include "unit/discovery/SimSession.h"
+
+// A GameScreen on the simulated desktop, with the screen state as at program start.
+class ScreenSession : public SimSession {
+protected:
+    void SetUp() override {
+        SimSession::SetUp();
+        KeptSignature.clear();
+        FastPace = false;
+        ElementSnapshots = {};
+        BoardPicture = Bitmap{};
+        BoardPictureRect = Rect{};
+        CurrentReading.clear();
+    }
+    void TearDown() override {
+        CurrentReading.clear();
+        ElementSnapshots = {};
+        BoardPicture = Bitmap{};
+        SimSession::TearDown();
+    }
+
+    WindowId Show(const GameScreenSpec& spec) {
+        window = AddGameWindow(desktop, ComposeGameScreen(spec));
+        return window;
+    }
+    void Replace(const GameScreenSpec& spec) { ShowGameScreen(desktop, window, ComposeGameScreen(spec)); }
+
+    // Builds signatures until the game is found (the locator sweeps the window in
+    // at most six calls); answers the last one. MatchTolerance is 0 after each.
+    ScreenSignature BuildUntilFound() {
+        ScreenSignature signature;
+        for (int i = 0; i < 6; ++i) {
+            signature = Build();
+            if (screen.IsLocated()) break;
+        }
+        return signature;
+    }
+    ScreenSignature Build() {
+        const ScreenSignature signature = screen.BuildSignature();
+        EXPECT_EQ(MatchTolerance, 0);
+        EXPECT_EQ(signature.size(), ScreenElementCount);
+        return signature;
+    }
+
+    GameScreen screen;
+    WindowId window = NoWindow;
+};
+
+inline GameScreenSpec ScreenOf(int kind, Point origin = {300, 300}) {
+    GameScreenSpec spec;
+    spec.kind = kind;
+    spec.origin = origin;
+    return spec;
+}
+
+// A signature with 'X' at the given positions.
+inline ScreenSignature SignatureWith(const std::vector<std::size_t>& found) {
+    ScreenSignature s = BlankSignature;
+    for (std::size_t i : found) s[i] = 'X';
+    return s;
+}
