@@ -1,0 +1,147 @@
+#include "app/Analyse.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "discovery/GameLocation.h"
+#include "discovery/GameWindow.h"
+#include "game/Board.h"
+#include "game/Engine.h"
+#include "game/GameScreen.h"
+#include "game/ScreenSignature.h"
+#include "platform/Platform.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventLoop.h"
+
+namespace {
+
+// Six calls sweep the six parts of the window; one more covers a search that
+// starts around an anchor remembered from before.
+constexpr int FullSweepCalls = 7;
+constexpr std::int32_t EndOfGameScreenKind = 4;
+// The AutoPlay step polls the solver every 20 ms; 500 polls is 10 s of virtual time.
+constexpr std::uint32_t SolverPollMs = 20;
+constexpr int MaxSolverPolls = 500;
+// Smallest window that counts as a browser showing the game (more than 450 × 400).
+constexpr std::int32_t MinWindowWidth = 451;
+constexpr std::int32_t MinWindowHeight = 401;
+constexpr Size SimScreen{1920, 1080};
+
+// Installs a platform for the scope and puts the previous one back.
+class PlatformScope {
+public:
+    PlatformScope(Desktop* desktop, EventLoop* loop)
+        : previousDesktop_(PlatformInstalled() ? &TheDesktop() : nullptr),
+          previousLoop_(PlatformInstalled() ? &TheEventLoop() : nullptr) {
+        InstallPlatform(desktop, loop);
+    }
+    ~PlatformScope() { InstallPlatform(previousDesktop_, previousLoop_); }
+    PlatformScope(const PlatformScope&) = delete;
+    PlatformScope& operator=(const PlatformScope&) = delete;
+
+private:
+    Desktop* previousDesktop_;
+    EventLoop* previousLoop_;
+};
+
+// A picture too small to count as a browser window is padded on the right and
+// at the bottom, which leaves every window coordinate where it was.
+Bitmap WindowContents(const Bitmap& picture) {
+    if (picture.width >= MinWindowWidth && picture.height >= MinWindowHeight) return picture;
+    Bitmap padded(std::max(picture.width, MinWindowWidth), std::max(picture.height, MinWindowHeight));
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        std::copy_n(picture.Row(y), picture.width, padded.Row(y));
+    return padded;
+}
+
+// The location and decision state as a fresh run starts with it.
+void StartFreshRun() {
+    GameLocationState = FindGameState{};
+    LockedGameWindow = NoWindow;
+    ScreenKind = 0;
+    WindowSettling = false;
+    NoGameCount = false;
+    CurrentReading.clear();
+    SolverInput.clear();
+    SolverSnapshot.clear();
+    LastSignature.clear();
+    SolverSignature.clear();
+    SettingsChanged = false;
+}
+
+ActionList WaitForSolver(SimEventLoop& loop, const ActionList& decided) {
+    int polls = 0;
+    while (SolverBusy.load(std::memory_order_acquire) && polls < MaxSolverPolls) {
+        loop.Advance(SolverPollMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++polls;
+    }
+    if (SolverBusy.load(std::memory_order_acquire)) return decided;
+    // Whether the solver handed back before Decide answered or during the wait,
+    // the cycle ends up pressing the published point, if there is one.
+    if (decided.empty() || decided == ActionList{PressTargetCode}) {
+        return TargetValid(TargetPoint.Load()) ? ActionList{PressTargetCode} : ActionList{};
+    }
+    return decided;
+}
+
+void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResult& result) {
+    for (std::size_t i = 0; i < signature.size() && i < screen.elementRects.size(); ++i) {
+        if (signature[i] == ElementFound) {
+            result.elementRects.emplace_back(static_cast<std::int32_t>(i), screen.elementRects[i]);
+        }
+    }
+    if (!CurrentReading.empty()) {
+        const mainType& record = CurrentReading.front();
+        result.reading =
+            AnalyseReading{record.layoutNumber, record.choiceNumber, record.markerPoints, record.clickPoints};
+    }
+    if (ScreenKind == EndOfGameScreenKind) {
+        result.tokens = screen.ReadTokens();
+        result.score = screen.ReadScore();
+    }
+}
+
+}  // namespace
+
+AnalyseResult AnalysePicture(const Bitmap& picture) {
+    AnalyseResult result;
+    result.signature = BlankSignature;
+    if (picture.IsNull()) return result;
+
+    const Bitmap contents = WindowContents(picture);
+    SimEventLoop loop;
+    SimDesktop desktop(
+        loop, Size{std::max(SimScreen.width, contents.width), std::max(SimScreen.height, contents.height)});
+    PlatformScope platform(&desktop, &loop);
+    SimDesktop::WindowSpec spec;
+    spec.title = "Game - Chromium";
+    spec.className = "Chromium";
+    spec.instanceName = "chromium";
+    spec.outer = Rect{0, 0, contents.width, contents.height};
+    const WindowId window = desktop.AddWindow(spec);
+    desktop.SetContents(window, contents);
+    desktop.Activate(window);
+
+    StartFreshRun();
+    GameScreen screen;
+    Engine engine;
+    bool found = false;
+    for (int call = 0; call < FullSweepCalls && !found; ++call) found = screen.FindGame();
+    if (found) {
+        const ScreenSignature signature = screen.BuildSignature();
+        result.located = screen.IsLocated();
+        result.screenKind = ScreenKind;
+        result.origin = screen.origin;
+        result.signature = signature;
+        result.noGameCount = NoGameCount;
+        if (result.located) {
+            ReadFound(screen, signature, result);
+            result.actions = WaitForSolver(loop, engine.Decide(signature));
+            const Point target = TargetPoint.Load();
+            if (TargetValid(target)) result.target = target;
+        }
+    }
+    return result;
+}
