@@ -126,7 +126,8 @@ Point Engine::PickTarget() const {
     const mainType& r = SolverInput.front();
     const auto pointNumber = [&r](std::int32_t n) {
         // A number outside the layout's five points names no point.
-        if (n < 1 || n > ClickPointCount || static_cast<std::size_t>(n) > r.clickPoints.size()) return NoPoint;
+        if (n < 1 || n > ClickPointCount || static_cast<std::size_t>(n) > r.clickPoints.size())
+            return NoPoint;
         return r.clickPoints[static_cast<std::size_t>(n) - 1];
     };
     if (r.layoutNumber != 0 && r.choiceNumber != 0) return pointNumber(r.choiceNumber);

@@ -32,7 +32,8 @@ void PressElement(const GameScreen& screen, std::int32_t code) {
     // The click picks a point with l <= x < r and t <= y < b: a rectangle without
     // that room (an element never placed) has nothing to click.
     if (r.right <= r.left || r.bottom <= r.top) return;
-    if (!PointInWindow(screen.gameWindow, r.left, r.top) || !PointInWindow(screen.gameWindow, r.right, r.bottom)) {
+    if (!PointInWindow(screen.gameWindow, r.left, r.top) ||
+        !PointInWindow(screen.gameWindow, r.right, r.bottom)) {
         return;
     }
     ClickInRect(screen.gameWindow, r.left, r.top, r.right, r.bottom, CursorReturnMs, ButtonSettleMs);

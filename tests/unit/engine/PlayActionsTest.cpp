@@ -86,13 +86,18 @@ std::vector<GateCase> GateCases() {
     return {
         {"ElementPressed", none, {4}, {{500, 400}}},
         {"TargetPressed", none, {13}, {{640, 360}}},
-        {"NotLocated", [](PlayActionsTest& t) { t.screen.origin = {0, 0}; },
-         {4}, {}},
-        {"PrimaryButtonHeld",
-         [](PlayActionsTest& t) { t.desktop.UserHoldPrimary(true); }, {4},
+        {"NotLocated",
+         [](PlayActionsTest& t) {
+             t.screen.origin = {0, 0};
+         },
+         {4},
          {}},
+        {"PrimaryButtonHeld", [](PlayActionsTest& t) { t.desktop.UserHoldPrimary(true); }, {4}, {}},
         {"AutoPlayOff", [](PlayActionsTest&) { AutoPlayOn = false; }, {4}, {}},
-        {"PlayButtonWithoutPlayAgain", [](PlayActionsTest&) { RunSettings.AlwaysPlayAgain = false; }, {9}, {}},
+        {"PlayButtonWithoutPlayAgain",
+         [](PlayActionsTest&) { RunSettings.AlwaysPlayAgain = false; },
+         {9},
+         {}},
         {"PlayButtonStopsTheRest", [](PlayActionsTest&) { RunSettings.AlwaysPlayAgain = false; }, {9, 4}, {}},
         {"PlayButtonForPlayHint",
          [](PlayActionsTest&) {
@@ -113,12 +118,30 @@ std::vector<GateCase> GateCases() {
          },
          {4},
          {}},
-        {"NoTarget", [](PlayActionsTest&) { TargetPoint.Store({-1, -1}); }, {13}, {}},
-        {"TargetTwoPixelsFromLeftEdge", [](PlayActionsTest&) { TargetPoint.Store({2, 300}); }, {13}, {}},
-        {"TargetThreePixelsFromLeftEdge", [](PlayActionsTest&) { TargetPoint.Store({3, 300}); }, {13},
+        {"NoTarget",
+         [](PlayActionsTest&) {
+             TargetPoint.Store({-1, -1});
+         },
+         {13},
+         {}},
+        {"TargetTwoPixelsFromLeftEdge",
+         [](PlayActionsTest&) {
+             TargetPoint.Store({2, 300});
+         },
+         {13},
+         {}},
+        {"TargetThreePixelsFromLeftEdge",
+         [](PlayActionsTest&) {
+             TargetPoint.Store({3, 300});
+         },
+         {13},
          {{3, 300}}},
-        {"TargetTwoPixelsFromRightEdge", [](PlayActionsTest&) { TargetPoint.Store({WindowWidth - 2, 300}); },
-         {13}, {}},
+        {"TargetTwoPixelsFromRightEdge",
+         [](PlayActionsTest&) {
+             TargetPoint.Store({WindowWidth - 2, 300});
+         },
+         {13},
+         {}},
         {"ElementPartlyOutside",
          [](PlayActionsTest& t) {
              t.screen.elementRects[OkButton] = {880, 400, WindowWidth + 1, 420};

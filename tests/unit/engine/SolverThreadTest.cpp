@@ -55,7 +55,8 @@ TEST_F(EngineTest, EngineGoesOnlyAfterItsSolver) {
 TEST_F(EngineTest, AlternatingBoardsPublishWholeTargets) {
     Engine engine;
     const mainType boards[] = {BoardRecord(3, 2), BoardRecord(4, 3)};
-    const Point points[] = {{TestOrigin.x + 426, TestOrigin.y + 104}, {TestOrigin.x + 447, TestOrigin.y + 249}};
+    const Point points[] = {{TestOrigin.x + 426, TestOrigin.y + 104},
+                            {TestOrigin.x + 447, TestOrigin.y + 249}};
     for (int i = 0; i < 400; ++i) {
         CurrentReading = {boards[i % 2]};
         engine.Decide(SignatureWith({}));
