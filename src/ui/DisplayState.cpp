@@ -1,0 +1,5 @@
+#include "ui/DisplayState.h"
+
+HintMarkerList LastHintMarkers{};
+bool BlinkPhase = false;
+std::int32_t HintPaintCount = 0;

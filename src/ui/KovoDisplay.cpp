@@ -1,0 +1,129 @@
+#include "ui/KovoDisplay.h"
+
+#include <algorithm>
+
+#include "config/Settings.h"
+#include "platform/Resources.h"
+#include "ui/BufferDC.h"
+#include "ui/SkinLayout.h"
+#include "ui/TransparentDraw.h"
+
+namespace {
+constexpr std::int32_t TargetActionCode = 13;
+constexpr Point NoMarker{-1, -1};
+// Half the marker picture less one: its centre pixel lands at (x - 1, y - 1).
+constexpr std::int32_t MarkerOffset = 12;
+// Positions before this one show their picture whenever found; this one only while
+// a hint for it is showing.
+constexpr std::size_t HintOnlyPosition = 10;
+}  // namespace
+
+KovoDisplay::KovoDisplay(QWidget* parent)
+    : QWidget(parent),
+      PanelBackground(LoadResourceBitmap(BackgroundPictureId)),
+      MarkerPicture(LoadResourceBitmap(HintMarkerPictureId)) {
+    HintMarkers.fill(NoMarker);
+    for (std::size_t i = 0; i < ScreenElementCount; ++i) SnapshotPoints[i] = {60, 80};
+    SnapshotPoints[0] = {60, 60};
+    SnapshotPoints[9] = {60, 60};
+    SnapshotPoints[10] = {61, 60};
+    // The paint covers the whole panel; nothing is erased first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(DisplayPanelSize.width, DisplayPanelSize.height);
+}
+
+KovoDisplay::~KovoDisplay() = default;
+
+void KovoDisplay::SetPictures(const DisplayPictures& pictures) {
+    pictures_ = pictures;
+    update();
+}
+
+void KovoDisplay::SetSignature(const std::string& signature) {
+    Signature = signature;
+    update();
+}
+
+void KovoDisplay::SetHint(const std::vector<std::int32_t>& actions, Point targetPoint) {
+    HintPaintCount = 0;
+    HintMarkers.fill(NoMarker);
+    if (!actions.empty()) {
+        const std::int32_t code = actions.front();
+        if (code == TargetActionCode) {
+            const Rect* rect = pictures_.BoardPictureRect;
+            if (targetPoint != NoMarker && rect) {
+                const std::int32_t w = rect->right - rect->left + 1;
+                const std::int32_t h = rect->bottom - rect->top + 1;
+                // A rectangle without area cannot be mapped onto the panel.
+                if (w > 0 && h > 0) {
+                    const double sx = static_cast<double>(std::min(w, BoardPictureMaxSize.width)) / w;
+                    const double sy = static_cast<double>(std::min(h, BoardPictureMaxSize.height)) / h;
+                    HintMarkers[0] = {static_cast<std::int32_t>((targetPoint.x - rect->left) * sx + BoardInset.x),
+                                      static_cast<std::int32_t>((targetPoint.y - rect->top) * sy + BoardInset.y)};
+                }
+            }
+        } else if (code >= 0 && code < TargetActionCode) {
+            HintMarkers[0] = SnapshotPoints[static_cast<std::size_t>(code)];
+        }
+    }
+    // A new hint shows at the very next paint.
+    if (HintMarkers != LastHintMarkers) BlinkPhase = false;
+    LastHintMarkers = HintMarkers;
+    update();
+}
+
+void KovoDisplay::paintEvent(QPaintEvent*) {
+    CBufferDC dc(this);
+    PaintPanel(dc.Surface());
+}
+
+bool KovoDisplay::Shows(std::size_t position) const {
+    return position < Signature.size() && Signature[position] == 'X';
+}
+
+void KovoDisplay::PaintPanel(Bitmap& surface) {
+    // The panel sits over this part of the main window's background and blends into it.
+    CopyBlock(surface, 0, 0, PanelBackground, DisplayPanelOrigin.x, DisplayPanelOrigin.y, surface.width,
+              surface.height);
+    if (Signature.empty()) return;
+
+    std::size_t first = 0;
+    while (first < HintOnlyPosition && !Shows(first)) ++first;
+    if (first < HintOnlyPosition) {
+        DrawElementPicture(surface, first);
+    } else if (Shows(HintOnlyPosition) && HintMarkers[0] == SnapshotPoints[HintOnlyPosition]) {
+        DrawElementPicture(surface, HintOnlyPosition);
+    } else {
+        DrawBoardPicture(surface);
+    }
+
+    const bool alwaysHint = RunSettings.AlwaysHint;
+    for (Point& marker : HintMarkers) {
+        if (marker.x <= -1 || marker.y <= -1) continue;
+        if (!BlinkPhase || !alwaysHint) {
+            MarkerPicture.DrawTransparent(surface, marker.x - MarkerOffset, marker.y - MarkerOffset);
+        }
+        if (HintPaintCount > 5 || !alwaysHint) marker = NoMarker;
+    }
+    ++HintPaintCount;
+    BlinkPhase = !BlinkPhase;
+}
+
+void KovoDisplay::DrawElementPicture(Bitmap& surface, std::size_t position) {
+    const Bitmap* picture = pictures_.ElementSnapshots[position];
+    const Point at = SnapshotPoints[position];
+    if (picture) DrawTransparentBitmap(surface, at.x, at.y, *picture);
+}
+
+void KovoDisplay::DrawBoardPicture(Bitmap& surface) {
+    const Bitmap* picture = pictures_.BoardPicture;
+    const Rect* rect = pictures_.BoardPictureRect;
+    if (!picture || !rect || picture->IsNull()) return;
+    const std::int32_t w = rect->right - rect->left + 1;
+    const std::int32_t h = rect->bottom - rect->top + 1;
+    if (w <= 0 || h <= 0) return;
+    // Each side is only ever reduced, never enlarged, and independently of the other.
+    DrawTransparentBitmapStretched(surface, BoardInset.x, BoardInset.y, std::min(w, BoardPictureMaxSize.width),
+                                   std::min(h, BoardPictureMaxSize.height), *picture);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "game/ScreenSignature.h"
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+#include "ui/DisplayState.h"
+#include "ui/TransBmp.h"
+
+// Where the panel finds the game screen's pictures. The pointers stay valid for the
+// panel's life (they point into the game screen, which outlives it) and are read at
+// each paint; a null pointer or an empty picture draws nothing.
+struct DisplayPictures {
+    // One per signature position: the element's picture as first seen, or none.
+    std::array<const Bitmap*, ScreenElementCount> ElementSnapshots{};
+    const Bitmap* BoardPicture = nullptr;
+    // Where the board picture was taken from: both corners inclusive, game-window pixels.
+    const Rect* BoardPictureRect = nullptr;
+};
+
+// The panel that shows the first recognised game element, or a reduced copy of the
+// board, with a blinking marker where the hint points.
+class KovoDisplay : public QWidget {
+public:
+    explicit KovoDisplay(QWidget* parent = nullptr);
+    ~KovoDisplay() override;
+
+    void SetPictures(const DisplayPictures& pictures);
+    void SetSignature(const std::string& signature);
+    // Places the marker for the first action: 13 marks the target point (window
+    // coordinates, (-1, -1) for none) on the board picture, any other code the place
+    // of that screen element.
+    void SetHint(const std::vector<std::int32_t>& actions, Point targetPoint);
+
+    const std::string& CurrentSignature() const { return Signature; }
+    const HintMarkerList& CurrentMarkers() const { return HintMarkers; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // One paint's picture, drawn into a surface of the panel's size.
+    void PaintPanel(Bitmap& surface);
+    bool Shows(std::size_t position) const;
+    void DrawElementPicture(Bitmap& surface, std::size_t position);
+    void DrawBoardPicture(Bitmap& surface);
+
+    std::string Signature;
+    Bitmap PanelBackground;
+    HintMarkerList HintMarkers;
+    CTransBmp MarkerPicture;
+    std::array<Point, ScreenElementCount> SnapshotPoints;
+    DisplayPictures pictures_;
+};
