@@ -1,0 +1,158 @@
+#include <QApplication>
+#include <QFontInfo>
+#include <QResizeEvent>
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "platform/Resources.h"
+#include "ui/SkinDialog.h"
+#include "ui/SkinLayout.h"
+#include "ui/TransparentDraw.h"
+
+namespace {
+TEST(StatusSlots, RectanglesFollowTheClientSize) {
+    struct Case {
+        Size client;
+        StatusSlotRects expected;
+    };
+    const Case cases[] = {
+        {{227, 328},
+         {{{9, 307, 152, 324}, {168, 307, 227, 322}, {9, 200, 111, 213}, {112, 200, 222, 213}, {9, 203, 222, 218}}}},
+        // Collapsed: slots 0 and 1 stay in the status bar, 2 to 4 lie above the client area.
+        {{227, 96},
+         {{{9, 75, 152, 92}, {168, 75, 227, 90}, {9, -32, 111, -19}, {112, -32, 222, -19}, {9, -29, 222, -14}}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ComputeSlotRects(c.client.width, c.client.height), c.expected);
+}
+
+class SkinDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialog.show();
+        QApplication::processEvents();
+    }
+    Bitmap Background() const { return LoadResourceBitmap(BackgroundPictureId); }
+    CSkinDialog dialog{BackgroundPictureId};
+};
+
+TEST_F(SkinDialogTest, FirstShowInitialisesLooksAndSlots) {
+    EXPECT_EQ(dialog.Expanded, 1);
+    EXPECT_EQ(dialog.size(), QSize(227, 328));
+    EXPECT_EQ(dialog.SlotRect(0), (Rect{9, 307, 152, 324}));
+    EXPECT_EQ(dialog.AutoPlayButton.CurrentBitmap().pixels, LoadResourceBitmap(150).pixels);
+    EXPECT_EQ(dialog.PlayHintButton.CurrentBitmap().pixels, LoadResourceBitmap(144).pixels);
+    EXPECT_EQ(dialog.ShowHintButton.CurrentBitmap().pixels, LoadResourceBitmap(147).pixels);
+    EXPECT_EQ(dialog.CollapseButton.CurrentBitmap().pixels, LoadResourceBitmap(138).pixels);
+    EXPECT_EQ(dialog.ButtonForControl(AutoPlayControl), &dialog.AutoPlayButton);
+    EXPECT_EQ(dialog.ButtonForControl(CollapseControl), &dialog.CollapseButton);
+    EXPECT_EQ(dialog.ButtonForControl(DisplayControl), nullptr);
+}
+
+TEST_F(SkinDialogTest, ZeroHeightKeepsSlotsAndNextResizeRecomputes) {
+    QResizeEvent minimised(QSize(227, 0), dialog.size());
+    QApplication::sendEvent(&dialog, &minimised);
+    EXPECT_EQ(dialog.SlotRect(1), (Rect{168, 307, 227, 322}));
+    dialog.resize(300, 400);
+    EXPECT_EQ(dialog.SlotRect(1), (Rect{241, 379, 300, 394}));
+}
+
+TEST_F(SkinDialogTest, StatusTextAcceptsSlotsZeroToFourOnly) {
+    EXPECT_TRUE(dialog.SetStatusText(4, "four", true));
+    EXPECT_TRUE(dialog.SetStatusText(0, "zero", false));
+    EXPECT_FALSE(dialog.SetStatusText(5, "five", true));
+    for (std::uint32_t slot = 0; slot < 5; ++slot) EXPECT_NE(dialog.StatusText(slot), "five");
+    EXPECT_TRUE(dialog.SetStatusText(0, nullptr, true));
+    EXPECT_EQ(dialog.StatusText(0), "");
+    EXPECT_EQ(dialog.StatusText(4), "four");
+}
+
+// Pixels of the painted client area that differ from the background, within rows [top, bottom).
+std::vector<Point> Inked(const Bitmap& shown, const Bitmap& background, int top, int bottom) {
+    std::vector<Point> inked;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if (shown.At(x, y) != background.At(x, y)) inked.push_back({x, y});
+    return inked;
+}
+
+TEST_F(SkinDialogTest, LongTextIsCutAtTheSlotsRightEdge) {
+    dialog.SetStatusText(0, "Monitoring game... and a great deal more than fits", true);
+    const auto inked = Inked(Grab(dialog), Background(), 303, 328);
+    ASSERT_FALSE(inked.empty());
+    int rightmost = 0;
+    for (const Point& p : inked) {
+        EXPECT_GE(p.x, 9);
+        EXPECT_LT(p.x, 152);
+        EXPECT_GE(p.y, 307);
+        EXPECT_LT(p.y, 324);
+        rightmost = std::max(rightmost, p.x);
+    }
+    EXPECT_GT(rightmost, 145);
+}
+
+TEST_F(SkinDialogTest, SlotFourDrawsAcrossTheBandThreePixelsLower) {
+    dialog.SetStatusText(4, "Tokens: 1234567890 1234567890 1234567890", true);
+    const auto inked = Inked(Grab(dialog), Background(), 190, 230);
+    ASSERT_FALSE(inked.empty());
+    int rightmost = 0;
+    for (const Point& p : inked) {
+        EXPECT_GE(p.y, 203);
+        EXPECT_LT(p.y, 218);
+        rightmost = std::max(rightmost, p.x);
+    }
+    EXPECT_GT(rightmost, 111);
+    EXPECT_LT(rightmost, 222);
+}
+
+TEST_F(SkinDialogTest, StatusFontIsArialTenPointAtNinetySixDpi) {
+    Grab(dialog);
+    ASSERT_NE(dialog.StatusFontInUse(), nullptr);
+    EXPECT_EQ(dialog.StatusFontInUse()->pixelSize(), 13);
+    EXPECT_FALSE(dialog.StatusFontInUse()->bold());
+    const QString family = QFontInfo(*dialog.StatusFontInUse()).family();
+    EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << family.toStdString();
+}
+
+TEST_F(SkinDialogTest, ExpandedPaintIsTheBackgroundWithTheButtons) {
+    Bitmap expected = Background();
+    CopyBlock(expected, 11, 234, LoadResourceBitmap(147), 0, 0, 96, 33);
+    CopyBlock(expected, 11, 269, LoadResourceBitmap(144), 0, 0, 96, 33);
+    CopyBlock(expected, 120, 234, LoadResourceBitmap(150), 0, 0, 96, 33);
+    CopyBlock(expected, 120, 269, LoadResourceBitmap(138), 0, 0, 96, 33);
+    EXPECT_EQ(Grab(dialog).pixels, expected.pixels);
+}
+
+TEST_F(SkinDialogTest, CollapsedPaintShowsTheBottomRowsOfTheBackground) {
+    dialog.CollapseOffset = CollapseDistance;
+    dialog.Expanded = 0;
+    dialog.resize(227, 96);
+    EXPECT_EQ(Grab(dialog).pixels, Block(Background(), 0, 232, 227, 96).pixels);
+}
+
+TEST_F(SkinDialogTest, AutoPlayStateSetsLooksAndEnabledButtons) {
+    struct Case {
+        bool running;
+        bool expanded;
+        std::uint16_t autoPlayPicture;
+        bool showHint;
+        bool playHint;
+    };
+    for (const Case& c : {Case{true, true, 153, false, false}, Case{false, true, 150, true, true},
+                          Case{true, false, 153, false, false}, Case{false, false, 150, false, true}}) {
+        dialog.Expanded = c.expanded ? 1 : 0;
+        dialog.ShowHintButton.setEnabled(!c.showHint);
+        dialog.PlayHintButton.setEnabled(!c.playHint);
+        dialog.ShowAutoPlayState(c.running);
+        EXPECT_EQ(dialog.AutoPlayButton.CurrentBitmap().pixels, LoadResourceBitmap(c.autoPlayPicture).pixels);
+        EXPECT_EQ(dialog.ShowHintButton.isEnabled(), c.showHint) << c.running << c.expanded;
+        EXPECT_EQ(dialog.PlayHintButton.isEnabled(), c.playHint) << c.running << c.expanded;
+    }
+}
+
+TEST_F(SkinDialogTest, ExpandedStateSwitchesTheCollapseLook) {
+    dialog.ShowExpandedState(false);
+    EXPECT_EQ(Grab(dialog.CollapseButton).pixels, LoadResourceBitmap(141).pixels);
+    dialog.ShowExpandedState(true);
+    EXPECT_EQ(Grab(dialog.CollapseButton).pixels, LoadResourceBitmap(138).pixels);
+}
+}  // namespace
