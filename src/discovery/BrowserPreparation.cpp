@@ -11,9 +11,16 @@ namespace {
 constexpr std::size_t ClassBufferChars = 100;
 
 constexpr std::array<const char*, 9> ZoomResetBrowserClasses = {
-    "IEFrame", "Chrome_WidgetWin_1", "MozillaWindowClass",
+    "IEFrame",
+    "Chrome_WidgetWin_1",
+    "MozillaWindowClass",
     // WM_CLASS class names of the same browsers on X11.
-    "Chromium", "Google-chrome", "firefox", "Firefox", "firefox-esr", "Firefox-esr",
+    "Chromium",
+    "Google-chrome",
+    "firefox",
+    "Firefox",
+    "firefox-esr",
+    "Firefox-esr",
 };
 
 constexpr std::int32_t PageWidth = 848;
@@ -23,7 +30,8 @@ constexpr std::int32_t ChromePageHeight = 600;
 constexpr std::int32_t EdgePageHeightBelowIcon = 520;
 
 bool IsEdgeFrame(WindowId window, const std::string& className) {
-    return Contains(className, "ApplicationFrameWindow") && FindChildByTitle(window, "Microsoft Edge") != NoWindow;
+    return Contains(className, "ApplicationFrameWindow") &&
+           FindChildByTitle(window, "Microsoft Edge") != NoWindow;
 }
 }  // namespace
 

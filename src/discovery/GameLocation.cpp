@@ -107,13 +107,14 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
     SnapshotWindow(gameWindow);
 
     MatchTolerance = AnchorTolerance;
-    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375, s.HomeIconPoint,
-                                               HomeIconMismatchPercent);
+    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
+                                               s.HomeIconPoint, HomeIconMismatchPercent);
 
     MatchTolerance = PlayButtonEdgeTolerance;
     NoGameCount = false;
     std::int32_t kind = 0;
-    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) && PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
+    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) &&
+        PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
         if (s.LastAnchor.x < w / 3) NoGameCount = true;
         kind = PlayButtonScreenKind;
     } else {

@@ -39,7 +39,8 @@ void AddClickPoints(mainType& record, std::int32_t layoutNumber, const Point& or
 void FindMarkers(mainType& record, WindowId gameWindow, const Point& origin) {
     const std::int32_t left = origin.x + BoardArea.left;
     const std::int32_t top = origin.y + BoardArea.top;
-    Bitmap board = CaptureRegion(gameWindow, left, top, origin.x + BoardArea.right, origin.y + BoardArea.bottom);
+    Bitmap board =
+        CaptureRegion(gameWindow, left, top, origin.x + BoardArea.right, origin.y + BoardArea.bottom);
     MatchToleranceScope toleranceScope;
     MatchTolerance = MarkerTolerance;
     Point hit;

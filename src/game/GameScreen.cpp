@@ -35,7 +35,8 @@ void GameScreen::SetupRects() {
 
 char GameScreen::DetectElement(std::size_t element) {
     if (element >= ScreenElementCount) return ElementMissing;
-    return DetectScreenElement(gameWindow, origin, element, elementRects[element]) ? ElementFound : ElementMissing;
+    return DetectScreenElement(gameWindow, origin, element, elementRects[element]) ? ElementFound
+                                                                                   : ElementMissing;
 }
 
 void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {

@@ -16,7 +16,7 @@ constexpr Rect BrowserRect{100, 80, 1100, 880};
 struct ZoomCase {
     const char* name;
     std::string className;
-    bool edgeChild;            // a child window titled "Microsoft Edge"
+    bool edgeChild;             // a child window titled "Microsoft Edge"
     std::uint64_t frontFromMs;  // when the window becomes the foreground window
     std::optional<std::uint64_t> chordAtMs;
 };
@@ -33,7 +33,8 @@ TEST_P(ZoomResetTest, SendsOneCtrlZeroOnceSettledAndInFront) {
         if (t == c.frontFromMs) desktop.Activate(browser);
         Locate();
         EXPECT_EQ(gameWindow, browser);
-        const bool settled = c.chordAtMs ? t >= *c.chordAtMs : t >= std::max<std::uint64_t>(c.frontFromMs, 3000);
+        const bool settled =
+            c.chordAtMs ? t >= *c.chordAtMs : t >= std::max<std::uint64_t>(c.frontFromMs, 3000);
         EXPECT_EQ(WindowSettling, !settled) << "at " << t;
         loop.Advance(TickMs);
     }
@@ -46,9 +47,10 @@ TEST_P(ZoomResetTest, SendsOneCtrlZeroOnceSettledAndInFront) {
         return;
     }
     ASSERT_EQ(keys.size(), 4u);
-    const std::vector<std::pair<Kind, Key>> chord = {
-        {Kind::KeyDown, Key::Control}, {Kind::KeyDown, Key::Digit0}, {Kind::KeyUp, Key::Digit0},
-        {Kind::KeyUp, Key::Control}};
+    const std::vector<std::pair<Kind, Key>> chord = {{Kind::KeyDown, Key::Control},
+                                                     {Kind::KeyDown, Key::Digit0},
+                                                     {Kind::KeyUp, Key::Digit0},
+                                                     {Kind::KeyUp, Key::Control}};
     for (std::size_t i = 0; i < chord.size(); ++i) {
         EXPECT_EQ(keys[i].kind, chord[i].first);
         EXPECT_EQ(keys[i].key, chord[i].second);
@@ -57,22 +59,22 @@ TEST_P(ZoomResetTest, SendsOneCtrlZeroOnceSettledAndInFront) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Browsers, ZoomResetTest,
-    ::testing::Values(ZoomCase{"Chromium", "Chromium-browser", false, 0, 3000},
-                      ZoomCase{"GoogleChrome", "Google-chrome", false, 0, 3000},
-                      ZoomCase{"Firefox", "firefox", false, 0, 3000},
-                      ZoomCase{"FirefoxEsr", "Firefox-esr", false, 0, 3000},
-                      ZoomCase{"WindowsChrome", "Chrome_WidgetWin_1", false, 0, 3000},
-                      ZoomCase{"WindowsFirefox", "MozillaWindowClass", false, 0, 3000},
-                      ZoomCase{"InternetExplorer", "IEFrame", false, 0, 3000},
-                      ZoomCase{"Edge", "ApplicationFrameWindow", true, 0, 3000},
-                      ZoomCase{"FrameWithoutEdge", "ApplicationFrameWindow", false, 0, std::nullopt},
-                      ZoomCase{"Terminal", "XTerm", false, 0, std::nullopt},
-                      ZoomCase{"CaseMatters", "chromium", false, 0, std::nullopt},
-                      ZoomCase{"InFrontLater", "Chromium-browser", false, 4500, 4500},
-                      ZoomCase{"InFrontEarly", "Chromium-browser", false, 1000, 3000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Browsers, ZoomResetTest,
+                         ::testing::Values(ZoomCase{"Chromium", "Chromium-browser", false, 0, 3000},
+                                           ZoomCase{"GoogleChrome", "Google-chrome", false, 0, 3000},
+                                           ZoomCase{"Firefox", "firefox", false, 0, 3000},
+                                           ZoomCase{"FirefoxEsr", "Firefox-esr", false, 0, 3000},
+                                           ZoomCase{"WindowsChrome", "Chrome_WidgetWin_1", false, 0, 3000},
+                                           ZoomCase{"WindowsFirefox", "MozillaWindowClass", false, 0, 3000},
+                                           ZoomCase{"InternetExplorer", "IEFrame", false, 0, 3000},
+                                           ZoomCase{"Edge", "ApplicationFrameWindow", true, 0, 3000},
+                                           ZoomCase{"FrameWithoutEdge", "ApplicationFrameWindow", false, 0,
+                                                    std::nullopt},
+                                           ZoomCase{"Terminal", "XTerm", false, 0, std::nullopt},
+                                           ZoomCase{"CaseMatters", "chromium", false, 0, std::nullopt},
+                                           ZoomCase{"InFrontLater", "Chromium-browser", false, 4500, 4500},
+                                           ZoomCase{"InFrontEarly", "Chromium-browser", false, 1000, 3000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocateSession, EveryNewWindowGetsItsOwnChord) {
     const auto chords = [this] {
@@ -108,7 +110,8 @@ protected:
     static constexpr std::int32_t ChromeTop = 90;  // window rows above the page
 
     void Open(const std::string& className, const std::string& pageClass, bool edgeTitle, Size page) {
-        browser = AddWindow(className, "Game", {100, 50, 100 + page.width + 16, 50 + page.height + ChromeTop + 8});
+        browser =
+            AddWindow(className, "Game", {100, 50, 100 + page.width + 16, 50 + page.height + ChromeTop + 8});
         if (edgeTitle) AddChild(browser, "TitleBar", "Microsoft Edge", {100, 50, 300, 80});
         if (!pageClass.empty()) pageArea = AddChild(browser, pageClass, "", {});
         LayOut();
@@ -129,7 +132,8 @@ protected:
         if (pageArea == NoWindow) return;
         // The page child shows the same pixels as the window beneath it.
         desktop.MoveWindow(pageArea, {r.left + 8, r.top + ChromeTop, r.right - 8, r.bottom - 8});
-        desktop.SetContents(pageArea, CopyBitmapRegion(screen, 8, ChromeTop, size.width - 9, size.height - 9));
+        desktop.SetContents(pageArea,
+                            CopyBitmapRegion(screen, 8, ChromeTop, size.width - 9, size.height - 9));
     }
     Size PageSize() {
         Rect p;
@@ -201,13 +205,14 @@ TEST_P(NoFitTest, LeavesTheWindowAlone) {
     EXPECT_EQ(WindowSize(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Browsers, NoFitTest,
-    ::testing::Values(NoFitCase{"ChromiumOnX11", "Chromium-browser", ""},
-                      NoFitCase{"ChromeWithoutPageChild", "Chrome_WidgetWin_1", ""},
-                      NoFitCase{"FirefoxWithPageChild", "MozillaWindowClass", "Chrome_RenderWidgetHostHWND"},
-                      NoFitCase{"FrameWithoutEdgeTitle", "ApplicationFrameWindow", "Windows.UI.Core.CoreWindow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Browsers, NoFitTest,
+                         ::testing::Values(NoFitCase{"ChromiumOnX11", "Chromium-browser", ""},
+                                           NoFitCase{"ChromeWithoutPageChild", "Chrome_WidgetWin_1", ""},
+                                           NoFitCase{"FirefoxWithPageChild", "MozillaWindowClass",
+                                                     "Chrome_RenderWidgetHostHWND"},
+                                           NoFitCase{"FrameWithoutEdgeTitle", "ApplicationFrameWindow",
+                                                     "Windows.UI.Core.CoreWindow"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FitPageTest, ZoomResetTakesPrecedenceOverTheFit) {
     Open("Chrome_WidgetWin_1", "Chrome_RenderWidgetHostHWND", false, {800, 560});

@@ -29,7 +29,9 @@ protected:
     WindowId Show(const GameScreenSpec& spec, const GameWindowSpec& window = {}) {
         return AddGameWindow(desktop, ComposeGameScreen(spec), window);
     }
-    void Replace(WindowId w, const GameScreenSpec& spec) { ShowGameScreen(desktop, w, ComposeGameScreen(spec)); }
+    void Replace(WindowId w, const GameScreenSpec& spec) {
+        ShowGameScreen(desktop, w, ComposeGameScreen(spec));
+    }
 };
 
 struct KindCase {
@@ -119,7 +121,8 @@ TEST_P(SweepTest, FindsTheAnchorInItsPartOfTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SweepTest,
-                         ::testing::Values(SweepCase{"TopLeft", {100, 100}, 1}, SweepCase{"TopRight", {800, 100}, 2},
+                         ::testing::Values(SweepCase{"TopLeft", {100, 100}, 1},
+                                           SweepCase{"TopRight", {800, 100}, 2},
                                            SweepCase{"BottomLeft", {100, 600}, 3},
                                            SweepCase{"BottomRight", {800, 600}, 4},
                                            SweepCase{"AcrossTheMiddleColumn", {500, 100}, 5},
@@ -152,13 +155,12 @@ TEST_P(SquareTest, SearchesAroundTheLastAnchor) {
     EXPECT_EQ(GameLocationState.SearchPhase, c.found ? 7 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Square, SquareTest,
-                         ::testing::Values(SquareCase{"Still", {0, 0}, true}, SquareCase{"Right20", {20, 0}, true},
-                                           SquareCase{"Up20", {0, -20}, true},
-                                           SquareCase{"Diagonal20", {-20, 20}, true},
-                                           SquareCase{"Right21", {21, 0}, false},
-                                           SquareCase{"Down21", {0, 21}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Square, SquareTest,
+    ::testing::Values(SquareCase{"Still", {0, 0}, true}, SquareCase{"Right20", {20, 0}, true},
+                      SquareCase{"Up20", {0, -20}, true}, SquareCase{"Diagonal20", {-20, 20}, true},
+                      SquareCase{"Right21", {21, 0}, false}, SquareCase{"Down21", {0, 21}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RectChangeCase {
     const char* name;
@@ -176,8 +178,8 @@ TEST_P(RectChangeTest, ResizingRestartsTheSweepMovingDoesNot) {
     ASSERT_EQ(GameLocationState.SearchPhase, 7);
     Rect r;
     ASSERT_TRUE(desktop.OuterRect(w, r));
-    desktop.MoveWindow(w, {r.left + c.delta.left, r.top + c.delta.top, r.right + c.delta.right,
-                           r.bottom + c.delta.bottom});
+    desktop.MoveWindow(
+        w, {r.left + c.delta.left, r.top + c.delta.top, r.right + c.delta.right, r.bottom + c.delta.bottom});
     EXPECT_TRUE(Locate());
     EXPECT_EQ(GameLocationState.SearchPhase, c.nextPhase);
     EXPECT_EQ(origin, (Point{200, 200}));
@@ -209,7 +211,7 @@ TEST_F(FindGameTest, AnotherGameWindowLosesTheLocation) {
 TEST_F(FindGameTest, CoveredOriginGivesUpTheLocation) {
     Show(Screen(5, {200, 200}, {900, 700}), GameWindowSpec{{100, 100}});
     ASSERT_EQ(LocateWithin(6), 1);
-    EXPECT_EQ(LockedGameWindow, NoWindow);  // the first success had no origin to check yet
+    EXPECT_EQ(LockedGameWindow, NoWindow);               // the first success had no origin to check yet
     AddWindow("Popup", "Notice", {290, 290, 320, 320});  // over screen (300, 300), the origin
     EXPECT_FALSE(Locate());
     EXPECT_EQ(gameWindow, NoWindow);

@@ -94,7 +94,8 @@ TEST_P(ChildTest, FindsFirstDescendantIgnoringCase) {
         AddChild(host, "Chrome_RenderWidgetHostHWND", "Microsoft Edge", Big),
         AddChild(frame, "Windows.UI.Core.CoreWindow", "Microsoft Edge", Big),
     };
-    const WindowId found = c.byTitle ? FindChildByTitle(frame, c.fragment) : FindChildByClass(frame, c.fragment);
+    const WindowId found =
+        c.byTitle ? FindChildByTitle(frame, c.fragment) : FindChildByClass(frame, c.fragment);
     EXPECT_EQ(found, c.expected < 0 ? NoWindow : children[static_cast<std::size_t>(c.expected)]);
 }
 

@@ -69,7 +69,8 @@ TEST_P(SignatureTest, RunsTheDetectorsOfTheScreenKind) {
     EXPECT_EQ(signature, SignatureWith(c.found));
     EXPECT_EQ(KeptSignature, signature);
     for (const RectAfter& r : c.rects) {
-        std::optional<Point> from = r.fromPicture ? PictureCentre(c.spec, r.fromPicture) : std::optional<Point>(O);
+        std::optional<Point> from =
+            r.fromPicture ? PictureCentre(c.spec, r.fromPicture) : std::optional<Point>(O);
         ASSERT_TRUE(from.has_value());
         EXPECT_EQ(screen.elementRects[r.element], At(*from, r.offsets)) << "element " << r.element;
     }
@@ -82,18 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
         SignatureCase{"Tile193", Anchor(ScreenOf(5, O), 1), {0}, {{0, TileArea}}},
         SignatureCase{"Arrow194", ScreenOf(6, O), {1}, {{1, ArrowArea}}},
         SignatureCase{"Arrow195", Anchor(ScreenOf(6, O), 1), {1}, {{1, ArrowArea}}},
-        SignatureCase{"DigitOneHidesMenu", With(ScreenOf(2, O), {{8, Look::First}, {5, Look::First}}), {8}, {}},
+        SignatureCase{
+            "DigitOneHidesMenu", With(ScreenOf(2, O), {{8, Look::First}, {5, Look::First}}), {8}, {}},
         SignatureCase{"DigitOneSecondLook", With(ScreenOf(2, O), {{8, Look::Second}}), {8}, {}},
         SignatureCase{"MenuWithoutDigit", With(ScreenOf(2, O), {{5, Look::Second}}), {5}, {}},
         SignatureCase{"GoldAlone", ScreenOf(2, O), {}, {}},
-        SignatureCase{"NewGameAndYes", With(ScreenOf(3, O), {{7, Look::First}, {6, Look::First}}), {6, 7},
+        SignatureCase{"NewGameAndYes",
+                      With(ScreenOf(3, O), {{7, Look::First}, {6, Look::First}}),
+                      {6, 7},
                       {{6, YesFirst}}},
-        SignatureCase{"YesLowerDown", YesLow(With(ScreenOf(3, O), {{6, Look::Second}})), {6}, {{6, YesSecond}}},
+        SignatureCase{
+            "YesLowerDown", YesLow(With(ScreenOf(3, O), {{6, Look::Second}})), {6}, {{6, YesSecond}}},
         SignatureCase{"YesMissing", With(ScreenOf(3, O), {{7, Look::Second}}), {7}, {{6, YesSecond}}},
-        SignatureCase{"BoardButtons",
-                      With(ScreenOf(1, O), {{4, Look::First}, {3, Look::Second}, {10, Look::First}, {6, Look::Second}}),
-                      {3, 4, 6, 10},
-                      {{6, YesFirst}}},
+        SignatureCase{
+            "BoardButtons",
+            With(ScreenOf(1, O), {{4, Look::First}, {3, Look::Second}, {10, Look::First}, {6, Look::Second}}),
+            {3, 4, 6, 10},
+            {{6, YesFirst}}},
         SignatureCase{"BoardQuiet", Anchor(ScreenOf(1, O), 2), {}, {{6, YesSecond}}},
         SignatureCase{"PlayFill", Play(PlayLook::Edge998), {9}, {{9, PlayFillArea, 183}}},
         SignatureCase{"PlayEdge997", Play(PlayLook::Edge997), {9}, {{9, PlayLabelArea}}},

@@ -105,7 +105,8 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
     ASSERT_FALSE(ElementSnapshots[0].IsNull());
     EXPECT_EQ(ElementSnapshots[0].width, r.right - r.left + 1);
     EXPECT_EQ(ElementSnapshots[0].height, r.bottom - r.top + 1);
-    EXPECT_EQ(ElementSnapshots[0].pixels, CopyBitmapRegion(WindowSnapshot, r.left, r.top, r.right, r.bottom).pixels);
+    EXPECT_EQ(ElementSnapshots[0].pixels,
+              CopyBitmapRegion(WindowSnapshot, r.left, r.top, r.right, r.bottom).pixels);
     for (std::size_t i = 1; i < ScreenElementCount; ++i) EXPECT_TRUE(ElementSnapshots[i].IsNull()) << i;
 
     const std::vector<std::uint32_t> first = ElementSnapshots[0].pixels;
@@ -128,8 +129,8 @@ TEST_F(ScreenSession, SnapshotTakesTheMovedRectangle) {
 }
 
 TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {
-    const std::vector<GameScreenSpec> specs = {ScreenOf(1, O), ScreenOf(2, O), ScreenOf(3, O), ScreenOf(4, O),
-                                               ScreenOf(5, O), ScreenOf(6, O)};
+    const std::vector<GameScreenSpec> specs = {ScreenOf(1, O), ScreenOf(2, O), ScreenOf(3, O),
+                                               ScreenOf(4, O), ScreenOf(5, O), ScreenOf(6, O)};
     for (GameScreenSpec spec : specs) {
         for (Look& look : spec.elements) look = Look::First;
         if (window == NoWindow) {
