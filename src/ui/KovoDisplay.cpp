@@ -59,8 +59,9 @@ void KovoDisplay::SetHint(const std::vector<std::int32_t>& actions, Point target
                 if (w > 0 && h > 0) {
                     const double sx = static_cast<double>(std::min(w, BoardPictureMaxSize.width)) / w;
                     const double sy = static_cast<double>(std::min(h, BoardPictureMaxSize.height)) / h;
-                    HintMarkers[0] = {static_cast<std::int32_t>((targetPoint.x - rect->left) * sx + BoardInset.x),
-                                      static_cast<std::int32_t>((targetPoint.y - rect->top) * sy + BoardInset.y)};
+                    HintMarkers[0] = {
+                        static_cast<std::int32_t>((targetPoint.x - rect->left) * sx + BoardInset.x),
+                        static_cast<std::int32_t>((targetPoint.y - rect->top) * sy + BoardInset.y)};
                 }
             }
         } else if (code >= 0 && code < TargetActionCode) {
@@ -124,6 +125,7 @@ void KovoDisplay::DrawBoardPicture(Bitmap& surface) {
     const std::int32_t h = rect->bottom - rect->top + 1;
     if (w <= 0 || h <= 0) return;
     // Each side is only ever reduced, never enlarged, and independently of the other.
-    DrawTransparentBitmapStretched(surface, BoardInset.x, BoardInset.y, std::min(w, BoardPictureMaxSize.width),
+    DrawTransparentBitmapStretched(surface, BoardInset.x, BoardInset.y,
+                                   std::min(w, BoardPictureMaxSize.width),
                                    std::min(h, BoardPictureMaxSize.height), *picture);
 }

@@ -55,11 +55,11 @@ CSkinDialog::~CSkinDialog() = default;
 
 CBitmapBtn* CSkinDialog::ButtonForControl(std::int32_t controlId) {
     switch (controlId) {
-    case AutoPlayControl: return &AutoPlayButton;
-    case ShowHintControl: return &ShowHintButton;
-    case PlayHintControl: return &PlayHintButton;
-    case CollapseControl: return &CollapseButton;
-    default: return nullptr;
+        case AutoPlayControl: return &AutoPlayButton;
+        case ShowHintControl: return &ShowHintButton;
+        case PlayHintControl: return &PlayHintButton;
+        case CollapseControl: return &CollapseButton;
+        default: return nullptr;
     }
 }
 

@@ -31,8 +31,9 @@ void DrawTextLine(Bitmap& target, const Rect& box, const QString& text, const QF
             const auto over = [alpha](int src, int dst) {
                 return static_cast<std::uint8_t>(src + (dst * (255 - alpha) + 127) / 255);
             };
-            target.Set(tx, ty, Rgb32(over(qRed(p), Red32(d)), over(qGreen(p), Green32(d)),
-                                     over(qBlue(p), Blue32(d))));
+            target.Set(
+                tx, ty,
+                Rgb32(over(qRed(p), Red32(d)), over(qGreen(p), Green32(d)), over(qBlue(p), Blue32(d))));
         }
     }
 }

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
-#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/Resources.h"
@@ -34,7 +34,9 @@ protected:
         return 0;
     }
     void Press(QPoint at) { SendMouse(button, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-    void Release(QPoint at) { SendMouse(button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void Release(QPoint at) {
+        SendMouse(button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
     bool Captured() const { return QWidget::mouseGrabber() == &button; }
 
     QDialog window;

@@ -76,12 +76,9 @@ TEST_F(KovoDisplayTest, DrawsTheFirstFoundElementOrTheBoard) {
         Point at;
     };
     const Case cases[] = {
-        {Signature({3, 9}), {}, 3, {60, 80}},
-        {Signature({0, 5}), {}, 0, {60, 60}},
-        {Signature({9, 12}), {}, 9, {60, 60}},
-        {Signature({}), {}, -1, {1, 6}},
-        {Signature({10}), {}, -1, {1, 6}},
-        {Signature({10}), {10}, 10, {61, 60}},
+        {Signature({3, 9}), {}, 3, {60, 80}},  {Signature({0, 5}), {}, 0, {60, 60}},
+        {Signature({9, 12}), {}, 9, {60, 60}}, {Signature({}), {}, -1, {1, 6}},
+        {Signature({10}), {}, -1, {1, 6}},     {Signature({10}), {10}, 10, {61, 60}},
         {Signature({11, 13}), {}, -1, {1, 6}},
     };
     for (const Case& c : cases) {
@@ -93,7 +90,8 @@ TEST_F(KovoDisplayTest, DrawsTheFirstFoundElementOrTheBoard) {
         EXPECT_EQ(shown.At(c.at.x + 25, c.at.y + 15), expected) << c.signature;
         EXPECT_EQ(shown.At(c.at.x + 29, c.at.y + 19), expected) << c.signature;
         if (c.element >= 0) {
-            EXPECT_EQ(shown.At(c.at.x - 1, c.at.y + 15), Background().At(c.at.x - 1, c.at.y + 15)) << c.signature;
+            EXPECT_EQ(shown.At(c.at.x - 1, c.at.y + 15), Background().At(c.at.x - 1, c.at.y + 15))
+                << c.signature;
             EXPECT_NE(shown.At(3, 10), BoardColour) << c.signature;
         }
     }
@@ -127,7 +125,8 @@ TEST_F(KovoDisplayTest, TargetMarkerLandsWhereTheBoardPictureShowsIt) {
     const Bitmap marker = LoadResourceBitmap(HintMarkerPictureId);
     for (int y = 0; y < 23; ++y)
         for (int x = 0; x < 23; ++x) {
-            const std::uint32_t expected = marker.At(x, y) == Rgb32(255, 255, 255) ? BoardColour : marker.At(x, y);
+            const std::uint32_t expected =
+                marker.At(x, y) == Rgb32(255, 255, 255) ? BoardColour : marker.At(x, y);
             ASSERT_EQ(shown.At(93 + x, 74 + y), expected) << x << "," << y;
         }
 }
@@ -145,14 +144,15 @@ TEST_F(KovoDisplayTest, MarkersForElementsAndNone) {
         Point marker;
     };
     const Case cases[] = {
-        {{0}, {-1, -1}, {60, 60}},   {{3, 13}, {5, 5}, {60, 80}}, {{10}, {-1, -1}, {61, 60}},
-        {{12}, {-1, -1}, {60, 80}},  {{}, {400, 300}, {-1, -1}},  {{Target}, {-1, -1}, {-1, -1}},
-        {{-1}, {-1, -1}, {-1, -1}},  {{14}, {-1, -1}, {-1, -1}},
+        {{0}, {-1, -1}, {60, 60}},  {{3, 13}, {5, 5}, {60, 80}}, {{10}, {-1, -1}, {61, 60}},
+        {{12}, {-1, -1}, {60, 80}}, {{}, {400, 300}, {-1, -1}},  {{Target}, {-1, -1}, {-1, -1}},
+        {{-1}, {-1, -1}, {-1, -1}}, {{14}, {-1, -1}, {-1, -1}},
     };
     for (const Case& c : cases) {
         display.SetHint(c.actions, c.target);
         EXPECT_EQ(display.CurrentMarkers()[0], c.marker);
-        for (std::size_t i = 1; i < HintMarkerCount; ++i) EXPECT_EQ(display.CurrentMarkers()[i], (Point{-1, -1}));
+        for (std::size_t i = 1; i < HintMarkerCount; ++i)
+            EXPECT_EQ(display.CurrentMarkers()[i], (Point{-1, -1}));
     }
 }
 

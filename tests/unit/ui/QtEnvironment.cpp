@@ -1,6 +1,6 @@
 // Widgets need an application object; the tests run without a display.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace {
 class QtEnvironment : public ::testing::Environment {

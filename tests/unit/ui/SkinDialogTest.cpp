@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontInfo>
 #include <QResizeEvent>
-#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/Resources.h"
@@ -17,10 +17,18 @@ TEST(StatusSlots, RectanglesFollowTheClientSize) {
     };
     const Case cases[] = {
         {{227, 328},
-         {{{9, 307, 152, 324}, {168, 307, 227, 322}, {9, 200, 111, 213}, {112, 200, 222, 213}, {9, 203, 222, 218}}}},
+         {{{9, 307, 152, 324},
+           {168, 307, 227, 322},
+           {9, 200, 111, 213},
+           {112, 200, 222, 213},
+           {9, 203, 222, 218}}}},
         // Collapsed: slots 0 and 1 stay in the status bar, 2 to 4 lie above the client area.
         {{227, 96},
-         {{{9, 75, 152, 92}, {168, 75, 227, 90}, {9, -32, 111, -19}, {112, -32, 222, -19}, {9, -29, 222, -14}}}},
+         {{{9, 75, 152, 92},
+           {168, 75, 227, 90},
+           {9, -32, 111, -19},
+           {112, -32, 222, -19},
+           {9, -29, 222, -14}}}},
     };
     for (const Case& c : cases) EXPECT_EQ(ComputeSlotRects(c.client.width, c.client.height), c.expected);
 }

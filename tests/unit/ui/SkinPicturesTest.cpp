@@ -1,10 +1,10 @@
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <gtest/gtest.h>
 
 #include "platform/Geometry.h"
 #include "platform/Resources.h"
@@ -21,7 +21,8 @@ struct Picture {
 };
 
 std::vector<Picture> SkinPictures() {
-    std::vector<Picture> pictures = {{156, 227, 328}, {158, 23, 23}, {128, 32, 32}, {133, 16, 16}, {134, 16, 16}};
+    std::vector<Picture> pictures = {
+        {156, 227, 328}, {158, 23, 23}, {128, 32, 32}, {133, 16, 16}, {134, 16, 16}};
     for (int id = 138; id <= 155; ++id) pictures.push_back({id, 96, 33});
     for (int id = 159; id <= 164; ++id) pictures.push_back({id, 96, 33});
     return pictures;
