@@ -1,14 +1,62 @@
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
 #include "app/Analyse.h"
+#include "app/BaseTemplateApp.h"
+#include "app/CommandLine.h"
+#include "app/Trace.h"
+#include "app/TracingDesktop.h"
+#include "platform/Platform.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/x11/X11Desktop.h"
+
+namespace {
+constexpr int ExitDone = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--analyse") {
         return RunAnalyse(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     }
-    std::puts("Zentaro 1.3");
-    return 0;
+
+    CommandLine options;
+    std::string error;
+    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::cerr << "zentaro: " << error << '\n' << UsageText;
+        return ExitUsage;
+    }
+    if (options.help) {
+        std::cout << UsageText;
+        return ExitDone;
+    }
+
+    std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(error);
+    if (!desktop) {
+        std::cerr << error << '\n';
+        return ExitFailed;
+    }
+    std::unique_ptr<TraceLog> trace;
+    if (!options.traceFile.empty()) {
+        trace = std::make_unique<TraceLog>(options.traceFile);
+        if (!trace->IsOpen()) {
+            std::cerr << "zentaro: cannot open the trace file " << options.traceFile << '\n';
+            return ExitFailed;
+        }
+    }
+    QtEventLoop loop;
+    std::unique_ptr<TracingDesktop> traced;
+    if (trace) traced = std::make_unique<TracingDesktop>(*desktop, loop, *trace);
+    InstallPlatform(traced ? static_cast<Desktop*>(traced.get()) : desktop.get(), &loop);
+
+    // The window is laid out in screen pixels and scales itself above 96 DPI.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication application(argc, argv);
+    CBaseTemplateApp(options, trace.get()).InitInstance();
+    return ExitDone;
 }

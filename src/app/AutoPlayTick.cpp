@@ -1,0 +1,89 @@
+#include <algorithm>
+
+#include "app/BaseTemplateDlg.h"
+#include "app/CycleState.h"
+#include "app/TimerIds.h"
+#include "config/Settings.h"
+#include "game/PlayActions.h"
+#include "game/RunState.h"
+#include "game/ScreenState.h"
+#include "input/Mouse.h"
+#include "platform/Platform.h"
+
+namespace {
+constexpr std::size_t PlayAgainPosition = 9;
+constexpr std::uint32_t HoldToStopMs = 3000;
+constexpr float HoldMoveLimit = 15.0f;
+constexpr std::uint32_t SingleMoveTimeoutMs = 3000;
+
+std::uint32_t AutoPlayPeriodMs() {
+    const auto speed = static_cast<std::uint32_t>(std::max(RunSettings.PlaySpeed, 0));
+    return FastPace ? speed * 101 + 100 : speed * 301;
+}
+}  // namespace
+
+void CBaseTemplateDlg::ArmAutoPlayTimer() { TheEventLoop().SetTimer(this, AutoPlayTimer, AutoPlayPeriodMs()); }
+
+void CBaseTemplateDlg::AutoPlayTick() {
+    TheEventLoop().KillTimer(this, AutoPlayTimer);
+    if (ReadyForMove) AutoPlayStep();
+    // A lost game window ends AutoPlay (and must never start it).
+    if (!screen.HasWindow() && AutoPlayOn) ToggleAutoPlay();
+    HoldToStopCheck();
+    if (AutoPlayOn) ArmAutoPlayTimer();
+}
+
+void CBaseTemplateDlg::HoldToStopCheck() {
+    EventLoop& loop = TheEventLoop();
+    if (!IdleSinceTaken) {
+        IdleSince = loop.TickCount();
+        IdleSinceTaken = true;
+    }
+    if (!(PrimaryButtonDown() && AutoPlayOn)) {
+        IdleSince = loop.TickCount();
+        return;
+    }
+    const Point cursor = TheDesktop().CursorPos();
+    if (PointDistance(IdleAnchor.x, IdleAnchor.y, cursor.x, cursor.y) > HoldMoveLimit) {
+        IdleAnchor = cursor;
+        IdleSince = loop.TickCount();
+    }
+    if (loop.TickCount() - IdleSince >= HoldToStopMs) {
+        if (!CursorOnAutoPlayButton(TheDesktop().CursorPos())) ToggleAutoPlay();
+    }
+}
+
+void CBaseTemplateDlg::AutoPlayStep() {
+    const ScreenSignature signature = ReadSignature();
+    UpdateStatistics(signature);
+    display.SetSignature(signature);
+    if (!RunSettings.AlwaysPlayAgain && signature.size() > PlayAgainPosition &&
+        signature[PlayAgainPosition] == ElementFound) {
+        ToggleAutoPlay();
+        return;
+    }
+    ReadyForMove = false;
+    const ActionList actions = DecideActions(signature);
+    if (SolverBusy.load(std::memory_order_acquire)) {
+        TheEventLoop().SetTimer(this, PlayWaitTimer, SolverPollMs);
+        return;
+    }
+    ReadyForMove = PlayActions(screen, actions);
+    if (HintOnce && (!actions.empty() || TheEventLoop().TickCount() - HintPressTick >= SingleMoveTimeoutMs)) {
+        ToggleAutoPlay();
+    }
+}
+
+void CBaseTemplateDlg::PlayWaitTick() {
+    if (SolverBusy.load(std::memory_order_acquire)) return;
+    TheEventLoop().KillTimer(this, PlayWaitTimer);
+    const ActionList actions{PressTargetCode};
+    ReadSignature();
+    if (TargetValid(TargetPoint.Load())) {
+        NoteActions(actions);
+        if (AutoPlayOn) PlayActions(screen, actions);
+        if (HintOnce) ToggleAutoPlay();
+    }
+    ReadyForMove = true;
+    if (AutoPlayOn) ArmAutoPlayTimer();
+}

@@ -1,0 +1,161 @@
+#include "app/BaseTemplateDlg.h"
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QWindow>
+
+#include "app/DpiScaling.h"
+#include "app/ProgramIcons.h"
+#include "app/TimerIds.h"
+#include "config/Settings.h"
+#include "discovery/WindowFilters.h"
+#include "game/RunState.h"
+#include "game/ScreenState.h"
+#include "platform/Platform.h"
+#include "ui/SkinLayout.h"
+
+namespace {
+constexpr const char* Caption = "Zentaro 1.3 - Pogo version";
+// The panel's size once the window is scaled above 96 DPI.
+constexpr Size ScaledPanelSize{220, 180};
+
+// Dialog units of the template's 8-point font at 96 DPI, in pixels.
+QRect TemplateRect(int x, int y, int w, int h) {
+    const auto px = [](int dlu) { return (dlu * 6 + 2) / 4; };
+    const auto py = [](int dlu) { return (dlu * 13 + 4) / 8; };
+    return QRect(px(x), py(y), px(w), py(h));
+}
+}  // namespace
+
+CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent) : CSkinDialog(BackgroundPictureId, parent), icon(ProgramIcon()) {
+    setWindowTitle(QString::fromUtf8(Caption));
+    // A fixed-size captioned window with a system menu and a minimise box, shown in the task bar.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(SkinClientSize.width, SkinClientSize.height);
+
+    // The buttons start where the template puts them; start-up moves them to their skin places.
+    AutoPlayButton.setGeometry(TemplateRect(76, 147, 70, 22));
+    ShowHintButton.setGeometry(TemplateRect(5, 147, 70, 22));
+    PlayHintButton.setGeometry(TemplateRect(5, 168, 70, 22));
+    CollapseButton.setGeometry(TemplateRect(76, 168, 70, 22));
+    AutoPlayButton.setText(QStringLiteral("AutoPlay"));
+    ShowHintButton.setText(QStringLiteral("Show Hint"));
+    PlayHintButton.setText(QStringLiteral("Play Hint"));
+    CollapseButton.setText(QStringLiteral("Collapse"));
+    ShowHintButton.setDefault(true);
+    for (const std::int32_t id : {AutoPlayControl, ShowHintControl, PlayHintControl, CollapseControl}) {
+        QObject::connect(ButtonForControl(id), &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    }
+    display.hide();
+}
+
+CBaseTemplateDlg::~CBaseTemplateDlg() {
+    // No timer may reach a window that is going.
+    if (PlatformInstalled()) {
+        for (const int id : {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer, ClockDelayTimer,
+                             FocusTimer, HintWaitTimer, PlayWaitTimer}) {
+            TheEventLoop().KillTimer(this, id);
+        }
+    }
+}
+
+bool CBaseTemplateDlg::OnInitDialog() {
+    CSkinDialog::OnInitDialog();
+    OwnMainWindow = static_cast<WindowId>(winId());
+
+    setWindowIcon(icon);
+
+    display.setParent(this);
+    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width, DisplayPanelSize.height);
+    DisplayPictures pictures;
+    for (std::size_t i = 0; i < ElementSnapshots.size(); ++i) pictures.ElementSnapshots[i] = &ElementSnapshots[i];
+    pictures.BoardPicture = &BoardPicture;
+    pictures.BoardPictureRect = &BoardPictureRect;
+    display.SetPictures(pictures);
+    display.show();
+
+    LoadOptionsIcons();
+    std::srand(static_cast<unsigned>(TheEventLoop().Now()));
+    LoadSettings();
+    ApplyTopmost();
+    PlayStartupSound();
+
+    ClockEnabled = false;
+    ReadyForMove = true;
+    SetStatus(2, "Games: 0");
+    SetStatus(3, "HiScore: 0");
+
+    Layout();
+    ScaleForDensity();
+
+    TheEventLoop().SetTimer(this, MonitorTimer, MonitorPeriodMs);
+    TheEventLoop().SetTimer(this, ClockDelayTimer, ClockDelayMs);
+    return true;
+}
+
+void CBaseTemplateDlg::LoadSettings() { ::LoadSettings(); }
+
+void CBaseTemplateDlg::ApplyTopmost() {
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, RunSettings.AlwaysOnTop);
+    // The window may be on its way to the screen: tell its platform window directly
+    // rather than recreating it.
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle()) handle->setFlags(flags);
+    if (RunSettings.AlwaysOnTop) {
+        activateWindow();
+        raise();
+    }
+}
+
+void CBaseTemplateDlg::PlayStartupSound() {
+    if (!RunSettings.PlaySoundOnStart || RunSettings.SoundFile.empty()) return;
+    sound_.Play(ResolvePath(GetProgramDirectory(), RunSettings.SoundFile));
+}
+
+void CBaseTemplateDlg::Layout() {
+    const auto place = [](CBitmapBtn& button, Point origin) {
+        button.setGeometry(origin.x, origin.y, ButtonSize.width, ButtonSize.height);
+        button.update();
+    };
+    place(ShowHintButton, ShowHintButtonOrigin);
+    place(PlayHintButton, PlayHintButtonOrigin);
+    place(AutoPlayButton, AutoPlayButtonOrigin);
+    place(CollapseButton, CollapseButtonOrigin);
+}
+
+void CBaseTemplateDlg::ScaleForDensity() {
+    const int density = ScreenDensity(logicalDpiX(), logicalDpiY());
+    const std::optional<Size> outer = ScaledOuterSize(density, SkinClientSize);
+    if (!outer) return;
+    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width, ScaledPanelSize.height);
+    display.update();
+    // The size is the outer one, frame included, as far as the frame is known yet.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setFixedSize(outer->width - frame.left() - frame.right(), outer->height - frame.top() - frame.bottom());
+}
+
+void CBaseTemplateDlg::OnCommand(std::int32_t id) {
+    // A command is no part of a tick that may be waiting around it.
+    TickRecord* const outer = tick_;
+    tick_ = nullptr;
+    switch (id) {
+    case AutoPlayControl: ToggleAutoPlay(); break;
+    case ShowHintControl: ShowHint(); break;
+    case PlayHintControl: PlayHint(); break;
+    case CollapseControl: CollapseOrExpand(); break;
+    default: break;
+    }
+    tick_ = outer;
+}
+
+void CBaseTemplateDlg::SetStatus(std::uint32_t slot, const std::string& text) {
+    SetStatusText(slot, text.c_str(), true);
+}
+
+bool CBaseTemplateDlg::CursorOnAutoPlayButton(Point screenPoint) const {
+    const QWidget* under = QApplication::widgetAt(screenPoint.x, screenPoint.y);
+    return under == &AutoPlayButton;
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <QIcon>
+
+#include "app/ClockText.h"
+#include "app/StartupSound.h"
+#include "app/Trace.h"
+#include "game/Engine.h"
+#include "game/GameScreen.h"
+#include "platform/EventLoop.h"
+#include "ui/KovoDisplay.h"
+#include "ui/SkinDialog.h"
+
+// The main window: starts the game reading, drives it with timers, and carries
+// out the play buttons. Everything runs on the user-interface thread.
+class CBaseTemplateDlg : public CSkinDialog, public TimerOwner {
+public:
+    explicit CBaseTemplateDlg(QWidget* parent = nullptr);
+    ~CBaseTemplateDlg() override;
+
+    bool OnInitDialog() override;
+    void OnTimer(int id) override;
+    // A button's command, by control id.
+    void OnCommand(std::int32_t id);
+
+    void ToggleAutoPlay();
+    void LoadSettings();
+    void UpdateStatistics(const ScreenSignature& signature);
+    void ArmPlayTimeTimer();
+
+    // Starts AutoPlay, as its button would, at the first monitor tick that locates the game.
+    void StartAutoPlayWhenLocated() { autoPlayWhenLocated_ = true; }
+    // Ticks are written to the trace while one is set.
+    void SetTrace(TraceLog* trace) { trace_ = trace; }
+
+    Engine engine;
+    GameScreen screen;
+    KovoDisplay display;
+    QIcon icon;
+    bool ClockEnabled = false;
+    LocalDateTime AutoPlayStart{0.0, true};
+
+private:
+    void Layout();
+    void ScaleForDensity();
+    void ApplyTopmost();
+    void PlayStartupSound();
+
+    void MonitorTick();
+    void MonitorStep();
+    void AutoPlayTick();
+    void AutoPlayStep();
+    void HoldToStopCheck();
+    void PlayWaitTick();
+    void HintWaitTick();
+    void FocusTick();
+    void ClockTick();
+    void ClockDelayTick();
+    void PlayTimeTick();
+    void ArmAutoPlayTimer();
+
+    void ShowHint();
+    void PlayHint();
+    void CollapseOrExpand();
+
+    // The signature and actions of the tick being run, for the trace.
+    ScreenSignature ReadSignature();
+    ActionList DecideActions(const ScreenSignature& signature);
+    void NoteActions(const ActionList& actions);
+    bool CursorOnAutoPlayButton(Point screenPoint) const;
+    void SetStatus(std::uint32_t slot, const std::string& text);
+
+    StartupSound sound_;
+    TraceLog* trace_ = nullptr;
+    TickRecord* tick_ = nullptr;
+    bool autoPlayWhenLocated_ = false;
+};

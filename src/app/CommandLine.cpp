@@ -1,0 +1,34 @@
+#include "app/CommandLine.h"
+
+const char* const UsageText =
+    "usage: zentaro [--autoplay] [--trace FILE]\n"
+    "       zentaro --analyse FILE [--annotate OUT.png]\n"
+    "       zentaro --help\n"
+    "\n"
+    "  --autoplay      start AutoPlay as soon as the game is located\n"
+    "  --trace FILE    append one JSON line per monitor, AutoPlay and solver-wait tick\n"
+    "                  and per synthesised click to FILE\n"
+    "  --analyse FILE  read one picture of the game window and print what is seen, as JSON\n"
+    "  --help          show this text\n";
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help") {
+            out.help = true;
+        } else if (a == "--autoplay") {
+            out.autoPlay = true;
+        } else if (a == "--trace") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--trace needs a file name";
+                return false;
+            }
+            out.traceFile = args[++i];
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}

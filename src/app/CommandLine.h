@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What the user asked for on the command line (the analyse command is handled
+// before this, by its own parser).
+struct CommandLine {
+    bool help = false;
+    bool autoPlay = false;  // start AutoPlay once the game is first located
+    std::string traceFile;  // empty: no trace
+};
+
+// Parses the arguments after the program's name. False with a reason in `error`
+// when an option is unknown or lacks its value.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+extern const char* const UsageText;

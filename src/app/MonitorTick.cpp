@@ -1,0 +1,85 @@
+#include "app/BaseTemplateDlg.h"
+#include "app/TimerIds.h"
+#include "config/Settings.h"
+#include "discovery/GameLocation.h"
+#include "game/RunState.h"
+#include "platform/Platform.h"
+#include "ui/SkinLayout.h"
+
+namespace {
+// The support library's bug-report window; monitoring pauses while it is open.
+constexpr const char* BugReportClass = "libBRDlg";
+constexpr const char* BugReportTitle = "Send Bug Report";
+
+bool Traced(int id) {
+    return id == MonitorTimer || id == AutoPlayTimer || id == HintWaitTimer || id == PlayWaitTimer;
+}
+}  // namespace
+
+void CBaseTemplateDlg::OnTimer(int id) {
+    TickRecord record;
+    record.timerId = id;
+    // Ticks can run inside a tick that waits (the mouse actions keep timers alive).
+    TickRecord* const outer = tick_;
+    tick_ = &record;
+    switch (id) {
+    case MonitorTimer: MonitorTick(); break;
+    case AutoPlayTimer: AutoPlayTick(); break;
+    case PlayTimeTimer: PlayTimeTick(); break;
+    case ClockTimer: ClockTick(); break;
+    case ClockDelayTimer: ClockDelayTick(); break;
+    case FocusTimer: FocusTick(); break;
+    case HintWaitTimer: HintWaitTick(); break;
+    case PlayWaitTimer: PlayWaitTick(); break;
+    default: break;
+    }
+    tick_ = outer;
+    if (trace_ && Traced(id)) trace_->Tick(TheEventLoop().TickCount(), record, StatusText(0));
+}
+
+ScreenSignature CBaseTemplateDlg::ReadSignature() {
+    ScreenSignature signature = screen.BuildSignature();
+    if (tick_) tick_->signature = signature;
+    return signature;
+}
+
+ActionList CBaseTemplateDlg::DecideActions(const ScreenSignature& signature) {
+    ActionList actions = engine.Decide(signature);
+    NoteActions(actions);
+    return actions;
+}
+
+void CBaseTemplateDlg::NoteActions(const ActionList& actions) {
+    if (tick_) tick_->actions = actions;
+}
+
+void CBaseTemplateDlg::MonitorTick() {
+    EventLoop& loop = TheEventLoop();
+    loop.KillTimer(this, MonitorTimer);
+    if (TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
+        if (screen.IsLocated() || screen.FindGame()) {
+            MonitorStep();
+            if (autoPlayWhenLocated_ && !AutoPlayOn) OnCommand(AutoPlayControl);
+            if (AutoPlayOn) autoPlayWhenLocated_ = false;
+        } else if (!screen.HasWindow()) {
+            SetStatus(0, "Game Not Found");
+        } else if (!screen.IsLocated()) {
+            SetStatus(0, WindowSettling ? "searching for game area" : "Searching for game area");
+        }
+    }
+    loop.SetTimer(this, MonitorTimer, MonitorPeriodMs);
+}
+
+void CBaseTemplateDlg::MonitorStep() {
+    if (!AutoPlayOn) {
+        const ScreenSignature signature = ReadSignature();
+        UpdateStatistics(signature);
+        display.SetSignature(signature);
+        if (RunSettings.AlwaysHint) display.SetHint(DecideActions(signature), TargetPoint.Load());
+    }
+    if (SolverBusy.load(std::memory_order_acquire)) {
+        SetStatus(0, "Thinking...");
+    } else {
+        SetStatus(0, AutoPlayOn ? "Playing..." : "Monitoring game...");
+    }
+}

@@ -1,0 +1,53 @@
+#include "app/BaseTemplateDlg.h"
+#include "app/TimerIds.h"
+#include "game/RunState.h"
+#include "platform/Platform.h"
+#include "ui/SkinLayout.h"
+
+void CBaseTemplateDlg::ShowHint() {
+    if (!screen.IsLocated() || AutoPlayOn || !ReadyForMove) return;
+    const ScreenSignature signature = ReadSignature();
+    display.SetSignature(signature);
+    UpdateStatistics(signature);
+    const ActionList actions = DecideActions(signature);
+    if (SolverBusy.load(std::memory_order_acquire)) {
+        TheEventLoop().SetTimer(this, HintWaitTimer, SolverPollMs);
+    } else {
+        display.SetHint(actions, TargetPoint.Load());
+    }
+}
+
+void CBaseTemplateDlg::PlayHint() {
+    if (!screen.IsLocated() || AutoPlayOn || !ReadyForMove) return;
+    HintPressTick = TheEventLoop().TickCount();
+    HintOnce = true;
+    ToggleAutoPlay();
+    // A start that failed leaves no single move pending for a later AutoPlay.
+    if (!AutoPlayOn) HintOnce = false;
+}
+
+void CBaseTemplateDlg::CollapseOrExpand() {
+    const std::int32_t d = CollapseDistance;
+    CollapseOffset = d;
+    const std::int32_t shift = Expanded ? -d : d;
+    for (const std::int32_t id : {AutoPlayControl, ShowHintControl, PlayHintControl, CollapseControl}) {
+        CBitmapBtn* button = ButtonForControl(id);
+        button->move(button->x(), button->y() + shift);
+        button->update();
+    }
+    if (Expanded) {
+        display.hide();
+        setFixedSize(width(), height() - d);
+        ShowHintButton.setEnabled(false);
+        CollapseButton.setText(QStringLiteral("Expand"));
+        Expanded = 0;
+    } else {
+        display.show();
+        setFixedSize(width(), height() + d);
+        ShowHintButton.setEnabled(!AutoPlayOn);
+        CollapseButton.setText(QStringLiteral("Collapse"));
+        Expanded = 1;
+    }
+    update();
+    ShowExpandedState(Expanded != 0);
+}

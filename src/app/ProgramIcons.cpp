@@ -1,0 +1,21 @@
+#include "app/ProgramIcons.h"
+
+#include <QPixmap>
+
+#include "platform/Resources.h"
+#include "ui/QtBitmap.h"
+#include "ui/SkinLayout.h"
+
+Bitmap PlayIconPicture;
+Bitmap FolderIconPicture;
+
+void LoadOptionsIcons() {
+    FolderIconPicture = LoadResourceBitmap(FolderIconId);
+    PlayIconPicture = LoadResourceBitmap(PlayIconId);
+}
+
+QIcon ProgramIcon() {
+    const Bitmap picture = LoadResourceBitmap(ProgramIconId);
+    if (picture.IsNull()) return {};
+    return QIcon(QPixmap::fromImage(BitmapToImage(picture)));
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <string>
+
+class QSoundEffect;
+
+// Plays a .wav file once without waiting for it. A missing or unreadable file
+// plays nothing and reports nothing.
+class StartupSound {
+public:
+    StartupSound();
+    ~StartupSound();
+    StartupSound(const StartupSound&) = delete;
+    StartupSound& operator=(const StartupSound&) = delete;
+
+    // True when playing was started.
+    bool Play(const std::string& path);
+
+private:
+    std::unique_ptr<QSoundEffect> effect_;
+};

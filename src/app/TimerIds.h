@@ -1,0 +1,22 @@
+#pragma once
+
+// The main window's timers, by the ids they are set with.
+enum CycleTimer : int {
+    TrayHideTimer = 103,
+    MonitorTimer = 104,
+    AutoPlayTimer = 105,
+    PlayTimeTimer = 106,
+    ClockTimer = 107,
+    ClockDelayTimer = 108,
+    FocusTimer = 109,
+    HintWaitTimer = 110,
+    PlayWaitTimer = 112,
+};
+
+constexpr unsigned MonitorPeriodMs = 500;
+constexpr unsigned AutoPlayStartDelayMs = 500;
+constexpr unsigned ClockPeriodMs = 1000;
+constexpr unsigned ClockDelayMs = 60000;
+constexpr unsigned FocusShortMs = 500;
+constexpr unsigned FocusLongMs = 3000;
+constexpr unsigned SolverPollMs = 20;

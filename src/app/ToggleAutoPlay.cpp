@@ -1,0 +1,53 @@
+#include "app/BaseTemplateDlg.h"
+#include "app/TimerIds.h"
+#include "config/Settings.h"
+#include "game/RunState.h"
+#include "platform/Platform.h"
+
+namespace {
+// A normal start moves the cursor off the AutoPlay button, so the user's hand is not taken for a hold.
+constexpr std::int32_t CursorLift = 25;
+constexpr std::int32_t NeverStop = 6;
+}  // namespace
+
+void CBaseTemplateDlg::ToggleAutoPlay() {
+    EventLoop& loop = TheEventLoop();
+    if (!AutoPlayOn && !screen.FindGame()) return;
+    AutoPlayOn = !AutoPlayOn;
+
+    if (AutoPlayOn) {
+        if (!HintOnce) {
+            const Point p = TheDesktop().CursorPos();
+            TheDesktop().SetCursorPos({p.x, p.y - CursorLift});
+        }
+        loop.SetTimer(this, AutoPlayTimer, AutoPlayStartDelayMs);
+        ArmPlayTimeTimer();
+        AutoPlayStart = LocalTimeOf(loop.Now());
+        loop.SetTimer(this, ClockTimer, ClockPeriodMs);
+    } else {
+        HintOnce = false;
+        loop.KillTimer(this, AutoPlayTimer);
+        loop.KillTimer(this, PlayTimeTimer);
+        loop.KillTimer(this, ClockTimer);
+    }
+
+    // A limited play time always comes with playing again (an expired one is restored here).
+    if (RunSettings.PlayTime < NeverStop && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
+
+    if (AutoPlayOn) {
+        if (!screen.IsGameForeground()) screen.ActivateGame();
+        loop.SetTimer(this, FocusTimer, FocusShortMs);
+    } else {
+        loop.KillTimer(this, FocusTimer);
+    }
+    ShowAutoPlayState(AutoPlayOn);
+}
+
+void CBaseTemplateDlg::ArmPlayTimeTimer() {
+    const std::int32_t choice = RunSettings.PlayTime;
+    if (choice >= 0 && choice < NeverStop) {
+        TheEventLoop().SetTimer(this, PlayTimeTimer, PlayTimeChoice[choice].durationMs);
+    } else if (choice == NeverStop) {
+        TheEventLoop().KillTimer(this, PlayTimeTimer);
+    }
+}

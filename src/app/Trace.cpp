@@ -1,0 +1,61 @@
+#include "app/Trace.h"
+
+#include <cstdio>
+
+TraceLog::TraceLog(const std::string& path) : out_(path, std::ios::app) {}
+
+void TraceLog::Tick(std::uint32_t tickCount, const TickRecord& record, const std::string& status) {
+    Line(TickJson(tickCount, record, status));
+}
+
+void TraceLog::Click(std::uint32_t tickCount, Point screen, MouseButton button) {
+    Line(ClickJson(tickCount, screen, button));
+}
+
+void TraceLog::Line(const std::string& json) {
+    if (!out_.is_open()) return;
+    out_ << json << '\n';
+    out_.flush();
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string TickJson(std::uint32_t tickCount, const TickRecord& record, const std::string& status) {
+    std::string json = "{\"kind\":\"tick\",\"tick\":" + std::to_string(tickCount) +
+                       ",\"timer\":" + std::to_string(record.timerId) + ",\"status\":" + JsonString(status) +
+                       ",\"signature\":" + (record.signature ? JsonString(*record.signature) : "null") +
+                       ",\"actions\":";
+    if (record.actions) {
+        json += '[';
+        for (std::size_t i = 0; i < record.actions->size(); ++i) {
+            if (i) json += ',';
+            json += std::to_string((*record.actions)[i]);
+        }
+        json += ']';
+    } else {
+        json += "null";
+    }
+    return json + '}';
+}
+
+std::string ClickJson(std::uint32_t tickCount, Point screen, MouseButton button) {
+    return "{\"kind\":\"click\",\"tick\":" + std::to_string(tickCount) + ",\"x\":" + std::to_string(screen.x) +
+           ",\"y\":" + std::to_string(screen.y) + ",\"button\":\"" +
+           (button == MouseButton::Left ? "left" : "right") + "\"}";
+}

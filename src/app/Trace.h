@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Desktop.h"
+
+// What one tick of the cycle read and decided, for the trace.
+struct TickRecord {
+    int timerId = 0;
+    std::optional<std::string> signature;
+    std::optional<std::vector<std::int32_t>> actions;
+};
+
+// The --trace file: one JSON object per line, appended and flushed line by line
+// so that a reader sees every tick as it happens.
+class TraceLog {
+public:
+    // Opens `path` for appending; check IsOpen.
+    explicit TraceLog(const std::string& path);
+    bool IsOpen() const { return out_.is_open() && out_.good(); }
+
+    void Tick(std::uint32_t tickCount, const TickRecord& record, const std::string& status);
+    void Click(std::uint32_t tickCount, Point screen, MouseButton button);
+
+private:
+    void Line(const std::string& json);
+    std::ofstream out_;
+};
+
+std::string JsonString(const std::string& text);
+std::string TickJson(std::uint32_t tickCount, const TickRecord& record, const std::string& status);
+std::string ClickJson(std::uint32_t tickCount, Point screen, MouseButton button);
