@@ -1,7 +1,5 @@
 #include "support/GameScreens.h"
 
-#include <cstring>
-
 #include "game/TextRecog.h"
 #include "platform/Resources.h"
 #include "support/GlyphPictures.h"
