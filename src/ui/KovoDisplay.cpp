@@ -23,7 +23,7 @@ KovoDisplay::KovoDisplay(QWidget* parent)
       PanelBackground(LoadResourceBitmap(BackgroundPictureId)),
       MarkerPicture(LoadResourceBitmap(HintMarkerPictureId)) {
     HintMarkers.fill(NoMarker);
-    for (std::size_t i = 0; i < ScreenElementCount; ++i) SnapshotPoints[i] = {60, 80};
+    for (std::size_t i = 0; i < PanelElementCount; ++i) SnapshotPoints[i] = {60, 80};
     SnapshotPoints[0] = {60, 60};
     SnapshotPoints[9] = {60, 60};
     SnapshotPoints[10] = {61, 60};

@@ -6,18 +6,20 @@
 
 #include <QWidget>
 
-#include "game/ScreenSignature.h"
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 #include "ui/DisplayState.h"
 #include "ui/TransBmp.h"
+
+// One picture and one place per signature position.
+constexpr std::size_t PanelElementCount = 14;
 
 // Where the panel finds the game screen's pictures. The pointers stay valid for the
 // panel's life (they point into the game screen, which outlives it) and are read at
 // each paint; a null pointer or an empty picture draws nothing.
 struct DisplayPictures {
     // One per signature position: the element's picture as first seen, or none.
-    std::array<const Bitmap*, ScreenElementCount> ElementSnapshots{};
+    std::array<const Bitmap*, PanelElementCount> ElementSnapshots{};
     const Bitmap* BoardPicture = nullptr;
     // Where the board picture was taken from: both corners inclusive, game-window pixels.
     const Rect* BoardPictureRect = nullptr;
@@ -54,6 +56,6 @@ private:
     Bitmap PanelBackground;
     HintMarkerList HintMarkers;
     CTransBmp MarkerPicture;
-    std::array<Point, ScreenElementCount> SnapshotPoints;
+    std::array<Point, PanelElementCount> SnapshotPoints;
     DisplayPictures pictures_;
 };

@@ -32,7 +32,7 @@ protected:
         BlinkPhase = false;
         HintPaintCount = 0;
         DisplayPictures pictures;
-        for (std::size_t i = 0; i < ScreenElementCount; ++i) {
+        for (std::size_t i = 0; i < PanelElementCount; ++i) {
             snapshots[i] = Bitmap(30, 20, SnapshotColour(i));
             pictures.ElementSnapshots[i] = &snapshots[i];
         }
@@ -54,7 +54,7 @@ protected:
     }
 
     RunSettingsRecord savedSettings;
-    std::array<Bitmap, ScreenElementCount> snapshots;
+    std::array<Bitmap, PanelElementCount> snapshots;
     Bitmap board;
     Rect boardRect{};
     KovoDisplay display;
