@@ -75,7 +75,10 @@ void CBaseTemplateDlg::MonitorStep() {
         const ScreenSignature signature = ReadSignature();
         UpdateStatistics(signature);
         display.SetSignature(signature);
-        if (RunSettings.AlwaysHint) display.SetHint(DecideActions(signature), TargetPoint.Load());
+        if (RunSettings.AlwaysHint) {
+            const ActionList actions = DecideActions(signature);
+            display.SetHint(actions, TargetPoint.Load());
+        }
     }
     if (SolverBusy.load(std::memory_order_acquire)) {
         SetStatus(0, "Thinking...");

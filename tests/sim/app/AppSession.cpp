@@ -1,0 +1,130 @@
+#include "AppSession.h"
+
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "app/CycleState.h"
+#include "app/Statistics.h"
+#include "config/Settings.h"
+#include "discovery/GameLocation.h"
+#include "discovery/GameWindow.h"
+#include "discovery/WindowFilters.h"
+#include "game/Board.h"
+#include "game/RunState.h"
+#include "game/ScreenState.h"
+#include "imaging/Search.h"
+#include "platform/Platform.h"
+#include "platform/ProgramPath.h"
+#include "ui/DisplayState.h"
+
+void WaitForSolverThread() {
+    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
+}
+
+void ResetProcessState() {
+    WaitForSolverThread();
+    OwnMainWindow = NoWindow;
+    LockedGameWindow = NoWindow;
+    GameLocationState = FindGameState{};
+    ScreenKind = 0;
+    WindowSettling = false;
+    NoGameCount = false;
+    MatchTolerance = 0;
+    WindowSnapshot = Bitmap{};
+
+    KeptSignature.clear();
+    FastPace = false;
+    ElementSnapshots = {};
+    BoardPicture = Bitmap{};
+    BoardPictureRect = Rect{};
+    CurrentReading.clear();
+    SolverInput.clear();
+    SolverSnapshot.clear();
+    LastSignature.clear();
+    SolverSignature.clear();
+    SettingsChanged = false;
+    TargetPoint.Store(Point{-1, -1});
+
+    AutoPlayOn = false;
+    HintOnce = false;
+    HintPressTick = 0;
+    ReadyForMove = true;
+    RunSettings = RunSettingsRecord{};
+
+    FocusPending = false;
+    IdleAnchor = Point{0, 0};
+    IdleSince = 0;
+    IdleSinceTaken = false;
+    GamesPlayed = 0;
+    HiScore = 0;
+    TokensTotal = 0;
+    GameArmed = true;
+
+    LastHintMarkers = {};
+    BlinkPhase = false;
+    HintPaintCount = 0;
+}
+
+void AppSession::SetUp() {
+    ResetProcessState();
+    InstallPlatform(&desktop, &loop);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() /
+             ("zen_app_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" + test->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    OverrideProgramPath((folder / "zentaro").string());
+}
+
+void AppSession::TearDown() {
+    // A solver the test held busy hands back nothing.
+    if (solverHeld_) ReleaseSolver(Point{-1, -1});
+    dialog.reset();
+    ResetProcessState();
+    InstallPlatform(nullptr, nullptr);
+    OverrideProgramPath("");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void AppSession::WriteSettings(const std::string& text) {
+    std::ofstream(folder / "Marlozo.ini") << text;
+}
+
+CBaseTemplateDlg& AppSession::Start() {
+    dialog = std::make_unique<CBaseTemplateDlg>();
+    dialog->move(WindowPlace.x, WindowPlace.y);
+    dialog->show();
+    // The main window lives on Qt's offscreen screen, not on the simulated desktop,
+    // where its Qt id could name a simulated window.
+    startedAs = OwnMainWindow;
+    OwnMainWindow = NoWindow;
+    return *dialog;
+}
+
+bool AppSession::AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs, std::uint64_t stepMs) {
+    for (std::uint64_t waited = 0; !done(); waited += stepMs) {
+        if (waited >= limitMs) return false;
+        loop.Advance(stepMs);
+    }
+    return true;
+}
+
+Point AppSession::ControlCentre(std::int32_t id) {
+    const QWidget* control = dialog->ButtonForControl(id);
+    const QPoint centre = control->mapToGlobal(control->rect().center());
+    return {centre.x(), centre.y()};
+}
+
+void AppSession::HoldSolverBusy() {
+    WaitForSolverThread();
+    SolverBusy.store(true, std::memory_order_release);
+    solverHeld_ = true;
+}
+
+void AppSession::ReleaseSolver(Point target) {
+    TargetPoint.Store(target);
+    SolverBusy.store(false, std::memory_order_release);
+    solverHeld_ = false;
+}

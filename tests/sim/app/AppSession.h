@@ -1,0 +1,60 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/BaseTemplateDlg.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventLoop.h"
+
+// The whole program on the simulated desktop: the main window under Qt's offscreen
+// platform, its timers on a virtual clock that starts just below the tick wrap, a
+// settings file of the test's own, and every piece of process-wide state as at
+// program start.
+class AppSession : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t StartTick = 0xFFFFFFFFu - 1500;
+    // Where the main window sits; the offscreen screen is 800 × 600.
+    static constexpr Point WindowPlace{420, 120};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the settings file the next start-up reads (private-profile lines).
+    void WriteSettings(const std::string& text);
+    // Constructs and shows the main window, which runs its start-up.
+    CBaseTemplateDlg& Start();
+
+    void Advance(std::uint64_t ms) { loop.Advance(ms); }
+    // Advances in small steps until `done` holds; false when `limitMs` passed first.
+    bool AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs, std::uint64_t stepMs = 10);
+    bool TimerOn(int id) { return loop.TimerActive(dialog.get(), id); }
+    std::uint32_t Period(int id) { return loop.TimerPeriod(dialog.get(), id); }
+    std::string Status(std::uint32_t slot) const { return dialog->StatusText(slot); }
+    void Command(std::int32_t id) { dialog->OnCommand(id); }
+    // The centre of a main-window control in screen pixels.
+    Point ControlCentre(std::int32_t id);
+
+    // Holds the solver busy, as a long computation would, until ReleaseSolver.
+    void HoldSolverBusy();
+    void ReleaseSolver(Point target);
+
+    SimEventLoop loop{StartTick};
+    SimDesktop desktop{loop};
+    std::unique_ptr<CBaseTemplateDlg> dialog;
+    std::filesystem::path folder;
+    // What the start-up gave as the program's own window.
+    WindowId startedAs = NoWindow;
+
+private:
+    bool solverHeld_ = false;
+};
+
+// Every process-wide variable of the program back at its start value.
+void ResetProcessState();
+// Waits (without sleeping) for a solver thread started by the program to hand back.
+void WaitForSolverThread();

@@ -1,0 +1,85 @@
+#include "SimGame.h"
+
+#include <cstdlib>
+
+namespace {
+// Where a press of element 9 may land around the origin: its rectangle, a little widened.
+constexpr Rect PlayArea{-20, -16, 160, 17};
+constexpr std::int32_t MarkerReach = 5;
+}  // namespace
+
+GameScreenSpec BoardSpec(std::int32_t layout, std::vector<Point> markers, std::int32_t choice) {
+    GameScreenSpec spec;
+    spec.kind = 1;
+    spec.origin = SimGame::Origin;
+    spec.window = SimGame::WindowSize;
+    spec.layoutNumber = layout;
+    spec.choiceNumber = choice;
+    spec.markers = std::move(markers);
+    return spec;
+}
+
+GameScreenSpec EndOfGameSpec(std::int32_t score, std::int32_t tokens) {
+    GameScreenSpec spec;
+    spec.kind = 4;
+    spec.origin = SimGame::Origin;
+    spec.window = SimGame::WindowSize;
+    spec.score = score;
+    spec.tokens = tokens;
+    return spec;
+}
+
+SimGame::SimGame(SimDesktop& desktop, Point topLeft) : desktop_(desktop), topLeft_(topLeft) {
+    SetBoard(BoardSpec(2, {Marker}));
+    SetEndOfGame(EndOfGameSpec(1200, 35));
+    GameWindowSpec spec;
+    spec.topLeft = topLeft;
+    window = AddGameWindow(desktop_, boardPicture_, spec);
+    showing = Screen::Board;
+    desktop_.SetClickHandler(window, [this](Point p, MouseButton) { OnClick(p); });
+}
+
+void SimGame::SetBoard(const GameScreenSpec& spec) {
+    board_ = spec;
+    boardPicture_ = ComposeGameScreen(spec);
+}
+
+void SimGame::SetEndOfGame(const GameScreenSpec& spec) {
+    endOfGame_ = spec;
+    endOfGamePicture_ = ComposeGameScreen(spec);
+}
+
+void SimGame::ShowBoard() {
+    ShowGameScreen(desktop_, window, boardPicture_);
+    showing = Screen::Board;
+}
+
+void SimGame::ShowEndOfGame() {
+    ShowGameScreen(desktop_, window, endOfGamePicture_);
+    showing = Screen::EndOfGame;
+}
+
+void SimGame::Show(const GameScreenSpec& spec) {
+    ShowGameScreen(desktop_, window, ComposeGameScreen(spec));
+    showing = Screen::Other;
+}
+
+bool SimGame::HitsMarker(Point p, Point marker) {
+    return std::abs(p.x - marker.x) <= MarkerReach && std::abs(p.y - marker.y) <= MarkerReach;
+}
+
+bool SimGame::HitsPlay(Point p) {
+    return p.x >= Origin.x + PlayArea.left && p.x <= Origin.x + PlayArea.right && p.y >= Origin.y + PlayArea.top &&
+           p.y <= Origin.y + PlayArea.bottom;
+}
+
+void SimGame::OnClick(Point p) {
+    clicks.push_back(p);
+    if (showing == Screen::Board && !board_.markers.empty() && HitsMarker(p, board_.markers.front())) {
+        ++gamesEnded;
+        ShowEndOfGame();
+    } else if (showing == Screen::EndOfGame && HitsPlay(p)) {
+        ++gamesStarted;
+        ShowBoard();
+    }
+}

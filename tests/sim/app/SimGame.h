@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/sim/SimDesktop.h"
+#include "support/GameScreens.h"
+
+// The game in a browser-like window of the simulated desktop, reacting to clicks
+// as the game does: a click on the board's marker ends the game, a click on the
+// end-of-game screen's Play button starts the next one. Other screens ignore clicks.
+class SimGame {
+public:
+    enum class Screen { Board, EndOfGame, Other };
+
+    // The origin lies right of the window's left third, so every end-of-game screen counts as a game.
+    static constexpr Point Origin{400, 300};
+    static constexpr Size WindowSize{1200, 860};
+    static constexpr Point Marker{620, 520};
+
+    SimGame(SimDesktop& desktop, Point topLeft = {60, 40});
+
+    // The board and end-of-game screens of the games that follow (composed once here).
+    void SetBoard(const GameScreenSpec& spec);
+    void SetEndOfGame(const GameScreenSpec& spec);
+    const GameScreenSpec& Board() const { return board_; }
+
+    void ShowBoard();
+    void ShowEndOfGame();
+    void Show(const GameScreenSpec& spec);  // a screen that ignores clicks
+
+    WindowId window = NoWindow;
+    Screen showing = Screen::Other;
+    // Window points of every click, in order.
+    std::vector<Point> clicks;
+    int gamesEnded = 0;
+    int gamesStarted = 0;
+
+    Point ScreenPoint(Point windowPoint) const { return {windowPoint.x + topLeft_.x, windowPoint.y + topLeft_.y}; }
+    static bool HitsMarker(Point windowPoint, Point marker);
+    static bool HitsPlay(Point windowPoint);
+
+private:
+    void OnClick(Point windowPoint);
+
+    SimDesktop& desktop_;
+    Point topLeft_;
+    GameScreenSpec board_;
+    GameScreenSpec endOfGame_;
+    Bitmap boardPicture_;
+    Bitmap endOfGamePicture_;
+};
+
+GameScreenSpec BoardSpec(std::int32_t layout, std::vector<Point> markers, std::int32_t choice = NoNumber);
+GameScreenSpec EndOfGameSpec(std::int32_t score, std::int32_t tokens);

@@ -1,0 +1,82 @@
+#include <QWindow>
+
+#include "AppSession.h"
+#include "TestLooks.h"
+#include "app/TimerIds.h"
+#include "config/Settings.h"
+#include "game/RunState.h"
+
+namespace {
+QRect Place(const QWidget& w) { return w.geometry(); }
+}  // namespace
+
+TEST_F(AppSession, StartsAsTheTemplateWindowWithItsControlsInPlace) {
+    CBaseTemplateDlg& w = Start();
+
+    EXPECT_EQ(w.windowTitle().toStdString(), "Zentaro 1.3 - Pogo version");
+    EXPECT_EQ(w.size(), QSize(227, 328));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
+    const Qt::WindowFlags flags = w.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::Window)) << "shown in the task bar";
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(w.windowIcon().isNull());
+
+    EXPECT_EQ(Place(w.display), QRect(8, 11, 211, 178));
+    EXPECT_EQ(w.display.parentWidget(), &w);
+    EXPECT_TRUE(w.display.isVisible());
+    EXPECT_EQ(Place(w.ShowHintButton), QRect(11, 234, 96, 33));
+    EXPECT_EQ(Place(w.PlayHintButton), QRect(11, 269, 96, 33));
+    EXPECT_EQ(Place(w.AutoPlayButton), QRect(120, 234, 96, 33));
+    EXPECT_EQ(Place(w.CollapseButton), QRect(120, 269, 96, 33));
+    EXPECT_TRUE(w.ShowHintButton.isDefault());
+    EXPECT_TRUE(HasLook(w.AutoPlayButton, AutoplayLook, Shown::Normal));
+    EXPECT_TRUE(HasLook(w.ShowHintButton, ShowHintLook, Shown::Normal));
+    EXPECT_TRUE(HasLook(w.PlayHintButton, PlayHintLook, Shown::Normal));
+    EXPECT_TRUE(HasLook(w.CollapseButton, CollapseLook, Shown::Normal));
+    EXPECT_EQ(w.Expanded, 1);
+
+    EXPECT_EQ(Status(0), "");
+    EXPECT_EQ(Status(1), "");
+    EXPECT_EQ(Status(2), "Games: 0");
+    EXPECT_EQ(Status(3), "HiScore: 0");
+    EXPECT_EQ(Status(4), "");
+    EXPECT_FALSE(w.ClockEnabled);
+    EXPECT_TRUE(ReadyForMove);
+    EXPECT_EQ(startedAs, static_cast<WindowId>(w.winId()));
+
+    // Only the monitor tick and the clock delay run after start-up.
+    for (const int id : {TrayHideTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer, FocusTimer, HintWaitTimer,
+                         PlayWaitTimer}) {
+        EXPECT_FALSE(TimerOn(id)) << id;
+    }
+    EXPECT_EQ(Period(MonitorTimer), 500u);
+    EXPECT_EQ(Period(ClockDelayTimer), 60000u);
+}
+
+TEST_F(AppSession, ReadsTheSettingsAtStartUpAndAppliesTopmost) {
+    WriteSettings("[SPEED]\nPlaySpeed:=11\n[GENERAL]\nAlwaysHint:=0\nAlwaysOnTop:=0\n"
+                  "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=3\n");
+    CBaseTemplateDlg& w = Start();
+    EXPECT_EQ(RunSettings.PlaySpeed, 4);
+    EXPECT_FALSE(RunSettings.AlwaysHint);
+    EXPECT_EQ(RunSettings.PlayTime, 3);
+    EXPECT_TRUE(RunSettings.AlwaysPlayAgain) << "a limited play time comes with playing again";
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(w.windowHandle(), nullptr);
+    EXPECT_FALSE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(AppSession, StaysOnTopByDefault) {
+    CBaseTemplateDlg& w = Start();
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(w.windowHandle(), nullptr);
+    EXPECT_TRUE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(AppSession, AMissingStartUpSoundIsSilent) {
+    WriteSettings("[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=nowhere.wav\n");
+    Start();
+    Advance(1000);
+    EXPECT_EQ(Status(0), "Game Not Found");
+}
