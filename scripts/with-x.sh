@@ -33,12 +33,16 @@ for _ in $(seq 100); do
 done
 xdpyinfo >/dev/null 2>&1 || { echo "with-x: Xvfb did not start" >&2; cat /tmp/zen-xvfb-$$.log >&2; exit 1; }
 
-openbox --sm-disable >/tmp/zen-openbox-$$.log 2>&1 &
+# openbox claims the screen (_NET_SUPPORTING_WM_CHECK) well before it handles
+# requests; windows mapped in between can stay unmanaged. It runs the --startup
+# command once it is ready, which is what we wait for.
+readyfile=$(mktemp -u)
+openbox --sm-disable --startup "touch $readyfile" >/tmp/zen-openbox-$$.log 2>&1 &
 openbox_pid=$!
-# openbox announces itself through _NET_SUPPORTING_WM_CHECK once it manages the screen.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+for _ in $(seq 300); do
+  [ -e "$readyfile" ] && break
   sleep 0.1
 done
+rm -f "$readyfile"
 
 "$@"
