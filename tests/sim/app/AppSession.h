@@ -10,6 +10,7 @@
 #include "app/BaseTemplateDlg.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
+#include "ui/SkinLayout.h"
 
 // The whole program on the simulated desktop: the main window under Qt's offscreen
 // platform, its timers on a virtual clock that starts just below the tick wrap, a

@@ -8,9 +8,10 @@
 namespace {
 QtMessageHandler standardHandler = nullptr;
 
-// The offscreen platform cannot raise windows and says so at every start-up; the rest is shown.
-void QuietRaise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QStringLiteral("does not support raise"))) return;
+// The offscreen platform cannot raise windows or pass on size hints, and says so each
+// time the window does; everything else is shown.
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
     if (standardHandler) {
         standardHandler(type, context, message);
     } else {
@@ -24,7 +25,7 @@ public:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         app_ = new QApplication(argc_, argv_);
-        standardHandler = qInstallMessageHandler(QuietRaise);
+        standardHandler = qInstallMessageHandler(QuietPlatform);
     }
     void TearDown() override {
         qInstallMessageHandler(standardHandler);

@@ -1,0 +1,250 @@
+#include <algorithm>
+
+#include "AppSession.h"
+#include "SimGame.h"
+#include "app/CycleState.h"
+#include "app/TimerIds.h"
+#include "config/Settings.h"
+#include "game/Board.h"
+#include "game/BoardReading.h"
+#include "game/RunState.h"
+#include "game/ScreenState.h"
+#include "ui/SkinLayout.h"
+
+namespace {
+// A board on which nothing is decided: no marker, no numbers.
+GameScreenSpec QuietBoard() { return BoardSpec(NoNumber, {}); }
+
+WindowId AddNotes(SimDesktop& desktop) {
+    SimDesktop::WindowSpec spec;
+    spec.className = "Notes";
+    spec.title = "Notes";
+    spec.outer = {1300, 100, 1600, 300};
+    return desktop.AddWindow(spec);
+}
+}  // namespace
+
+class AutoPlaySession : public AppSession {
+protected:
+    // Shows `screen`, starts the program and AutoPlay, and runs up to the first AutoPlay tick.
+    void StartPlaying(SimGame& game, const GameScreenSpec* screen = nullptr) {
+        if (screen) game.Show(*screen);
+        Start();
+        Advance(500);
+        Command(AutoPlayControl);
+        ASSERT_TRUE(AutoPlayOn);
+        Advance(500);
+    }
+};
+
+struct PeriodCase {
+    const char* name;
+    int playSpeed;
+    bool fastPace;  // the board shows a layout number and a marker
+    std::uint32_t periodMs;
+};
+
+class AutoPlayPeriod : public AutoPlaySession, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(AutoPlayPeriod, FollowsPlaySpeedAndFastPace) {
+    const PeriodCase& c = GetParam();
+    WriteSettings("[SPEED]\nPlaySpeed:=" + std::to_string(c.playSpeed) + "\n");
+    SimGame game(desktop);
+    if (!c.fastPace) game.ShowEndOfGame();
+    StartPlaying(game);
+    EXPECT_EQ(FastPace, c.fastPace);
+    EXPECT_EQ(Period(AutoPlayTimer), c.periodMs);
+    EXPECT_FALSE(game.clicks.empty()) << "the tick played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, AutoPlayPeriod,
+                         ::testing::Values(PeriodCase{"Fastest", 1, true, 201}, PeriodCase{"Slowest", 10, false, 3010},
+                                           PeriodCase{"DefaultFast", 4, true, 504},
+                                           PeriodCase{"Default", 4, false, 1204}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoPlaySession, WithoutPlayAgainStopsAtEveryEndOfGameScreen) {
+    WriteSettings("[AUTO-PLAY]\nAlwaysPlayAgain:=0\n");
+    SimGame game(desktop);
+    StartPlaying(game);
+    EXPECT_EQ(game.gamesEnded, 1);
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 1300));
+    Command(AutoPlayControl);
+    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_FALSE(RunSettings.AlwaysPlayAgain) << "PlayTime 6 keeps the user's choice";
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 600));
+    Advance(5000);
+    EXPECT_EQ(game.gamesStarted, 0) << "Play is never pressed";
+}
+
+TEST_F(AutoPlaySession, ALimitedPlayTimeSwitchesPlayAgainOnAtEveryStart) {
+    WriteSettings("[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=2\n");
+    SimGame game(desktop);
+    Start();
+    Advance(500);
+    RunSettings.AlwaysPlayAgain = false;
+    Command(AutoPlayControl);
+    EXPECT_TRUE(RunSettings.AlwaysPlayAgain);
+    EXPECT_EQ(Period(PlayTimeTimer), 14400000u);
+}
+
+TEST_F(AutoPlaySession, PlayTimeOfOneHourEndsAtTheNextEndOfGameScreen) {
+    WriteSettings("[SPEED]\nPlaySpeed:=10\n[AUTO-PLAY]\nPlayTime:=0\n");
+    SimGame game(desktop);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    EXPECT_EQ(Period(PlayTimeTimer), 3600000u);
+
+    Advance(3600000);
+    EXPECT_FALSE(TimerOn(PlayTimeTimer));
+    EXPECT_FALSE(RunSettings.AlwaysPlayAgain);
+    EXPECT_TRUE(AutoPlayOn) << "the game in progress is played on";
+
+    game.ShowBoard();
+    EXPECT_TRUE(AdvanceUntil([&] { return game.gamesEnded == 1; }, 7000));
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 7000));
+    Advance(10000);
+    EXPECT_EQ(game.gamesStarted, 0) << "no new game is started";
+
+    Command(AutoPlayControl);
+    EXPECT_TRUE(RunSettings.AlwaysPlayAgain) << "the next start plays again";
+    EXPECT_TRUE(AdvanceUntil([&] { return game.gamesStarted == 1; }, 4000));
+}
+
+TEST_F(AutoPlaySession, HoldingThePrimaryButtonStillForThreeSecondsStops) {
+    SimGame game(desktop);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    const std::uint64_t held = loop.Elapsed();
+    desktop.UserMovePointer({700, 700});
+    desktop.UserHoldPrimary(true);
+    Advance(3000);
+    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 2 * 1204));
+    EXPECT_LE(loop.Elapsed() - held, 3000u + 2 * 1204u) << "at the first AutoPlay tick past 3 s";
+}
+
+TEST_F(AutoPlaySession, HoldingOnTheAutoPlayButtonDoesNotStop) {
+    SimGame game(desktop);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    desktop.UserMovePointer(ControlCentre(AutoPlayControl));
+    desktop.UserHoldPrimary(true);
+    Advance(10000);
+    EXPECT_TRUE(AutoPlayOn);
+    desktop.UserMovePointer({700, 700});
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 3000 + 2 * 1204));
+}
+
+TEST_F(AutoPlaySession, MovingTheHeldButtonMoreThanFifteenPixelsRestartsTheThreeSeconds) {
+    SimGame game(desktop);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    desktop.UserMovePointer({700, 700});
+    desktop.UserHoldPrimary(true);
+    Advance(2000);
+    desktop.UserMovePointer({710, 711});  // 14.9 pixels from where it was held: still
+    Advance(1500);
+    desktop.UserMovePointer({726, 711});  // 16 pixels further: a new hold
+    const std::uint64_t moved = loop.Elapsed();
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 5000));
+    EXPECT_GE(loop.Elapsed() - moved, 3000u - 1204u) << "counted from the first tick after the move";
+    EXPECT_GT(loop.Elapsed() - moved, 1204u * 2);
+}
+
+TEST_F(AutoPlaySession, BringsTheGameBackAboutThreeSecondsAfterTheUserLeavesIt) {
+    SimGame game(desktop);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    ASSERT_EQ(desktop.Foreground(), game.window);
+    const WindowId notes = AddNotes(desktop);
+    ASSERT_EQ(desktop.Foreground(), notes);
+    const std::uint64_t left = loop.Elapsed();
+    EXPECT_TRUE(AdvanceUntil([&] { return desktop.Foreground() == game.window; }, 4000));
+    EXPECT_GE(loop.Elapsed() - left, 3000u);
+    EXPECT_LE(loop.Elapsed() - left, 3500u + 10);
+    EXPECT_FALSE(FocusPending);
+
+    // The user comes back by hand before the 3 s: the next loss is answered at once.
+    desktop.Activate(notes);
+    Advance(1000);
+    desktop.Activate(game.window);
+    Advance(3000);
+    EXPECT_TRUE(FocusPending);
+    desktop.Activate(notes);
+    EXPECT_TRUE(AdvanceUntil([&] { return desktop.Foreground() == game.window; }, 510));
+}
+
+TEST_F(AutoPlaySession, AHeldPrimaryButtonKeepsTheGameFromBeingBroughtBack) {
+    SimGame game(desktop);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    AddNotes(desktop);
+    desktop.UserMovePointer(ControlCentre(AutoPlayControl));
+    desktop.UserHoldPrimary(true);
+    Advance(8000);
+    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_NE(desktop.Foreground(), game.window);
+    desktop.UserHoldPrimary(false);
+    EXPECT_TRUE(AdvanceUntil([&] { return desktop.Foreground() == game.window; }, 3600));
+}
+
+TEST_F(AutoPlaySession, WaitsForABusySolverAndPlaysItsTarget) {
+    SimGame game(desktop);
+    Start();
+    Advance(500);
+    HoldSolverBusy();
+    Command(AutoPlayControl);
+    Advance(500);
+    EXPECT_FALSE(ReadyForMove);
+    EXPECT_EQ(Period(PlayWaitTimer), 20u);
+    Advance(500);
+    EXPECT_EQ(Status(0), "Thinking...");
+    Advance(5000);
+    EXPECT_TRUE(game.clicks.empty()) << "AutoPlay ticks skip the step while it waits";
+    EXPECT_TRUE(TimerOn(AutoPlayTimer));
+
+    ReleaseSolver(SimGame::Marker);
+    Advance(20);
+    ASSERT_EQ(game.clicks.size(), 1u);
+    EXPECT_EQ(game.clicks[0], SimGame::Marker);
+    EXPECT_TRUE(ReadyForMove);
+    EXPECT_FALSE(TimerOn(PlayWaitTimer));
+    EXPECT_EQ(Period(AutoPlayTimer), 504u) << "the board reads at the fast pace";
+    Advance(500);
+    EXPECT_EQ(Status(0), "Playing...");
+}
+
+TEST_F(AutoPlaySession, StoppingWhileTheSolverIsBusyPlaysNothingAfterwards) {
+    SimGame game(desktop);
+    Start();
+    Advance(500);
+    HoldSolverBusy();
+    Command(AutoPlayControl);
+    Advance(500);
+    ASSERT_TRUE(TimerOn(PlayWaitTimer));
+    Command(AutoPlayControl);
+    EXPECT_FALSE(AutoPlayOn);
+    Advance(200);
+    EXPECT_TRUE(TimerOn(PlayWaitTimer)) << "the wait goes on";
+
+    ReleaseSolver(SimGame::Marker);
+    Advance(20);
+    EXPECT_FALSE(TimerOn(PlayWaitTimer));
+    EXPECT_TRUE(ReadyForMove);
+    EXPECT_FALSE(TimerOn(AutoPlayTimer));
+    Advance(3000);
+    EXPECT_TRUE(game.clicks.empty());
+}
+
+TEST_F(AutoPlaySession, PlaysTheSolversChoiceOnTheBoard) {
+    SimGame game(desktop);
+    game.SetBoard(BoardSpec(2, {}, 3));
+    game.ShowBoard();
+    StartPlaying(game);
+    mainType expected;
+    AddClickPoints(expected, 2, SimGame::Origin);
+    const Point target = expected.clickPoints.at(2);
+    EXPECT_TRUE(AdvanceUntil(
+        [&] { return std::find(game.clicks.begin(), game.clicks.end(), target) != game.clicks.end(); }, 3000));
+}

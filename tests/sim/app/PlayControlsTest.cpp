@@ -1,0 +1,189 @@
+#include <array>
+
+#include "AppSession.h"
+#include "SimGame.h"
+#include "TestLooks.h"
+#include "app/TimerIds.h"
+#include "game/RunState.h"
+
+namespace {
+GameScreenSpec QuietBoard() { return BoardSpec(NoNumber, {}); }
+}  // namespace
+
+struct ButtonRow {
+    const char* name;
+    bool playing;
+    bool collapsed;
+    bool showHintEnabled;
+    bool playHintEnabled;
+};
+
+class ButtonTable : public AppSession, public ::testing::WithParamInterface<ButtonRow> {};
+
+TEST_P(ButtonTable, LooksAndEnabledStatesFollowTheProgramState) {
+    const ButtonRow& row = GetParam();
+    SimGame game(desktop);
+    game.Show(QuietBoard());
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    if (row.playing) Command(AutoPlayControl);
+    if (row.collapsed) Command(CollapseControl);
+    ASSERT_EQ(AutoPlayOn, row.playing);
+
+    EXPECT_TRUE(HasLook(w.AutoPlayButton, row.playing ? StopLook : AutoplayLook, Shown::Normal));
+    EXPECT_TRUE(HasLook(w.ShowHintButton, ShowHintLook, row.showHintEnabled ? Shown::Normal : Shown::Disabled));
+    EXPECT_TRUE(HasLook(w.PlayHintButton, PlayHintLook, row.playHintEnabled ? Shown::Normal : Shown::Disabled));
+    EXPECT_TRUE(HasLook(w.CollapseButton, row.collapsed ? ExpandLook : CollapseLook, Shown::Normal));
+    EXPECT_EQ(w.CollapseButton.text().toStdString(), row.collapsed ? "Expand" : "Collapse");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ButtonTable,
+                         ::testing::Values(ButtonRow{"OffExpanded", false, false, true, true},
+                                           ButtonRow{"OffCollapsed", false, true, false, true},
+                                           ButtonRow{"OnExpanded", true, false, false, false},
+                                           ButtonRow{"OnCollapsed", true, true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppSession, ShowHintStaysDisabledUntilStoppedAndExpanded) {
+    SimGame game(desktop);
+    game.Show(QuietBoard());
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    Command(AutoPlayControl);
+    Command(CollapseControl);
+    Command(CollapseControl);
+    EXPECT_FALSE(w.ShowHintButton.isEnabled()) << "expanding while AutoPlay runs";
+    Command(CollapseControl);
+    Command(AutoPlayControl);
+    EXPECT_FALSE(w.ShowHintButton.isEnabled()) << "stopping while collapsed";
+    EXPECT_TRUE(w.PlayHintButton.isEnabled());
+    Command(CollapseControl);
+    EXPECT_TRUE(w.ShowHintButton.isEnabled());
+}
+
+TEST_F(AppSession, CollapseAndExpandMoveEverythingByTheSameDistance) {
+    CBaseTemplateDlg& w = Start();
+    const QPoint place = w.pos();
+    const QSize size = w.size();
+    std::array<QRect, 4> buttons;
+    const std::array<std::int32_t, 4> ids{AutoPlayControl, ShowHintControl, PlayHintControl, CollapseControl};
+    for (std::size_t i = 0; i < ids.size(); ++i) buttons[i] = w.ButtonForControl(ids[i])->geometry();
+
+    Command(CollapseControl);
+    EXPECT_EQ(w.Expanded, 0);
+    EXPECT_EQ(w.CollapseOffset, 232);
+    EXPECT_FALSE(w.display.isVisible());
+    EXPECT_EQ(w.pos(), place);
+    EXPECT_EQ(w.size(), QSize(227, 96));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(w.ButtonForControl(ids[i])->geometry(), buttons[i].translated(0, -232)) << ids[i];
+    }
+
+    Command(CollapseControl);
+    EXPECT_EQ(w.Expanded, 1);
+    EXPECT_TRUE(w.display.isVisible());
+    EXPECT_EQ(w.pos(), place);
+    EXPECT_EQ(w.size(), size);
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(w.ButtonForControl(ids[i])->geometry(), buttons[i]);
+}
+
+TEST_F(AppSession, ShowHintDrawsTheHintWithoutTouchingTheMouse) {
+    WriteSettings("[GENERAL]\nAlwaysHint:=0\n");
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    ASSERT_EQ(w.display.CurrentMarkers()[0], (Point{-1, -1})) << "no hints while monitoring";
+    desktop.ClearEvents();
+    Command(ShowHintControl);
+    EXPECT_NE(w.display.CurrentMarkers()[0], (Point{-1, -1}));
+    EXPECT_EQ(w.display.CurrentSignature(), std::string(14, '.'));
+    EXPECT_TRUE(desktop.Events().empty());
+    EXPECT_TRUE(game.clicks.empty());
+}
+
+TEST_F(AppSession, ShowHintWaitsForTheSolver) {
+    WriteSettings("[GENERAL]\nAlwaysHint:=0\n");
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    HoldSolverBusy();
+    Command(ShowHintControl);
+    EXPECT_EQ(Period(HintWaitTimer), 20u);
+    Advance(1000);
+    EXPECT_EQ(w.display.CurrentMarkers()[0], (Point{-1, -1}));
+    EXPECT_EQ(Status(0), "Thinking...");
+    ReleaseSolver(Point{-1, -1});
+    Advance(20);
+    EXPECT_FALSE(TimerOn(HintWaitTimer));
+    EXPECT_EQ(w.display.CurrentMarkers()[0], (Point{-1, -1})) << "no target: nothing new is drawn";
+
+    HoldSolverBusy();
+    Command(ShowHintControl);
+    ReleaseSolver(SimGame::Marker);
+    Advance(20);
+    EXPECT_NE(w.display.CurrentMarkers()[0], (Point{-1, -1}));
+    EXPECT_TRUE(game.clicks.empty());
+}
+
+TEST_F(AppSession, HintButtonsAreIgnoredWhenTheirConditionsFail) {
+    WriteSettings("[GENERAL]\nAlwaysHint:=0\n");
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    Command(ShowHintControl);
+    Command(PlayHintControl);
+    EXPECT_EQ(w.display.CurrentSignature(), "") << "not located";
+    EXPECT_FALSE(AutoPlayOn);
+    EXPECT_FALSE(HintOnce);
+
+    SimGame game(desktop);
+    Advance(500);
+    ReadyForMove = false;
+    Command(ShowHintControl);
+    Command(PlayHintControl);
+    EXPECT_EQ(w.display.CurrentMarkers()[0], (Point{-1, -1})) << "an AutoPlay step waits";
+    EXPECT_FALSE(AutoPlayOn);
+    ReadyForMove = true;
+
+    // Located at the last tick, but gone when Play Hint tries to start.
+    desktop.RemoveWindow(game.window);
+    Command(PlayHintControl);
+    EXPECT_FALSE(AutoPlayOn);
+    EXPECT_FALSE(HintOnce) << "a failed start leaves no single move pending";
+}
+
+TEST_F(AppSession, PlayHintPlaysOneMoveAndStops) {
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    desktop.SetCursorPos({300, 300});
+    Command(PlayHintControl);
+    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_TRUE(HintOnce);
+    EXPECT_EQ(desktop.CursorPos(), (Point{300, 300})) << "the cursor stays";
+    EXPECT_TRUE(HasLook(w.AutoPlayButton, StopLook, Shown::Normal));
+    EXPECT_EQ(Period(AutoPlayTimer), 500u);
+
+    Advance(500);
+    ASSERT_EQ(game.clicks.size(), 1u);
+    EXPECT_EQ(game.clicks[0], SimGame::Marker);
+    EXPECT_FALSE(AutoPlayOn);
+    EXPECT_FALSE(HintOnce);
+    EXPECT_TRUE(HasLook(w.AutoPlayButton, AutoplayLook, Shown::Normal));
+    Advance(5000);
+    EXPECT_EQ(game.clicks.size(), 1u);
+}
+
+TEST_F(AppSession, PlayHintWithoutADecisionStopsAfterThreeSeconds) {
+    SimGame game(desktop);
+    game.Show(QuietBoard());
+    Start();
+    Advance(500);
+    const std::uint64_t pressed = loop.Elapsed();
+    Command(PlayHintControl);
+    ASSERT_TRUE(AutoPlayOn);
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 5000));
+    EXPECT_GE(loop.Elapsed() - pressed, 3000u);
+    EXPECT_LE(loop.Elapsed() - pressed, 3000u + 1204u + 20u) << "at the first AutoPlay tick past 3 s";
+    EXPECT_TRUE(game.clicks.empty());
+}

@@ -1,0 +1,102 @@
+#include "AppSession.h"
+#include "SimGame.h"
+#include "app/ClockText.h"
+#include "app/Statistics.h"
+#include "app/TimerIds.h"
+#include "discovery/GameLocation.h"
+#include "game/RunState.h"
+
+namespace {
+WindowId AddNotes(SimDesktop& desktop) {
+    SimDesktop::WindowSpec spec;
+    spec.className = "Notes";
+    spec.title = "Notes";
+    spec.outer = {1300, 100, 1600, 300};
+    return desktop.AddWindow(spec);
+}
+}  // namespace
+
+TEST_F(AppSession, AnEndOfGameScreenCountsOnceHoweverLongItShows) {
+    SimGame game(desktop);
+    game.ShowEndOfGame();
+    Start();
+    Advance(5000);
+    EXPECT_EQ(GamesPlayed, 1);
+    EXPECT_EQ(Status(2), "Games: 1");
+    EXPECT_EQ(Status(3), "HiScore: 1200");
+    EXPECT_EQ(TokensTotal, 35);
+
+    game.ShowBoard();
+    Advance(1000);
+    game.SetEndOfGame(EndOfGameSpec(800, 7));
+    game.ShowEndOfGame();
+    Advance(1000);
+    EXPECT_EQ(Status(2), "Games: 2");
+    EXPECT_EQ(Status(3), "HiScore: 1200") << "a lower score leaves the best";
+    EXPECT_EQ(TokensTotal, 42);
+    EXPECT_EQ(Status(4), "");
+}
+
+TEST_F(AppSession, ScreensSeenBehindAnotherWindowDoNotArmTheNextGame) {
+    SimGame game(desktop);
+    game.SetEndOfGame(EndOfGameSpec(0, 0));
+    game.ShowEndOfGame();
+    Start();
+    Advance(500);
+    EXPECT_EQ(Status(2), "Games: 1");
+    EXPECT_EQ(Status(3), "HiScore: 0");
+    const WindowId notes = AddNotes(desktop);
+    game.ShowBoard();
+    Advance(2000);
+    game.ShowEndOfGame();
+    Advance(2000);
+    EXPECT_EQ(Status(2), "Games: 1");
+
+    desktop.Activate(game.window);
+    game.ShowBoard();
+    Advance(1000);
+    game.ShowEndOfGame();
+    Advance(1000);
+    EXPECT_EQ(Status(2), "Games: 2");
+    (void)notes;
+}
+
+TEST_F(AppSession, APlayButtonInTheLeftThirdReadsTheScoreWithoutCountingAGame) {
+    SimGame game(desktop);
+    GameScreenSpec left = EndOfGameSpec(950, 12);
+    left.origin = {300, 300};
+    game.Show(left);
+    Start();
+    Advance(1000);
+    EXPECT_TRUE(NoGameCount);
+    EXPECT_EQ(GamesPlayed, 0);
+    EXPECT_EQ(Status(2), "Games: 0");
+    EXPECT_EQ(Status(3), "HiScore: 950");
+    EXPECT_EQ(TokensTotal, 12);
+}
+
+TEST_F(AppSession, TheClockStaysEmptyForAMinuteThenShowsTheElapsedTime) {
+    SimGame game(desktop);
+    GameScreenSpec quiet = BoardSpec(NoNumber, {});
+    game.Show(quiet);
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    Command(AutoPlayControl);
+    Advance(59000);
+    EXPECT_EQ(Status(1), "");
+    EXPECT_FALSE(w.ClockEnabled);
+    Advance(1000);
+    EXPECT_TRUE(w.ClockEnabled);
+    EXPECT_FALSE(TimerOn(ClockDelayTimer));
+    Advance(1000);
+    EXPECT_EQ(Status(1), "00:01:01");
+
+    // Twenty-five hours into AutoPlay the clock shows one hour: whole days are dropped.
+    w.AutoPlayStart = LocalTimeOf(loop.Now() + 1 - 25 * 3600);
+    Advance(1000);
+    EXPECT_EQ(Status(1), "01:00:00");
+
+    Command(AutoPlayControl);
+    Advance(5000);
+    EXPECT_EQ(Status(1), "01:00:00") << "the last value stays after stopping";
+}
