@@ -10,8 +10,10 @@
 #include "XClient.h"
 #include "platform/x11/X11Desktop.h"
 
-// The desktop under test, opened once for the whole program, and a fresh
-// client per test whose windows go away with it.
+// The desktop under test and the client that makes the test windows, both
+// opened once for the whole program. One client connection for all tests keeps
+// window ids unique: a new connection could be handed the ids of windows that
+// the window manager has not finished forgetting.
 class X11DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -19,9 +21,16 @@ protected:
         static std::unique_ptr<X11Desktop> shared = X11Desktop::Open(error);
         ASSERT_NE(shared, nullptr) << error;
         desktop_ = shared.get();
-        client_ = std::make_unique<XClient>();
+        static XClient client;
+        client_ = &client;
+        // The window manager may still be starting on a busy machine; the first
+        // window it frames tells that it is ready.
+        static const bool managerReady = [] {
+            TestWindow probe(client, {.wmName = "probe", .shownWithin = std::chrono::seconds(120)});
+            return true;
+        }();
+        ASSERT_TRUE(managerReady);
     }
-    void TearDown() override { client_.reset(); }
 
     X11Desktop& desktop() { return *desktop_; }
     XClient& client() { return *client_; }
@@ -45,7 +54,7 @@ protected:
 
 private:
     X11Desktop* desktop_ = nullptr;
-    std::unique_ptr<XClient> client_;
+    XClient* client_ = nullptr;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Rect& r) {

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -120,8 +121,9 @@ TestWindow::TestWindow(XClient& client, const WindowSpec& spec) : client_(client
         XWindowAttributes a{};
         return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
                client.Longs(w, "_NET_FRAME_EXTENTS").size() == 4;
-    });
+    }, spec.shownWithin);
     if (!shown) throw std::runtime_error("the window manager did not show the test window");
+    managed_ = true;
 }
 
 TestWindow::~TestWindow() { Destroy(); }
@@ -130,6 +132,13 @@ void TestWindow::Destroy() {
     if (!id_) return;
     XDestroyWindow(client_.display(), id_);
     XSync(client_.display(), False);
+    if (managed_) {
+        const Window gone = id_;
+        client_.WaitUntil([&] {
+            const std::vector<long> clients = client_.Longs(client_.root(), "_NET_CLIENT_LIST");
+            return std::find(clients.begin(), clients.end(), static_cast<long>(gone)) == clients.end();
+        });
+    }
     id_ = 0;
 }
 

@@ -14,7 +14,7 @@
 class XClient {
 public:
     XClient();
-    ~XClient();  // closing the connection destroys every window it made
+    ~XClient();
     XClient(const XClient&) = delete;
     XClient& operator=(const XClient&) = delete;
 
@@ -23,10 +23,10 @@ public:
 
     // Polls `done` until it holds, waking on X traffic; false after `limit`.
     bool WaitUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20));
+                   std::chrono::milliseconds limit = std::chrono::seconds(30));
     // The next event of this type for the window, taken from the queue.
     bool WaitForEvent(Window w, int type, XEvent& event,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20));
+                      std::chrono::milliseconds limit = std::chrono::seconds(30));
 
     // Property helpers.
     std::vector<long> Longs(Window w, const char* property);
@@ -51,10 +51,11 @@ struct WindowSpec {
     long eventMask = StructureNotifyMask | PropertyChangeMask;
     bool map = true;
     Window parent = 0;  // 0: a top-level window
+    std::chrono::milliseconds shownWithin = std::chrono::seconds(30);
 };
 
 // One window of the client. A mapped top-level window is ready once the
-// window manager has framed and shown it.
+// window manager has framed and shown it, and gone once the manager has let it go.
 class TestWindow {
 public:
     TestWindow(XClient& client, const WindowSpec& spec);
@@ -73,6 +74,7 @@ public:
 private:
     XClient& client_;
     Window id_ = 0;
+    bool managed_ = false;
 };
 
 // Paints the root window with a 64 × 64 tile of Tile(x mod 64, y mod 64),
