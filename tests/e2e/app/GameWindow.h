@@ -1,0 +1,51 @@
+#pragma once
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+// A plain X window of this test process that shows the game: the board until its
+// marker is clicked, then the end-of-game screen until its Play button is clicked,
+// then the board again. Its own connection and thread serve it, so it answers
+// the program under test at any time.
+class GameWindow {
+public:
+    struct Click {
+        Point at;  // client coordinates
+        unsigned button;
+    };
+
+    GameWindow(Bitmap board, Bitmap endOfGame, Point marker, Rect playArea);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    Window id() const { return window_; }
+    std::vector<Click> Clicks() const;
+    int GamesEnded() const { return ended_; }
+    int GamesStarted() const { return started_; }
+
+private:
+    void Serve();
+    void Draw();
+    void OnPress(const XButtonEvent& e);
+
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Bitmap board_;
+    Bitmap endOfGame_;
+    Point marker_;
+    Rect playArea_;
+    bool showingBoard_ = true;
+    mutable std::mutex mutex_;
+    std::vector<Click> clicks_;
+    std::atomic<int> ended_{0};
+    std::atomic<int> started_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};

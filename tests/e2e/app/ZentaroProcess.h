@@ -1,0 +1,27 @@
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The program under test, copied into a folder of its own (so that its settings
+// file and logs are the test's) and started as a child process on this display.
+class ZentaroProcess {
+public:
+    ZentaroProcess(const std::filesystem::path& folder, const std::vector<std::string>& args);
+    ~ZentaroProcess();  // ends the program
+    ZentaroProcess(const ZentaroProcess&) = delete;
+    ZentaroProcess& operator=(const ZentaroProcess&) = delete;
+
+    bool Running();
+    // What the program wrote on its standard output and error.
+    std::string Output() const;
+
+private:
+    std::filesystem::path log_;
+    pid_t pid_ = -1;
+};
+
+// The lines of a text file as they are now.
+std::vector<std::string> ReadLines(const std::filesystem::path& path);
