@@ -222,10 +222,11 @@ Bitmap SimDesktop::Compose(std::int32_t x, std::int32_t y, std::int32_t width, s
     Bitmap out(width, height, 0);
     const Rect area{x, y, x + width, y + height};
     const Rect visible = Intersect(area, {0, 0, screen_.width, screen_.height});
-    for (std::int32_t sy = visible.top; sy < visible.bottom; ++sy) {
-        for (std::int32_t sx = visible.left; sx < visible.right; ++sx) out.Set(sx - x, sy - y, wallpaper_);
-    }
     if (IsEmpty(visible)) return out;
+    for (std::int32_t sy = visible.top; sy < visible.bottom; ++sy) {
+        std::uint32_t* row = out.Row(sy - y);
+        std::fill(row + (visible.left - x), row + (visible.right - x), wallpaper_);
+    }
     const std::vector<WindowId> backToFront(zOrder_.rbegin(), zOrder_.rend());
     for (WindowId w : backToFront) Draw(w, visible, out, {x, y});
     return out;
@@ -246,12 +247,16 @@ void SimDesktop::Draw(WindowId w, Rect clip, Bitmap& out, Point origin) {
         if (!win) return;
     }
     const Bitmap& src = win->painter ? painted : win->contents;
+    // Row spans: the part the contents cover is copied, the rest is the default pixel.
     for (std::int32_t sy = r.top; sy < r.bottom; ++sy) {
-        for (std::int32_t sx = r.left; sx < r.right; ++sx) {
-            const std::int32_t cx = sx - outer.left;
-            const std::int32_t cy = sy - outer.top;
-            out.Set(sx - origin.x, sy - origin.y, src.Contains(cx, cy) ? src.At(cx, cy) : DefaultWindowPixel);
-        }
+        std::uint32_t* dst = out.Row(sy - origin.y) + (r.left - origin.x);
+        const std::int32_t cy = sy - outer.top;
+        const std::int32_t cx0 = r.left - outer.left;
+        const std::int32_t span = r.right - r.left;
+        std::int32_t covered = 0;
+        if (cy >= 0 && cy < src.height && cx0 < src.width) covered = std::min(span, src.width - cx0);
+        if (covered > 0) std::copy_n(src.Row(cy) + cx0, covered, dst);
+        std::fill(dst + std::max(covered, 0), dst + span, DefaultWindowPixel);
     }
     const std::vector<WindowId> children = win->children;
     for (WindowId c : children) Draw(c, r, out, origin);
