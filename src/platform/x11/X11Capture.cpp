@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Session.h"
@@ -16,25 +18,34 @@ bool ServerOrderMatchesOurs(const XImage& image) {
     const int ours = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     return image.byte_order == ours;
 }
+
+// A depth-32 server keeps alpha in the top byte; ours is always 0. This runs
+// over every captured pixel, so it goes four at a time where the CPU can.
+void CopyWithoutAlpha(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0x00ffffff);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(p, mask));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = src[i] & 0x00ffffffu;
+}
 }  // namespace
 
-void AppendImage(Bitmap& out, const XImage& image, std::int32_t ox, std::int32_t oy) {
-    const std::size_t width = static_cast<std::size_t>(out.width);
-    out.pixels.reserve(width * static_cast<std::size_t>(out.height));
-    out.pixels.assign(width * static_cast<std::size_t>(oy), 0);
+void CopyImage(Bitmap& out, const XImage& image, std::int32_t ox, std::int32_t oy) {
     const bool swap = !ServerOrderMatchesOurs(image);
     for (int row = 0; row < image.height; ++row) {
         const auto* src =
             reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(row) * image.bytes_per_line);
-        out.pixels.insert(out.pixels.end(), static_cast<std::size_t>(ox), 0);
-        const std::size_t start = out.pixels.size();
-        out.pixels.insert(out.pixels.end(), src, src + image.width);
-        // A depth-32 server keeps alpha in the top byte; ours is always 0.
-        std::uint32_t* dst = out.pixels.data() + start;
-        for (int i = 0; i < image.width; ++i) dst[i] = (swap ? __builtin_bswap32(dst[i]) : dst[i]) & 0x00ffffffu;
-        out.pixels.insert(out.pixels.end(), width - static_cast<std::size_t>(ox + image.width), 0);
+        std::uint32_t* dst = out.Row(oy + row) + ox;
+        if (swap) {
+            for (int i = 0; i < image.width; ++i) dst[i] = __builtin_bswap32(src[i]) & 0x00ffffffu;
+        } else {
+            CopyWithoutAlpha(dst, src, image.width);
+        }
     }
-    out.pixels.resize(width * static_cast<std::size_t>(out.height), 0);
 }
 
 ScreenGrabber::ScreenGrabber(X11Session& session) : x_(session) {
@@ -59,6 +70,7 @@ void ScreenGrabber::ReleaseSegment() {
     if (attached_) {
         ErrorTrap trap(x_.display);
         XShmDetach(x_.display, &segment_);
+        trap.Failed();  // the server must let go before the memory does
     }
     if (segment_.shmaddr && segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
     segment_ = {};
@@ -115,19 +127,14 @@ XImage* ScreenGrabber::ShmImage(int width, int height) {
 
 Bitmap ScreenGrabber::Grab(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Size screen) {
     if (width <= 0 || height <= 0) return {};
-    Bitmap out;
-    out.width = width;
-    out.height = height;
+    Bitmap out(width, height);  // black where nothing is copied
 
     // Only the part on the screen is read; 64-bit sums keep huge rectangles from wrapping.
     const std::int64_t left = std::max<std::int64_t>(x, 0);
     const std::int64_t top = std::max<std::int64_t>(y, 0);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, screen.width);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, screen.height);
-    if (left >= right || top >= bottom) {
-        out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-        return out;
-    }
+    if (left >= right || top >= bottom) return out;
     const int w = static_cast<int>(right - left);
     const int h = static_cast<int>(bottom - top);
     const int ox = static_cast<int>(left - x);
@@ -138,8 +145,8 @@ Bitmap ScreenGrabber::Grab(std::int32_t x, std::int32_t y, std::int32_t width, s
             ErrorTrap trap(x_.display);
             const bool ok = XShmGetImage(x_.display, x_.root, image, static_cast<int>(left), static_cast<int>(top),
                                          AllPlanes);
-            if (!trap.Failed() && ok) {
-                AppendImage(out, *image, ox, oy);
+            if (!trap.FailedWithReplies() && ok) {
+                CopyImage(out, *image, ox, oy);
                 return out;
             }
         }
@@ -149,16 +156,14 @@ Bitmap ScreenGrabber::Grab(std::int32_t x, std::int32_t y, std::int32_t width, s
         ErrorTrap trap(x_.display);
         image = XGetImage(x_.display, x_.root, static_cast<int>(left), static_cast<int>(top),
                           static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
-        if (trap.Failed() && image) {
+        if (trap.FailedWithReplies() && image) {
             XDestroyImage(image);
             image = nullptr;
         }
     }
     if (image) {
-        AppendImage(out, *image, ox, oy);
+        CopyImage(out, *image, ox, oy);
         XDestroyImage(image);
-    } else {
-        out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     }
     return out;
 }

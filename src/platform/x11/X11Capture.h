@@ -44,6 +44,5 @@ private:
     XImage* image_ = nullptr;  // header over the segment for the last size asked
 };
 
-// The rows of a fetched ZPixmap image as 0x00RRGGBB into `out` at (ox, oy);
-// `out` is built row by row so that only the parts off the screen are filled black.
-void AppendImage(Bitmap& out, const XImage& image, std::int32_t ox, std::int32_t oy);
+// The rows of a fetched 32-bit ZPixmap image as 0x00RRGGBB into `out` at (ox, oy).
+void CopyImage(Bitmap& out, const XImage& image, std::int32_t ox, std::int32_t oy);

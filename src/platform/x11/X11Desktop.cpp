@@ -61,7 +61,7 @@ bool X11Desktop::Exists(WindowId w) {
     ErrorTrap trap(x_->display);
     XWindowAttributes a{};
     const bool ok = XGetWindowAttributes(x_->display, Xid(w), &a);
-    return !trap.Failed() && ok;
+    return !trap.FailedWithReplies() && ok;
 }
 
 WindowId X11Desktop::Root() { return x_->root; }
@@ -70,7 +70,7 @@ std::string X11Desktop::Title(WindowId w) {
     if (!PlausibleWindow(w)) return {};
     ErrorTrap trap(x_->display);
     std::string title = WindowTitle(*x_, Xid(w));
-    return trap.Failed() ? std::string() : title;
+    return trap.FailedWithReplies() ? std::string() : title;
 }
 
 namespace {
@@ -90,14 +90,14 @@ std::string X11Desktop::ClassName(WindowId w) {
     if (!PlausibleWindow(w)) return {};
     ErrorTrap trap(x_->display);
     std::string name = ClassPart(x_->display, Xid(w), false);
-    return trap.Failed() ? std::string() : name;
+    return trap.FailedWithReplies() ? std::string() : name;
 }
 
 std::string X11Desktop::InstanceName(WindowId w) {
     if (!PlausibleWindow(w)) return {};
     ErrorTrap trap(x_->display);
     std::string name = ClassPart(x_->display, Xid(w), true);
-    return trap.Failed() ? std::string() : name;
+    return trap.FailedWithReplies() ? std::string() : name;
 }
 
 bool X11Desktop::OuterRect(WindowId w, Rect& out) {
@@ -112,7 +112,7 @@ bool X11Desktop::OuterRect(WindowId w, Rect& out) {
     int border = 0;
     if (!ClientGeometry(*x_, Xid(w), inner, border)) return false;
     const FrameExtents f = FrameExtentsOf(*x_, Xid(w));
-    if (trap.Failed()) return false;
+    if (trap.FailedWithReplies()) return false;
     out = {inner.left - border - static_cast<std::int32_t>(f.left),
            inner.top - border - static_cast<std::int32_t>(f.top),
            inner.right + border + static_cast<std::int32_t>(f.right),
@@ -134,7 +134,7 @@ bool X11Desktop::IsMinimised(WindowId w) {
     if (!PlausibleWindow(w)) return false;
     ErrorTrap trap(x_->display);
     const bool minimised = Minimised(*x_, Xid(w));
-    return !trap.Failed() && minimised;
+    return !trap.FailedWithReplies() && minimised;
 }
 
 // A minimised window counts as visible, as it does on the desktops the game
@@ -153,7 +153,7 @@ bool X11Desktop::IsVisible(WindowId w) {
         const bool shownAsIcon = client == Xid(w) || a.map_state == IsUnviewable;
         visible = client && shownAsIcon && Minimised(*x_, client);
     }
-    return !trap.Failed() && visible;
+    return !trap.FailedWithReplies() && visible;
 }
 
 std::vector<WindowId> X11Desktop::Descendants(WindowId w) {
@@ -173,7 +173,7 @@ std::vector<WindowId> X11Desktop::Descendants(WindowId w) {
         pushChildren(next);
     }
     // A window gone in the middle leaves the answer unreliable.
-    if (trap.Failed() && !Exists(w)) return {};
+    if (trap.FailedWithReplies() && !Exists(w)) return {};
     return out;
 }
 
@@ -187,7 +187,7 @@ WindowId X11Desktop::Parent(WindowId w) {
     if (children) XFree(children);
     // A managed client's parent is the manager's frame; to the program it is a top-level window.
     const bool client = ReadWmState(*x_, Xid(w)).has_value();
-    if (trap.Failed()) return NoWindow;
+    if (trap.FailedWithReplies()) return NoWindow;
     return client ? x_->root : parent;
 }
 
@@ -216,7 +216,7 @@ WindowId X11Desktop::Foreground() {
     XGetInputFocus(x_->display, &focus, &revert);
     if (focus == None || focus == PointerRoot || focus == x_->root) return NoWindow;
     const Window client = ClientAncestor(*x_, focus);
-    if (trap.Failed()) return NoWindow;
+    if (trap.FailedWithReplies()) return NoWindow;
     return client ? client : focus;
 }
 

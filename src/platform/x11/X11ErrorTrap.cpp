@@ -22,7 +22,7 @@ int ServerGone(Display*) {
 
 int RecordXError(Display* display, XErrorEvent* event) {
     for (ErrorTrap* trap = gInnermost; trap; trap = trap->outer_) {
-        if (trap->display_ == display) {
+        if (trap->display_ == display && event->serial >= trap->firstSerial_) {
             trap->failed_ = true;
             return 0;
         }
@@ -35,20 +35,15 @@ int RecordXError(Display* display, XErrorEvent* event) {
     return gPreviousHandler ? gPreviousHandler(display, event) : 0;
 }
 
-ErrorTrap::ErrorTrap(Display* display) : display_(display), outer_(gInnermost) {
-    // Errors of earlier requests belong to whoever made them, not to this trap.
-    XSync(display_, False);
+ErrorTrap::ErrorTrap(Display* display)
+    : display_(display), firstSerial_(NextRequest(display)), outer_(gInnermost) {
     gInnermost = this;
 }
 
-ErrorTrap::~ErrorTrap() {
-    if (!synced_) XSync(display_, False);
-    gInnermost = outer_;
-}
+ErrorTrap::~ErrorTrap() { gInnermost = outer_; }
 
 bool ErrorTrap::Failed() {
     XSync(display_, False);
-    synced_ = true;
     return failed_;
 }
 

@@ -1,0 +1,122 @@
+// Screen capture of a 1280 × 800 window through MIT-SHM and through XGetImage,
+// against a plain memcpy of the same number of bytes. Needs an X display
+// (scripts/bench.sh runs it under Xvfb); the goal is a capture within 2× of memcpy.
+#include <benchmark/benchmark.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/x11/X11Desktop.h"
+
+namespace {
+constexpr int Width = 1280;
+constexpr int Height = 800;
+constexpr std::size_t Bytes = std::size_t{Width} * Height * 4;
+
+X11Desktop* gDesktop = nullptr;
+Rect gClient;
+
+// A mapped window showing a gradient, so that the capture copies real pixels.
+bool ShowWindow(Display* d) {
+    const int screen = DefaultScreen(d);
+    Pixmap pixmap = XCreatePixmap(d, RootWindow(d, screen), Width, Height, DefaultDepth(d, screen));
+    GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    for (int y = 0; y < Height; y += 8) {
+        XSetForeground(d, gc, (static_cast<unsigned long>(y & 0xff) << 8) | 0x400080);
+        XFillRectangle(d, pixmap, gc, 0, y, Width, 8);
+    }
+    XFreeGC(d, gc);
+    XSetWindowAttributes a{};
+    a.background_pixmap = pixmap;
+    Window w = XCreateWindow(d, RootWindow(d, screen), 100, 100, Width, Height, 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWBackPixmap, &a);
+    XFreePixmap(d, pixmap);
+    XStoreName(d, w, "capture bench");
+    XMapWindow(d, w);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        XWindowAttributes wa{};
+        if (XGetWindowAttributes(d, w, &wa) && wa.map_state == IsViewable) {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(d, w, RootWindow(d, screen), 0, 0, &x, &y, &child);
+            gClient = {x, y, x + Width, y + Height};
+            return true;
+        }
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 20);
+        XEventsQueued(d, QueuedAfterReading);
+    }
+    return false;
+}
+
+void Capture(benchmark::State& state, bool shm) {
+    gDesktop->UseSharedMemory(shm);
+    if (gDesktop->SharedMemoryInUse() != shm) {
+        state.SkipWithError("MIT-SHM is not available");
+        return;
+    }
+    for (auto _ : state) {
+        Bitmap b = gDesktop->Capture(gClient.left, gClient.top, Width, Height);
+        benchmark::DoNotOptimize(b.pixels.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes));
+}
+
+void BM_CaptureShm(benchmark::State& state) { Capture(state, true); }
+void BM_CaptureGetImage(benchmark::State& state) { Capture(state, false); }
+
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<std::uint32_t> from(Bytes / 4, 0x123456), to(Bytes / 4);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), Bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes));
+}
+
+// What any capture answering a fresh Bitmap pays at least: the new block and one copy.
+void BM_MemcpyIntoNewBitmap(benchmark::State& state) {
+    std::vector<std::uint32_t> from(Bytes / 4, 0x123456);
+    for (auto _ : state) {
+        Bitmap b(Width, Height);
+        std::memcpy(b.pixels.data(), from.data(), Bytes);
+        benchmark::DoNotOptimize(b.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes));
+}
+
+BENCHMARK(BM_CaptureShm)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CaptureGetImage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MemcpyIntoNewBitmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(error);
+    if (!desktop) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Display* client = XOpenDisplay(nullptr);
+    if (!client || !ShowWindow(client)) {
+        std::fputs("capture_bench: the bench window did not appear\n", stderr);
+        return 1;
+    }
+    gDesktop = desktop.get();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    XCloseDisplay(client);
+    return 0;
+}
