@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth openbox x11-utils
   fonts-liberation
   python3
+  imagemagick
 )
 
 missing=()

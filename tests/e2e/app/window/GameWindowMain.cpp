@@ -1,0 +1,45 @@
+// The test's game window on its own, for trying the program by hand and for the
+// README's screenshots: the board with a marker, the end-of-game screen after the
+// marker is clicked, the board again after Play. Runs until it is sent a signal.
+#include <csignal>
+#include <cstdio>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include "../GameWindow.h"
+#include "support/GameScreens.h"
+
+namespace {
+volatile std::sig_atomic_t stopped = 0;
+void Stop(int) { stopped = 1; }
+}  // namespace
+
+int main() {
+    constexpr Point origin{400, 300};
+    constexpr Point marker{620, 520};
+    GameScreenSpec board;
+    board.kind = 1;
+    board.origin = origin;
+    board.window = {1200, 860};
+    board.layoutNumber = 2;
+    board.markers = {marker};
+    GameScreenSpec end = board;
+    end.kind = 4;
+    end.markers.clear();
+    end.score = 1500;
+    end.tokens = 20;
+    std::signal(SIGTERM, Stop);
+    std::signal(SIGINT, Stop);
+    try {
+        GameWindow game(ComposeGameScreen(board), ComposeGameScreen(end), marker,
+                        {origin.x - 18, origin.y - 15, origin.x + 97, origin.y + 16});
+        std::printf("0x%lx\n", static_cast<unsigned long>(game.id()));
+        std::fflush(stdout);
+        while (!stopped) pause();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "zen_game_window: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
