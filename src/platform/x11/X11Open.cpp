@@ -36,12 +36,12 @@ std::string PixelFormatProblem(const X11Session& x) {
             if (f[i].depth == x.depth) bitsPerPixel = f[i].bits_per_pixel;
         XFree(f);
     }
-    if (!trueColour || (x.depth != 24 && x.depth != 32) || !usualMasks || bitsPerPixel != 32)
-        return "Zentaro needs a true-colour X display of 24 or 32 bits per pixel, but this one has " +
-               std::to_string(x.depth) + "-bit " + (trueColour ? "true colour" : "indexed colour") +
-               (trueColour && !usualMasks ? " with an unusual colour layout" : "") +
-               ". Please run the desktop in 24-bit colour.";
-    return {};
+    const bool usualDepth = x.depth == 24 || x.depth == 32;
+    if (trueColour && usualDepth && usualMasks && bitsPerPixel == 32) return {};
+    std::string what = std::to_string(x.depth) + "-bit " + (trueColour ? "true colour" : "indexed colour");
+    if (trueColour && usualDepth) what += " with an unusual pixel layout";
+    return "Zentaro needs a true-colour X display of 24 or 32 bits per pixel, but this one has " + what +
+           ". Please run the desktop in 24-bit colour.";
 }
 
 bool RootReadable(const X11Session& x) {
