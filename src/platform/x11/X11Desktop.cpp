@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "platform/x11/X11Capture.h"
 #include "platform/x11/X11ErrorTrap.h"
@@ -254,7 +256,14 @@ bool X11Desktop::ResizeKeepingPosition(WindowId w, std::int32_t width, std::int3
 }
 
 Bitmap X11Desktop::Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    return grabber_->Grab(x, y, width, height, ScreenSize());
+    // A rectangle too big to hold is a failed capture, not an exception in the game logic.
+    try {
+        return grabber_->Grab(x, y, width, height, ScreenSize());
+    } catch (const std::bad_alloc&) {
+        return {};
+    } catch (const std::length_error&) {
+        return {};
+    }
 }
 
 Size X11Desktop::ScreenSize() {

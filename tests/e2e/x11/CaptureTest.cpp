@@ -92,9 +92,10 @@ TEST_P(CaptureTest, GrowingAndShrinkingRectanglesReuseTheSegmentCorrectly) {
     ClearRootTile(client());
 }
 
-TEST_P(CaptureTest, EmptySizeIsNoBitmap) {
+TEST_P(CaptureTest, EmptyOrUnholdableSizeIsNoBitmap) {
     EXPECT_TRUE(desktop().Capture(0, 0, 0, 10).IsNull());
     EXPECT_TRUE(desktop().Capture(0, 0, 10, -1).IsNull());
+    EXPECT_TRUE(desktop().Capture(-5, -5, 2000000000, 2000000000).IsNull());
 }
 
 auto PathName = [](const testing::TestParamInfo<bool>& info) { return info.param ? "Shm" : "GetImage"; };
