@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/DpiScaling.h"
@@ -88,7 +89,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
     SetStatus(3, "HiScore: 0");
 
     Layout();
-    ScaleForDensity();
+    ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
 
     TheEventLoop().SetTimer(this, MonitorTimer, MonitorPeriodMs);
     TheEventLoop().SetTimer(this, ClockDelayTimer, ClockDelayMs);
@@ -126,15 +127,35 @@ void CBaseTemplateDlg::Layout() {
     place(CollapseButton, CollapseButtonOrigin);
 }
 
-void CBaseTemplateDlg::ScaleForDensity() {
-    const int density = ScreenDensity(logicalDpiX(), logicalDpiY());
-    const std::optional<Size> outer = ScaledOuterSize(density, SkinClientSize);
-    if (!outer) return;
+void CBaseTemplateDlg::ScaleForDensity(int density) {
+    scaledOuter_ = ScaledOuterSize(density, SkinClientSize);
+    if (!scaledOuter_) return;
     display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width, ScaledPanelSize.height);
     display.update();
-    // The size is the outer one, frame included, as far as the frame is known yet.
+    FitOuterSize();
+}
+
+void CBaseTemplateDlg::FitOuterSize() {
+    if (!scaledOuter_) return;
+    // The size is the outer one, frame included; the frame is known once the window manager has framed us.
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setFixedSize(outer->width - frame.left() - frame.right(), outer->height - frame.top() - frame.bottom());
+    const int collapsed = Expanded ? 0 : CollapseDistance;
+    const QSize client(scaledOuter_->width - frame.left() - frame.right(),
+                       scaledOuter_->height - frame.top() - frame.bottom() - collapsed);
+    if (client != size()) setFixedSize(client);
+}
+
+void CBaseTemplateDlg::paintEvent(QPaintEvent* event) {
+    CSkinDialog::paintEvent(event);
+    // The window manager's frame is known by the time the window is painted; the size
+    // is fitted to it after the paint.
+    if (scaledOuter_ && !fitQueued_) {
+        fitQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            fitQueued_ = false;
+            FitOuterSize();
+        });
+    }
 }
 
 void CBaseTemplateDlg::OnCommand(std::int32_t id) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <QIcon>
@@ -34,6 +35,8 @@ public:
     void StartAutoPlayWhenLocated() { autoPlayWhenLocated_ = true; }
     // Ticks are written to the trace while one is set.
     void SetTrace(TraceLog* trace) { trace_ = trace; }
+    // Sizes the window for a screen density (dots per inch); start-up gives the screen's.
+    void ScaleForDensity(int density);
 
     Engine engine;
     GameScreen screen;
@@ -42,9 +45,13 @@ public:
     bool ClockEnabled = false;
     LocalDateTime AutoPlayStart{0.0, true};
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void Layout();
-    void ScaleForDensity();
+    // Keeps the outer size chosen for the density once the window manager's frame is known.
+    void FitOuterSize();
     void ApplyTopmost();
     void PlayStartupSound();
 
@@ -76,4 +83,6 @@ private:
     TraceLog* trace_ = nullptr;
     TickRecord* tick_ = nullptr;
     bool autoPlayWhenLocated_ = false;
+    std::optional<Size> scaledOuter_;
+    bool fitQueued_ = false;
 };

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -103,10 +104,20 @@ CBaseTemplateDlg& AppSession::Start() {
     return *dialog;
 }
 
+void AppSession::Advance(std::uint64_t ms) {
+    constexpr std::uint64_t Step = 10;
+    for (std::uint64_t done = 0; done < ms;) {
+        const std::uint64_t step = std::min(Step, ms - done);
+        loop.Advance(step);
+        done += step;
+        if (!solverHeld_) WaitForSolverThread();
+    }
+}
+
 bool AppSession::AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs, std::uint64_t stepMs) {
     for (std::uint64_t waited = 0; !done(); waited += stepMs) {
         if (waited >= limitMs) return false;
-        loop.Advance(stepMs);
+        Advance(stepMs);
     }
     return true;
 }

@@ -30,7 +30,9 @@ protected:
     // Constructs and shows the main window, which runs its start-up.
     CBaseTemplateDlg& Start();
 
-    void Advance(std::uint64_t ms) { loop.Advance(ms); }
+    // Advances the virtual clock in small steps. A solver thread the program started
+    // runs for real: each step waits for it, so that virtual time never outruns it.
+    void Advance(std::uint64_t ms);
     // Advances in small steps until `done` holds; false when `limitMs` passed first.
     bool AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs, std::uint64_t stepMs = 10);
     bool TimerOn(int id) { return loop.TimerActive(dialog.get(), id); }

@@ -80,3 +80,27 @@ TEST_F(AppSession, AMissingStartUpSoundIsSilent) {
     Advance(1000);
     EXPECT_EQ(Status(0), "Game Not Found");
 }
+
+TEST_F(AppSession, AboveNinetySixDpiTheWindowTakesTheScaledOuterSize) {
+    const struct {
+        int density;
+        QSize outer;  // frame included
+        QSize panel;
+    } cases[] = {{120, {233, 387}, {220, 180}}, {144, {233, 396}, {220, 180}}, {145, {233, 455}, {220, 180}}};
+    for (const auto& c : cases) {
+        CBaseTemplateDlg& w = Start();
+        w.ScaleForDensity(c.density);
+        EXPECT_EQ(w.frameGeometry().size(), c.outer) << c.density;
+        EXPECT_EQ(w.display.size(), c.panel) << c.density;
+        EXPECT_EQ(w.AutoPlayButton.geometry(), QRect(120, 234, 96, 33)) << "client positions stay";
+        const QSize client = w.size();
+        Command(CollapseControl);
+        EXPECT_EQ(w.size(), client - QSize(0, 232));
+        Command(CollapseControl);
+        EXPECT_EQ(w.frameGeometry().size(), c.outer);
+    }
+    CBaseTemplateDlg& w = Start();
+    w.ScaleForDensity(96);
+    EXPECT_EQ(w.size(), QSize(227, 328)) << "at 96 DPI the template's size stays";
+    EXPECT_EQ(w.display.size(), QSize(211, 178));
+}
