@@ -22,7 +22,9 @@ std::uint32_t AutoPlayPeriodMs() {
 }
 }  // namespace
 
-void CBaseTemplateDlg::ArmAutoPlayTimer() { TheEventLoop().SetTimer(this, AutoPlayTimer, AutoPlayPeriodMs()); }
+void CBaseTemplateDlg::ArmAutoPlayTimer() {
+    TheEventLoop().SetTimer(this, AutoPlayTimer, AutoPlayPeriodMs());
+}
 
 void CBaseTemplateDlg::AutoPlayTick() {
     TheEventLoop().KillTimer(this, AutoPlayTimer);

@@ -29,7 +29,8 @@ QRect TemplateRect(int x, int y, int w, int h) {
 }
 }  // namespace
 
-CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent) : CSkinDialog(BackgroundPictureId, parent), icon(ProgramIcon()) {
+CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
+    : CSkinDialog(BackgroundPictureId, parent), icon(ProgramIcon()) {
     setWindowTitle(QString::fromUtf8(Caption));
     // A fixed-size captioned window with a system menu and a minimise box, shown in the task bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -55,8 +56,8 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent) : CSkinDialog(BackgroundPict
 CBaseTemplateDlg::~CBaseTemplateDlg() {
     // No timer may reach a window that is going.
     if (PlatformInstalled()) {
-        for (const int id : {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer, ClockDelayTimer,
-                             FocusTimer, HintWaitTimer, PlayWaitTimer}) {
+        for (const int id : {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer,
+                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer}) {
             TheEventLoop().KillTimer(this, id);
         }
     }
@@ -69,9 +70,11 @@ bool CBaseTemplateDlg::OnInitDialog() {
     setWindowIcon(icon);
 
     display.setParent(this);
-    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width, DisplayPanelSize.height);
+    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width,
+                        DisplayPanelSize.height);
     DisplayPictures pictures;
-    for (std::size_t i = 0; i < ElementSnapshots.size(); ++i) pictures.ElementSnapshots[i] = &ElementSnapshots[i];
+    for (std::size_t i = 0; i < ElementSnapshots.size(); ++i)
+        pictures.ElementSnapshots[i] = &ElementSnapshots[i];
     pictures.BoardPicture = &BoardPicture;
     pictures.BoardPictureRect = &BoardPictureRect;
     display.SetPictures(pictures);
@@ -130,7 +133,8 @@ void CBaseTemplateDlg::Layout() {
 void CBaseTemplateDlg::ScaleForDensity(int density) {
     scaledOuter_ = ScaledOuterSize(density, SkinClientSize);
     if (!scaledOuter_) return;
-    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width, ScaledPanelSize.height);
+    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width,
+                        ScaledPanelSize.height);
     display.update();
     FitOuterSize();
 }

@@ -17,8 +17,9 @@ constexpr std::size_t EndOfGamePosition = 9;
 
 // Counts stop at the largest value instead of overflowing.
 std::int32_t SaturatingAdd(std::int32_t total, std::int32_t amount) {
-    return total > std::numeric_limits<std::int32_t>::max() - amount ? std::numeric_limits<std::int32_t>::max()
-                                                                     : total + amount;
+    return total > std::numeric_limits<std::int32_t>::max() - amount
+               ? std::numeric_limits<std::int32_t>::max()
+               : total + amount;
 }
 
 std::string Counted(const char* format, std::int32_t value) {

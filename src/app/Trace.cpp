@@ -55,7 +55,7 @@ std::string TickJson(std::uint32_t tickCount, const TickRecord& record, const st
 }
 
 std::string ClickJson(std::uint32_t tickCount, Point screen, MouseButton button) {
-    return "{\"kind\":\"click\",\"tick\":" + std::to_string(tickCount) + ",\"x\":" + std::to_string(screen.x) +
-           ",\"y\":" + std::to_string(screen.y) + ",\"button\":\"" +
+    return "{\"kind\":\"click\",\"tick\":" + std::to_string(tickCount) +
+           ",\"x\":" + std::to_string(screen.x) + ",\"y\":" + std::to_string(screen.y) + ",\"button\":\"" +
            (button == MouseButton::Left ? "left" : "right") + "\"}";
 }

@@ -7,7 +7,8 @@
 // (a button pressed by the program) to the trace, where the pointer is then.
 class TracingDesktop : public Desktop {
 public:
-    TracingDesktop(Desktop& inner, EventLoop& loop, TraceLog& trace) : inner_(inner), loop_(loop), trace_(trace) {}
+    TracingDesktop(Desktop& inner, EventLoop& loop, TraceLog& trace)
+        : inner_(inner), loop_(loop), trace_(trace) {}
 
     std::vector<WindowId> TopLevelWindows() override { return inner_.TopLevelWindows(); }
     bool Exists(WindowId w) override { return inner_.Exists(w); }
@@ -35,7 +36,9 @@ public:
     Size ScreenSize() override { return inner_.ScreenSize(); }
     Point CursorPos() override { return inner_.CursorPos(); }
     void SetCursorPos(Point screen) override { inner_.SetCursorPos(screen); }
-    void MovePointerNormalised(std::int32_t nx, std::int32_t ny) override { inner_.MovePointerNormalised(nx, ny); }
+    void MovePointerNormalised(std::int32_t nx, std::int32_t ny) override {
+        inner_.MovePointerNormalised(nx, ny);
+    }
     void SendButton(MouseButton b, bool down) override {
         if (down) trace_.Click(loop_.TickCount(), inner_.CursorPos(), b);
         inner_.SendButton(b, down);

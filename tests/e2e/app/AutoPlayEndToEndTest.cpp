@@ -121,8 +121,8 @@ public:
         unsigned long count = 0, after;
         unsigned char* data = nullptr;
         const Atom list = XInternAtom(display_, "_NET_CLIENT_LIST", False);
-        if (XGetWindowProperty(display_, root(), list, 0, 1024, False, XA_WINDOW, &type, &format, &count, &after,
-                               &data) != Success ||
+        if (XGetWindowProperty(display_, root(), list, 0, 1024, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) != Success ||
             !data) {
             return 0;
         }
@@ -176,8 +176,9 @@ TEST(ZentaroEndToEnd, AutoPlayFindsTheGameWindowAndClicksTheDecidedTargets) {
         << zentaro.Output();
     probe.Move(own, {1600, 60});
 
-    EXPECT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("timer":104)", R"("Monitoring game...")"); }))
-        << zentaro.Output();
+    EXPECT_TRUE(Eventually([&] {
+        return Trace(tracePath).HasTick(R"("timer":104)", R"("Monitoring game...")");
+    })) << zentaro.Output();
     EXPECT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("status":"Playing...")"); }));
     ASSERT_TRUE(Eventually([&] { return game.GamesStarted() >= 1; })) << "the marker, then Play";
 
@@ -199,7 +200,8 @@ TEST(ZentaroEndToEnd, AutoPlayFindsTheGameWindowAndClicksTheDecidedTargets) {
     // Every click the program made arrived in the game window where it was aimed.
     ASSERT_GE(trace.clicks.size(), received.size());
     for (std::size_t i = 0; i < received.size(); ++i) {
-        EXPECT_EQ(trace.clicks[i].screen, (Point{client.x + received[i].at.x, client.y + received[i].at.y})) << i;
+        EXPECT_EQ(trace.clicks[i].screen, (Point{client.x + received[i].at.x, client.y + received[i].at.y}))
+            << i;
         EXPECT_EQ(trace.clicks[i].button, "left");
     }
     EXPECT_TRUE(Eventually([&] { return probe.Pointer() == LiftedPointer; })) << "the cursor is put back";

@@ -18,9 +18,10 @@ GameWindow::GameWindow(Bitmap board, Bitmap endOfGame, Point marker, Rect playAr
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display_, screen);
     attributes.event_mask = ExposureMask | ButtonPressMask | StructureNotifyMask;
-    window_ = XCreateWindow(display_, RootWindow(display_, screen), 10, 10, static_cast<unsigned>(board_.width),
-                            static_cast<unsigned>(board_.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel | CWEventMask, &attributes);
+    window_ =
+        XCreateWindow(display_, RootWindow(display_, screen), 10, 10, static_cast<unsigned>(board_.width),
+                      static_cast<unsigned>(board_.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackPixel | CWEventMask, &attributes);
     XStoreName(display_, window_, "Zen Practice Game");
     XClassHint klass{const_cast<char*>("zengame"), const_cast<char*>("ZenGame")};
     XSetClassHint(display_, window_, &klass);
@@ -68,12 +69,13 @@ void GameWindow::Serve() {
 void GameWindow::Draw() {
     Bitmap& picture = showingBoard_ ? board_ : endOfGame_;
     const int screen = DefaultScreen(display_);
-    XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), 24, ZPixmap, 0,
-                                 reinterpret_cast<char*>(picture.pixels.data()), static_cast<unsigned>(picture.width),
-                                 static_cast<unsigned>(picture.height), 32, 0);
+    XImage* image =
+        XCreateImage(display_, DefaultVisual(display_, screen), 24, ZPixmap, 0,
+                     reinterpret_cast<char*>(picture.pixels.data()), static_cast<unsigned>(picture.width),
+                     static_cast<unsigned>(picture.height), 32, 0);
     if (!image) return;
-    XPutImage(display_, window_, DefaultGC(display_, screen), image, 0, 0, 0, 0, static_cast<unsigned>(picture.width),
-              static_cast<unsigned>(picture.height));
+    XPutImage(display_, window_, DefaultGC(display_, screen), image, 0, 0, 0, 0,
+              static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
     image->data = nullptr;  // the picture's own pixels
     XDestroyImage(image);
     XFlush(display_);
@@ -86,7 +88,8 @@ void GameWindow::OnPress(const XButtonEvent& e) {
         clicks_.push_back({at, e.button});
     }
     if (e.button != Button1) return;
-    if (showingBoard_ && std::abs(at.x - marker_.x) <= MarkerReach && std::abs(at.y - marker_.y) <= MarkerReach) {
+    if (showingBoard_ && std::abs(at.x - marker_.x) <= MarkerReach &&
+        std::abs(at.y - marker_.y) <= MarkerReach) {
         showingBoard_ = false;
         ++ended_;
         Draw();

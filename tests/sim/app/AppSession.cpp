@@ -89,9 +89,7 @@ void AppSession::TearDown() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-void AppSession::WriteSettings(const std::string& text) {
-    std::ofstream(folder / "Marlozo.ini") << text;
-}
+void AppSession::WriteSettings(const std::string& text) { std::ofstream(folder / "Marlozo.ini") << text; }
 
 CBaseTemplateDlg& AppSession::Start() {
     dialog = std::make_unique<CBaseTemplateDlg>();
@@ -114,7 +112,8 @@ void AppSession::Advance(std::uint64_t ms) {
     }
 }
 
-bool AppSession::AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs, std::uint64_t stepMs) {
+bool AppSession::AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs,
+                              std::uint64_t stepMs) {
     for (std::uint64_t waited = 0; !done(); waited += stepMs) {
         if (waited >= limitMs) return false;
         Advance(stepMs);

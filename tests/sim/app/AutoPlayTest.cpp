@@ -58,7 +58,8 @@ TEST_P(AutoPlayPeriod, FollowsPlaySpeedAndFastPace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, AutoPlayPeriod,
-                         ::testing::Values(PeriodCase{"Fastest", 1, true, 201}, PeriodCase{"Slowest", 10, false, 3010},
+                         ::testing::Values(PeriodCase{"Fastest", 1, true, 201},
+                                           PeriodCase{"Slowest", 10, false, 3010},
                                            PeriodCase{"DefaultFast", 4, true, 504},
                                            PeriodCase{"Default", 4, false, 1204}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -246,5 +247,6 @@ TEST_F(AutoPlaySession, PlaysTheSolversChoiceOnTheBoard) {
     AddClickPoints(expected, 2, SimGame::Origin);
     const Point target = expected.clickPoints.at(2);
     EXPECT_TRUE(AdvanceUntil(
-        [&] { return std::find(game.clicks.begin(), game.clicks.end(), target) != game.clicks.end(); }, 3000));
+        [&] { return std::find(game.clicks.begin(), game.clicks.end(), target) != game.clicks.end(); },
+        3000));
 }

@@ -12,9 +12,11 @@
 #include "platform/Platform.h"
 
 namespace {
-constexpr int AuxTimers[] = {AutoPlayTimer, PlayTimeTimer, ClockTimer, FocusTimer, HintWaitTimer, PlayWaitTimer};
+constexpr int AuxTimers[] = {AutoPlayTimer, PlayTimeTimer, ClockTimer,
+                             FocusTimer,    HintWaitTimer, PlayWaitTimer};
 
-WindowId AddPlainWindow(SimDesktop& desktop, const std::string& className, const std::string& title, Rect outer) {
+WindowId AddPlainWindow(SimDesktop& desktop, const std::string& className, const std::string& title,
+                        Rect outer) {
     SimDesktop::WindowSpec spec;
     spec.className = className;
     spec.title = title;
@@ -90,7 +92,8 @@ TEST_F(AppSession, PlaysFromGameToGameUntilStopped) {
 
     Command(AutoPlayControl);
     EXPECT_FALSE(AutoPlayOn);
-    for (const int id : {AutoPlayTimer, PlayTimeTimer, ClockTimer, FocusTimer}) EXPECT_FALSE(TimerOn(id)) << id;
+    for (const int id : {AutoPlayTimer, PlayTimeTimer, ClockTimer, FocusTimer})
+        EXPECT_FALSE(TimerOn(id)) << id;
     EXPECT_TRUE(HasLook(w.AutoPlayButton, AutoplayLook, Shown::Normal));
     EXPECT_EQ(Status(0), "Playing...") << "stopping leaves the status to the next monitor tick";
     const std::size_t clicks = game.clicks.size();
@@ -172,7 +175,8 @@ TEST_F(AppSession, TracesTicksAndClicks) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind(R"({"kind":"tick","tick":)", 0), 0u);
-    EXPECT_NE(lines[0].find(R"("timer":104,"status":"Monitoring game...","signature":"..............","actions":[13])"),
+    EXPECT_NE(lines[0].find(
+                  R"("timer":104,"status":"Monitoring game...","signature":"..............","actions":[13])"),
               std::string::npos)
         << lines[0];
     const Point marker = game.ScreenPoint(SimGame::Marker);
@@ -185,12 +189,13 @@ TEST_F(AppSession, TracesTicksAndClicks) {
         if (!clickLine && lines[i].find(R"("kind":"click")") != std::string::npos) clickLine = i;
     }
     ASSERT_NE(clickLine, 0u);
-    EXPECT_NE(lines[clickLine].find(R"("x":)" + std::to_string(marker.x) + R"(,"y":)" + std::to_string(marker.y) +
-                                    R"(,"button":"left")"),
+    EXPECT_NE(lines[clickLine].find(R"("x":)" + std::to_string(marker.x) + R"(,"y":)" +
+                                    std::to_string(marker.y) + R"(,"button":"left")"),
               std::string::npos)
         << lines[clickLine];
     EXPECT_GT(playLine, clickLine) << "a tick's line follows the clicks made during it";
     for (const std::string& line : lines) {
-        EXPECT_EQ(line.find(R"("timer":109)"), std::string::npos) << "only monitor, AutoPlay and solver waits";
+        EXPECT_EQ(line.find(R"("timer":109)"), std::string::npos)
+            << "only monitor, AutoPlay and solver waits";
     }
 }

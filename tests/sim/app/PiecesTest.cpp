@@ -17,12 +17,13 @@ TEST(DpiScaling, OuterSizeFromTheDensity) {
         int dpiX, dpiY;
         std::optional<Size> outer;
     } cases[] = {
-        {96, 96, std::nullopt},       {96, 97, std::nullopt},       {72, 72, std::nullopt},
-        {120, 120, Size{233, 387}},   {120, 121, Size{233, 387}},   {121, 121, Size{233, 396}},
-        {144, 144, Size{233, 396}},   {145, 145, Size{233, 455}},   {192, 192, Size{233, 455}},
+        {96, 96, std::nullopt},     {96, 97, std::nullopt},     {72, 72, std::nullopt},
+        {120, 120, Size{233, 387}}, {120, 121, Size{233, 387}}, {121, 121, Size{233, 396}},
+        {144, 144, Size{233, 396}}, {145, 145, Size{233, 455}}, {192, 192, Size{233, 455}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScaledOuterSize(ScreenDensity(c.dpiX, c.dpiY), Size{227, 328}), c.outer) << c.dpiX << "x" << c.dpiY;
+        EXPECT_EQ(ScaledOuterSize(ScreenDensity(c.dpiX, c.dpiY), Size{227, 328}), c.outer)
+            << c.dpiX << "x" << c.dpiY;
     }
 }
 
@@ -32,8 +33,8 @@ TEST(ClockText, ElapsedTimeOfDay) {
         long seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"},      {1, "00:00:01"},          {59, "00:00:59"},          {3661, "01:01:01"},
-        {86399, "23:59:59"},  {86400, "00:00:00"},      {25 * 3600, "01:00:00"},   {-1, "23:59:59"},
+        {0, "00:00:00"},     {1, "00:00:01"},     {59, "00:00:59"},        {3661, "01:01:01"},
+        {86399, "23:59:59"}, {86400, "00:00:00"}, {25 * 3600, "01:00:00"}, {-1, "23:59:59"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ElapsedClockText(start, LocalTimeOf(1'700'000'000 + c.seconds)), c.text) << c.seconds;
@@ -75,8 +76,9 @@ TEST(CommandLine, Options) {
 TEST(Trace, OneJsonObjectPerLine) {
     TickRecord monitor;
     monitor.timerId = 104;
-    EXPECT_EQ(TickJson(7, monitor, "Game Not Found"),
-              R"({"kind":"tick","tick":7,"timer":104,"status":"Game Not Found","signature":null,"actions":null})");
+    EXPECT_EQ(
+        TickJson(7, monitor, "Game Not Found"),
+        R"({"kind":"tick","tick":7,"timer":104,"status":"Game Not Found","signature":null,"actions":null})");
     TickRecord play;
     play.timerId = 105;
     play.signature = ".........X....";

@@ -31,8 +31,10 @@ TEST_P(ButtonTable, LooksAndEnabledStatesFollowTheProgramState) {
     ASSERT_EQ(AutoPlayOn, row.playing);
 
     EXPECT_TRUE(HasLook(w.AutoPlayButton, row.playing ? StopLook : AutoplayLook, Shown::Normal));
-    EXPECT_TRUE(HasLook(w.ShowHintButton, ShowHintLook, row.showHintEnabled ? Shown::Normal : Shown::Disabled));
-    EXPECT_TRUE(HasLook(w.PlayHintButton, PlayHintLook, row.playHintEnabled ? Shown::Normal : Shown::Disabled));
+    EXPECT_TRUE(
+        HasLook(w.ShowHintButton, ShowHintLook, row.showHintEnabled ? Shown::Normal : Shown::Disabled));
+    EXPECT_TRUE(
+        HasLook(w.PlayHintButton, PlayHintLook, row.playHintEnabled ? Shown::Normal : Shown::Disabled));
     EXPECT_TRUE(HasLook(w.CollapseButton, row.collapsed ? ExpandLook : CollapseLook, Shown::Normal));
     EXPECT_EQ(w.CollapseButton.text().toStdString(), row.collapsed ? "Expand" : "Collapse");
 }
@@ -85,7 +87,8 @@ TEST_F(AppSession, CollapseAndExpandMoveEverythingByTheSameDistance) {
     EXPECT_TRUE(w.display.isVisible());
     EXPECT_EQ(w.pos(), place);
     EXPECT_EQ(w.size(), size);
-    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(w.ButtonForControl(ids[i])->geometry(), buttons[i]);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(w.ButtonForControl(ids[i])->geometry(), buttons[i]);
 }
 
 TEST_F(AppSession, ShowHintDrawsTheHintWithoutTouchingTheMouse) {

@@ -69,8 +69,8 @@ bool SimGame::HitsMarker(Point p, Point marker) {
 }
 
 bool SimGame::HitsPlay(Point p) {
-    return p.x >= Origin.x + PlayArea.left && p.x <= Origin.x + PlayArea.right && p.y >= Origin.y + PlayArea.top &&
-           p.y <= Origin.y + PlayArea.bottom;
+    return p.x >= Origin.x + PlayArea.left && p.x <= Origin.x + PlayArea.right &&
+           p.y >= Origin.y + PlayArea.top && p.y <= Origin.y + PlayArea.bottom;
 }
 
 void SimGame::OnClick(Point p) {

@@ -35,7 +35,9 @@ public:
     int gamesEnded = 0;
     int gamesStarted = 0;
 
-    Point ScreenPoint(Point windowPoint) const { return {windowPoint.x + topLeft_.x, windowPoint.y + topLeft_.y}; }
+    Point ScreenPoint(Point windowPoint) const {
+        return {windowPoint.x + topLeft_.x, windowPoint.y + topLeft_.y};
+    }
     static bool HitsMarker(Point windowPoint, Point marker);
     static bool HitsPlay(Point windowPoint);
 

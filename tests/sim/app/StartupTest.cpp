@@ -55,8 +55,9 @@ TEST_F(AppSession, StartsAsTheTemplateWindowWithItsControlsInPlace) {
 }
 
 TEST_F(AppSession, ReadsTheSettingsAtStartUpAndAppliesTopmost) {
-    WriteSettings("[SPEED]\nPlaySpeed:=11\n[GENERAL]\nAlwaysHint:=0\nAlwaysOnTop:=0\n"
-                  "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=3\n");
+    WriteSettings(
+        "[SPEED]\nPlaySpeed:=11\n[GENERAL]\nAlwaysHint:=0\nAlwaysOnTop:=0\n"
+        "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=3\n");
     CBaseTemplateDlg& w = Start();
     EXPECT_EQ(RunSettings.PlaySpeed, 4);
     EXPECT_FALSE(RunSettings.AlwaysHint);

@@ -12,8 +12,8 @@ inline ::testing::AssertionResult HasLook(const CBitmapBtn& button, const Button
     const int id = shown == Shown::Normal ? look.normal : look.disabled;
     const Bitmap expected = LoadResourceBitmap(id);
     if (button.CurrentBitmap().pixels != expected.pixels) {
-        return ::testing::AssertionFailure() << "button " << button.text().toStdString() << " does not show picture "
-                                             << id;
+        return ::testing::AssertionFailure()
+               << "button " << button.text().toStdString() << " does not show picture " << id;
     }
     if (button.isEnabled() != (shown == Shown::Normal)) {
         return ::testing::AssertionFailure() << "button " << button.text().toStdString() << " is "
