@@ -115,4 +115,27 @@ TEST(StartupSound, PlaysOnlyAReadableFile) {
     EXPECT_FALSE(sound.Play(""));
     EXPECT_FALSE(sound.Play("/nonexistent-folder/Marlozo.wav"));
     EXPECT_FALSE(sound.Play(std::filesystem::temp_directory_path().string()));
+
+    // A tenth of a second of silence, 8 kHz mono 8-bit PCM.
+    const auto path = std::filesystem::temp_directory_path() / "zen_app_startup.wav";
+    {
+        std::ofstream wav(path, std::ios::binary);
+        const auto u32 = [&wav](std::uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [&wav](std::uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+        wav << "RIFF";
+        u32(36 + 800);
+        wav << "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(8000);
+        u16(1);
+        u16(8);
+        wav << "data";
+        u32(800);
+        wav << std::string(800, '\x80');
+    }
+    EXPECT_TRUE(sound.Play(path.string()));
+    std::filesystem::remove(path);
 }
