@@ -65,6 +65,7 @@ CBaseTemplateDlg::~CBaseTemplateDlg() {
 
 bool CBaseTemplateDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
+    // Our own window is never taken for the game's.
     OwnMainWindow = static_cast<WindowId>(winId());
 
     setWindowIcon(icon);
@@ -102,16 +103,16 @@ bool CBaseTemplateDlg::OnInitDialog() {
 void CBaseTemplateDlg::LoadSettings() { ::LoadSettings(); }
 
 void CBaseTemplateDlg::ApplyTopmost() {
+    if (RunSettings.AlwaysOnTop) {
+        activateWindow();
+        raise();
+    }
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, RunSettings.AlwaysOnTop);
     // The window may be on its way to the screen: tell its platform window directly
     // rather than recreating it.
     overrideWindowFlags(flags);
     if (QWindow* handle = windowHandle()) handle->setFlags(flags);
-    if (RunSettings.AlwaysOnTop) {
-        activateWindow();
-        raise();
-    }
 }
 
 void CBaseTemplateDlg::PlayStartupSound() {
