@@ -1,7 +1,10 @@
+#include <QApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include "AppSession.h"
 #include "TestLooks.h"
+#include "app/BaseTemplateApp.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
 #include "game/RunState.h"
@@ -104,4 +107,19 @@ TEST_F(AppSession, AboveNinetySixDpiTheWindowTakesTheScaledOuterSize) {
     w.ScaleForDensity(96);
     EXPECT_EQ(w.size(), QSize(227, 328)) << "at 96 DPI the template's size stays";
     EXPECT_EQ(w.display.size(), QSize(211, 178));
+}
+
+TEST_F(AppSession, TheApplicationRunsTheMainWindowModallyUntilItEnds) {
+    std::string shown;
+    bool monitoring = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        shown = modal->windowTitle().toStdString();
+        monitoring = loop.TimerActive(dynamic_cast<CBaseTemplateDlg*>(modal), MonitorTimer);
+        modal->close();
+    });
+    EXPECT_FALSE(CBaseTemplateApp(CommandLine{}, nullptr).InitInstance()) << "no message loop follows";
+    EXPECT_EQ(shown, "Zentaro 1.3 - Pogo version");
+    EXPECT_TRUE(monitoring) << "started up before it ran";
 }
