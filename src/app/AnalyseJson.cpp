@@ -1,26 +1,11 @@
 #include <cstdio>
 
 #include "app/AnalyseResult.h"
+#include "app/JsonText.h"
 
 namespace {
 
-void AppendString(std::string& out, const std::string& text) {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
+void AppendString(std::string& out, const std::string& text) { out += JsonString(text); }
 
 void AppendPoint(std::string& out, Point p) {
     out += '[' + std::to_string(p.x) + ", " + std::to_string(p.y) + ']';

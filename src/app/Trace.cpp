@@ -1,5 +1,7 @@
 #include "app/Trace.h"
 
+#include "app/JsonText.h"
+
 #include <cstdio>
 
 TraceLog::TraceLog(const std::string& path) : out_(path, std::ios::app) {}
@@ -16,24 +18,6 @@ void TraceLog::Line(const std::string& json) {
     if (!out_.is_open()) return;
     out_ << json << '\n';
     out_.flush();
-}
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string TickJson(std::uint32_t tickCount, const TickRecord& record, const std::string& status) {

@@ -30,6 +30,5 @@ private:
     std::ofstream out_;
 };
 
-std::string JsonString(const std::string& text);
 std::string TickJson(std::uint32_t tickCount, const TickRecord& record, const std::string& status);
 std::string ClickJson(std::uint32_t tickCount, Point screen, MouseButton button);
