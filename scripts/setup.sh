@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package Zentaro needs to build, run and test, then
 # configures and builds. Safe to run again: it installs only what is missing.
-#   scripts/setup.sh [--sanitize]   (--sanitize: address+undefined build in build-asan/)
+#   scripts/setup.sh [--sanitize|--tsan]
+#     --sanitize: address+undefined build in build-asan/; --tsan: thread sanitizer build in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,10 +33,16 @@ fi
 
 build_dir=build
 extra=()
-if [ "${1:-}" = "--sanitize" ]; then
-  build_dir=build-asan
-  extra=(-DZEN_SANITIZE=address,undefined -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-fi
+case "${1:-}" in
+  --sanitize)
+    build_dir=build-asan
+    extra=(-DZEN_SANITIZE=address,undefined -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  --tsan)
+    build_dir=build-tsan
+    extra=(-DZEN_SANITIZE=thread -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  "") ;;
+  *) echo "usage: scripts/setup.sh [--sanitize|--tsan]" >&2; exit 2 ;;
+esac
 
 cmake -S . -B "$build_dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -163,7 +163,8 @@ TEST_F(SettingsTest, LimitedPlayTimeForcesPlayAgainWithoutWritingIt) {
 }
 
 TEST_F(SettingsTest, GarbledFileGivesDefaultsAndUnknownKeysSurviveSaves) {
-    Put(Ini(), std::string("\x01\x02garbage\0\xff[[[\n=\n[SOUND\nSoundFile:=x\n", 40));
+    static const char garbled[] = "\x01\x02garbage\0\xff[[[\n=\n[SOUND\nSoundFile:=x\n";
+    Put(Ini(), std::string(garbled, sizeof garbled - 1));
     LoadSettings();
     EXPECT_EQ(RunSettings.SoundFile, "Marlozo.wav");
     EXPECT_EQ(RunSettings.PlaySpeed, 4);
