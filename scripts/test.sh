@@ -19,5 +19,5 @@ esac
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
-export TSAN_OPTIONS=halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
 scripts/with-x.sh ctest --test-dir "$build_dir" "${filter[@]}" --output-on-failure -j 2
