@@ -67,7 +67,7 @@ struct PlacedPicture {
 };
 
 Bitmap ComposeGameScreen(const GameScreenSpec& spec);
-// Every reference picture the composer draws for the spec, in drawing order.
+// Every reference picture the composer draws for that screen, in drawing order.
 std::vector<PlacedPicture> PlacedPictures(const GameScreenSpec& spec);
 // The picture ids of an element (first, second); {0, 0} for elements without a detector.
 std::array<int, 2> ElementPictures(int element);
