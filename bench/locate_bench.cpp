@@ -47,10 +47,7 @@ Bitmap NoiseScreen() {
     return screen;
 }
 
-void StartAfresh() {
-    GameLocationState = FindGameState{};
-    LockedGameWindow = NoWindow;
-}
+void StartAfresh() { ResetGameLocation(); }
 
 void LocatedTick(benchmark::State& state) {
     SimEventLoop loop;

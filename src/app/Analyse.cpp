@@ -10,6 +10,7 @@
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "game/ScreenSignature.h"
+#include "game/ScreenState.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
@@ -57,17 +58,9 @@ Bitmap WindowContents(const Bitmap& picture) {
 
 // The location and decision state as a fresh run starts with it.
 void StartFreshRun() {
-    GameLocationState = FindGameState{};
-    LockedGameWindow = NoWindow;
-    ScreenKind = 0;
-    WindowSettling = false;
-    NoGameCount = false;
-    CurrentReading.clear();
-    SolverInput.clear();
-    SolverSnapshot.clear();
-    LastSignature.clear();
-    SolverSignature.clear();
-    SettingsChanged = false;
+    ResetGameLocation();
+    ResetScreenState();
+    ResetDecisionState();
 }
 
 ActionList WaitForSolver(SimEventLoop& loop, const ActionList& decided) {

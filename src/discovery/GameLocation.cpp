@@ -14,6 +14,14 @@ bool WindowSettling = false;
 bool NoGameCount = false;
 FindGameState GameLocationState;
 
+void ResetGameLocation() {
+    GameLocationState = FindGameState{};
+    LockedGameWindow = NoWindow;
+    ScreenKind = 0;
+    WindowSettling = false;
+    NoGameCount = false;
+}
+
 namespace {
 constexpr std::int32_t LocatedPhase = 7;
 constexpr std::int32_t LocatedHalfSquare = 25;

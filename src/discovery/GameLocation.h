@@ -30,6 +30,9 @@ struct FindGameState {
 };
 extern FindGameState GameLocationState;
 
+// Forgets every game window and location, as at program start.
+void ResetGameLocation();
+
 // The search region of a phase, inclusive window coordinates, for a window
 // W × H (its outer rectangle's width and height).
 Rect SearchRegion(std::int32_t phase, std::int32_t width, std::int32_t height, const Point& lastAnchor);

@@ -55,6 +55,17 @@ void AtomicPoint::Store(Point p) { bits_.store(Pack(p), std::memory_order_relaxe
 
 bool TargetValid(Point p) { return p.x >= 0 && p.y >= 0; }
 
+void ResetDecisionState() {
+    LatestSolver().Join();
+    CurrentReading.clear();
+    SolverInput.clear();
+    SolverSnapshot.clear();
+    LastSignature.clear();
+    SolverSignature.clear();
+    SettingsChanged = false;
+    TargetPoint.Store(NoPoint);
+}
+
 Engine::Engine() { ResetTarget(); }
 
 Engine::~Engine() { LatestSolver().Join(); }

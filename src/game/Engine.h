@@ -37,6 +37,10 @@ extern bool SettingsChanged;
 
 bool TargetValid(Point p);
 
+// The readings and the decision state back to how the program starts, once no
+// solver thread is reading them any more.
+void ResetDecisionState();
+
 // Turns this tick's reading into what to do next. One per main window; the state is process-wide.
 class Engine {
 public:

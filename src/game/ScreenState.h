@@ -18,3 +18,6 @@ extern std::array<Bitmap, ScreenElementCount> ElementSnapshots;
 // The board area at the latest board-screen build and where it was taken from.
 extern Bitmap BoardPicture;
 extern Rect BoardPictureRect;
+
+// Everything above back to how the program starts.
+void ResetScreenState();

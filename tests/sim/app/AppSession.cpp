@@ -12,6 +12,7 @@
 #include "discovery/GameWindow.h"
 #include "discovery/WindowFilters.h"
 #include "game/Board.h"
+#include "game/Engine.h"
 #include "game/RunState.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
@@ -26,26 +27,11 @@ void WaitForSolverThread() {
 void ResetProcessState() {
     WaitForSolverThread();
     OwnMainWindow = NoWindow;
-    LockedGameWindow = NoWindow;
-    GameLocationState = FindGameState{};
-    ScreenKind = 0;
-    WindowSettling = false;
-    NoGameCount = false;
+    ResetGameLocation();
     MatchTolerance = 0;
     WindowSnapshot = Bitmap{};
-
-    KeptSignature.clear();
-    FastPace = false;
-    ElementSnapshots = {};
-    BoardPicture = Bitmap{};
-    BoardPictureRect = Rect{};
-    CurrentReading.clear();
-    SolverInput.clear();
-    SolverSnapshot.clear();
-    LastSignature.clear();
-    SolverSignature.clear();
-    SettingsChanged = false;
-    TargetPoint.Store(Point{-1, -1});
+    ResetScreenState();
+    ResetDecisionState();
 
     AutoPlayOn = false;
     HintOnce = false;

@@ -20,11 +20,7 @@ protected:
     void SetUp() override {
         InstallPlatform(&desktop, &loop);
         OwnMainWindow = NoWindow;
-        LockedGameWindow = NoWindow;
-        GameLocationState = FindGameState{};
-        ScreenKind = 0;
-        WindowSettling = false;
-        NoGameCount = false;
+        ResetGameLocation();
         MatchTolerance = 0;
         WindowSnapshot = Bitmap{};
     }

@@ -10,18 +10,6 @@
 #include "game/BoardReading.h"
 #include "game/Engine.h"
 
-// Puts the process-wide decision state back to how a fresh run starts.
-inline void ResetDecisionState() {
-    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
-    CurrentReading.clear();
-    SolverInput.clear();
-    SolverSnapshot.clear();
-    LastSignature.clear();
-    SolverSignature.clear();
-    SettingsChanged = false;
-    TargetPoint.Store(Point{-1, -1});
-}
-
 // The solver thread runs for real; the test waits for its hand-back.
 inline void WaitForSolver() {
     while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();

@@ -12,11 +12,7 @@ class ScreenSession : public SimSession {
 protected:
     void SetUp() override {
         SimSession::SetUp();
-        KeptSignature.clear();
-        FastPace = false;
-        ElementSnapshots = {};
-        BoardPicture = Bitmap{};
-        BoardPictureRect = Rect{};
+        ResetScreenState();
         CurrentReading.clear();
     }
     void TearDown() override {
