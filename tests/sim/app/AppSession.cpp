@@ -53,6 +53,14 @@ void ResetProcessState() {
     HintPaintCount = 0;
 }
 
+WindowId AppSession::AddNotesWindow() {
+    SimDesktop::WindowSpec spec;
+    spec.className = "Notes";
+    spec.title = "Notes";
+    spec.outer = {1300, 100, 1600, 300};
+    return desktop.AddWindow(spec);
+}
+
 void AppSession::SetUp() {
     ResetProcessState();
     InstallPlatform(&desktop, &loop);

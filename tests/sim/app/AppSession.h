@@ -45,6 +45,8 @@ protected:
     // Holds the solver busy, as a long computation would, until ReleaseSolver.
     void HoldSolverBusy();
     void ReleaseSolver(Point target);
+    // Another program's window beside the game, to take the foreground from it.
+    WindowId AddNotesWindow();
 
     SimEventLoop loop{StartTick};
     SimDesktop desktop{loop};

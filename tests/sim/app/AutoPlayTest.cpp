@@ -14,14 +14,6 @@
 namespace {
 // A board on which nothing is decided: no marker, no numbers.
 GameScreenSpec QuietBoard() { return BoardSpec(NoNumber, {}); }
-
-WindowId AddNotes(SimDesktop& desktop) {
-    SimDesktop::WindowSpec spec;
-    spec.className = "Notes";
-    spec.title = "Notes";
-    spec.outer = {1300, 100, 1600, 300};
-    return desktop.AddWindow(spec);
-}
 }  // namespace
 
 class AutoPlaySession : public AppSession {
@@ -158,7 +150,7 @@ TEST_F(AutoPlaySession, BringsTheGameBackAboutThreeSecondsAfterTheUserLeavesIt) 
     const GameScreenSpec quiet = QuietBoard();
     StartPlaying(game, &quiet);
     ASSERT_EQ(desktop.Foreground(), game.window);
-    const WindowId notes = AddNotes(desktop);
+    const WindowId notes = AddNotesWindow();
     ASSERT_EQ(desktop.Foreground(), notes);
     const std::uint64_t left = loop.Elapsed();
     EXPECT_TRUE(AdvanceUntil([&] { return desktop.Foreground() == game.window; }, 4000));
@@ -180,7 +172,7 @@ TEST_F(AutoPlaySession, AHeldPrimaryButtonKeepsTheGameFromBeingBroughtBack) {
     SimGame game(desktop);
     const GameScreenSpec quiet = QuietBoard();
     StartPlaying(game, &quiet);
-    AddNotes(desktop);
+    AddNotesWindow();
     desktop.UserMovePointer(ControlCentre(AutoPlayControl));
     desktop.UserHoldPrimary(true);
     Advance(8000);

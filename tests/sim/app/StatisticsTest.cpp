@@ -6,16 +6,6 @@
 #include "discovery/GameLocation.h"
 #include "game/RunState.h"
 
-namespace {
-WindowId AddNotes(SimDesktop& desktop) {
-    SimDesktop::WindowSpec spec;
-    spec.className = "Notes";
-    spec.title = "Notes";
-    spec.outer = {1300, 100, 1600, 300};
-    return desktop.AddWindow(spec);
-}
-}  // namespace
-
 TEST_F(AppSession, AnEndOfGameScreenCountsOnceHoweverLongItShows) {
     SimGame game(desktop);
     game.ShowEndOfGame();
@@ -45,7 +35,7 @@ TEST_F(AppSession, ScreensSeenBehindAnotherWindowDoNotArmTheNextGame) {
     Advance(500);
     EXPECT_EQ(Status(2), "Games: 1");
     EXPECT_EQ(Status(3), "HiScore: 0");
-    const WindowId notes = AddNotes(desktop);
+    const WindowId notes = AddNotesWindow();
     game.ShowBoard();
     Advance(2000);
     game.ShowEndOfGame();
