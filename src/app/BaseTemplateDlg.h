@@ -47,6 +47,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void Layout();
@@ -68,6 +69,14 @@ private:
     void PlayTimeTick();
     void ArmAutoPlayTimer();
 
+    // Keeping the window off the game it reads.
+    void PlaceAtStart();
+    void SavePositionTick();
+    void KeepOffGame();
+    bool CoversGame() const;
+    Rect OwnOuterRect() const;
+    Rect GameAreaOnScreen() const;
+
     void ShowHint();
     void PlayHint();
     void CollapseOrExpand();
@@ -85,4 +94,13 @@ private:
     bool autoPlayWhenLocated_ = false;
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
+
+    // What the reading of the current game window has looked at so far (window
+    // coordinates), and where the window was last put beside it.
+    WindowId areaWindow_ = NoWindow;
+    Rect gameArea_{};
+    std::optional<Point> placedBeside_;
+    bool movedOffGame_ = false;
+    // Moves before the start-up placement are the toolkit's own, not worth remembering.
+    bool placed_ = false;
 };
