@@ -72,7 +72,8 @@ private:
     // Keeping the window off the game it reads.
     void PlaceAtStart();
     void SavePositionTick();
-    void KeepOffGame();
+    // True when it has just moved the window off the game (what was read under it is not to be acted on).
+    bool KeepOffGame();
     bool CoversGame() const;
     Rect OwnOuterRect() const;
     Rect GameAreaOnScreen() const;

@@ -40,8 +40,8 @@ Rect CBaseTemplateDlg::GameAreaOnScreen() const {
             window.top + gameArea_.bottom};
 }
 
-void CBaseTemplateDlg::KeepOffGame() {
-    if (!screen.IsLocated()) return;
+bool CBaseTemplateDlg::KeepOffGame() {
+    if (!screen.IsLocated()) return false;
     if (screen.gameWindow != areaWindow_) {
         areaWindow_ = screen.gameWindow;
         gameArea_ = {};
@@ -51,17 +51,18 @@ void CBaseTemplateDlg::KeepOffGame() {
     gameArea_ = UnionOf(gameArea_, RectAround(screen.origin, ReadingAreaOffsets(ScreenKind)));
     const Rect area = GameAreaOnScreen();
     const Rect own = OwnOuterRect();
-    if (area == Rect{} || !Overlaps(own, area)) return;
+    if (area == Rect{} || !Overlaps(own, area)) return false;
     // Moved once; again only while the window stays where it was put, never back
     // from where the user has put it.
-    if (movedOffGame_ && placedBeside_ != Point{own.left, own.top}) return;
+    if (movedOffGame_ && placedBeside_ != Point{own.left, own.top}) return false;
     const std::optional<Point> place = BesidePlace(area, {own.left, own.top},
                                                    {own.right - own.left, own.bottom - own.top},
                                                    TheDesktop().ScreenSize());
-    if (!place) return;
+    if (!place) return false;
     move(place->x, place->y);
     placedBeside_ = place;
     movedOffGame_ = true;
+    return true;
 }
 
 bool CBaseTemplateDlg::CoversGame() const {

@@ -4,6 +4,7 @@
 #include "AppSession.h"
 #include "SimGame.h"
 #include "app/TimerIds.h"
+#include "game/RunState.h"
 
 // The main window reads the screen, so it keeps itself off the game it reads.
 // The simulated screen is 1920 × 1080. Positions are those of the window's frame.
@@ -97,4 +98,21 @@ TEST_F(AppSession, StaysClearOfWhatTheEndOfGameScreenIsReadFrom) {
     v.move(clear);
     Advance(600);
     EXPECT_EQ(v.pos(), clear);
+}
+
+TEST_F(AppSession, AutoPlayDoesNotActOnAScreenItsWindowCoveredWhenItWasRead) {
+    // Over the end-of-game screen's score (screen x from 366, y from 118) and clear of the board.
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start(true);
+    const QPoint overScore(140, 0);
+    w.move(overScore);
+    Advance(500);
+    Command(AutoPlayControl);
+    ASSERT_TRUE(AutoPlayOn);
+    ASSERT_TRUE(AdvanceUntil([&] { return game.gamesEnded >= 1; }, 5000));
+    EXPECT_EQ(w.pos(), overScore) << "the board is read from elsewhere";
+
+    ASSERT_TRUE(AdvanceUntil([&] { return w.pos() != overScore; }, 5000)) << "moved off the end-of-game screen";
+    EXPECT_EQ(game.gamesStarted, 0) << "Play is not pressed from the reading taken under the window";
+    EXPECT_TRUE(AdvanceUntil([&] { return game.gamesStarted >= 1; }, 3000));
 }
