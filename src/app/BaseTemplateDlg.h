@@ -72,6 +72,7 @@ private:
     // Keeping the window off the game it reads.
     void PlaceAtStart();
     void SavePositionTick();
+    void KeepFrameOnScreen();
     // True when it has just moved the window off the game (what was read under it is not to be acted on).
     bool KeepOffGame();
     bool CoversGame() const;
@@ -104,4 +105,5 @@ private:
     bool movedOffGame_ = false;
     // Moves before the start-up placement are the toolkit's own, not worth remembering.
     bool placed_ = false;
+    bool frameOnScreen_ = false;
 };

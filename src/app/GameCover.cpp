@@ -1,4 +1,5 @@
 #include <QMoveEvent>
+#include <QWindow>
 
 #include "app/BaseTemplateDlg.h"
 #include "app/TimerIds.h"
@@ -16,6 +17,17 @@ void CBaseTemplateDlg::PlaceAtStart() {
     const Point place = remembered ? OnScreen(*remembered, own, screenSize) : CornerPlace(own, screenSize);
     move(place.x, place.y);
     placed_ = true;
+}
+
+void CBaseTemplateDlg::KeepFrameOnScreen() {
+    // The window manager's frame is unknown when the window is placed at start-up: once
+    // it is known, the whole frame, title bar included, is brought onto the screen.
+    if (frameOnScreen_ || !windowHandle() || windowHandle()->frameMargins().isNull()) return;
+    frameOnScreen_ = true;
+    const Rect own = OwnOuterRect();
+    const Point on = OnScreen({own.left, own.top}, {own.right - own.left, own.bottom - own.top},
+                              TheDesktop().ScreenSize());
+    if (on != Point{own.left, own.top}) move(on.x, on.y);
 }
 
 void CBaseTemplateDlg::moveEvent(QMoveEvent* event) {

@@ -59,6 +59,7 @@ void CBaseTemplateDlg::NoteActions(const ActionList& actions) {
 void CBaseTemplateDlg::MonitorTick() {
     EventLoop& loop = TheEventLoop();
     loop.KillTimer(this, MonitorTimer);
+    KeepFrameOnScreen();
     if (TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {
             MonitorStep();
