@@ -83,18 +83,18 @@ TEST_F(AppSession, GoesLeftOfTheGameWhenTheRightHasNoRoom) {
 }
 
 TEST_F(AppSession, StaysClearOfWhatTheEndOfGameScreenIsReadFrom) {
-    // The score is read from 94 left of the origin and 222 above it: screen x 366, y 118.
+    // The score is read from 94 left of the origin: from screen x 366.
     SimGame game(desktop);
     game.ShowEndOfGame();
     CBaseTemplateDlg& w = Start(true);
-    const QPoint touching(366 - Own(w).width() + 1, 118 - Own(w).height() + 1);  // its last pixel on the score's first
+    const QPoint touching(366 - Own(w).width() + 1, 200);  // its last column on the score's first
     w.move(touching);
     Advance(600);
     EXPECT_NE(w.pos(), touching);
     dialog.reset();
 
     CBaseTemplateDlg& v = Start(true);
-    const QPoint clear(366 - Own(v).width(), 118 - Own(v).height() + 1);  // one column clear
+    const QPoint clear(366 - Own(v).width(), 200);  // one column clear
     v.move(clear);
     Advance(600);
     EXPECT_EQ(v.pos(), clear);
