@@ -509,6 +509,7 @@
     tokens: 0,
     misses: 0,
     ended: 0,
+    final: 0,
     best: 0,
     rounds: 0,
     markers: 0,
@@ -548,6 +549,7 @@
       screen.score = state.score;
       screen.tokens = state.tokens;
       state.ended += 1;
+      state.final = state.score;
       state.best = Math.max(state.best, state.score);
     }
     state.screen = screen;
@@ -618,7 +620,7 @@
     draw();
     const s = state;
     document.title = [TITLE, "game " + s.game, "score " + s.score, "misses " + s.misses, "ended " + s.ended,
-      "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,
+      "final " + s.final, "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,
       "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds)].join(DASH);
     document.getElementById("game-number").textContent = s.game;
     document.getElementById("score").textContent = s.score;

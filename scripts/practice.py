@@ -33,6 +33,7 @@ with open(os.path.join(ROOT, "practice", "layout.js")) as layout_file:
     _layout = layout_file.read()
     CANVAS = tuple(json.loads(_layout[_layout.index("{"):_layout.rindex("}") + 1])["canvas"])
 WINDOW_SIZE = (1280, 800)
+SCREEN_WIDTH = 1920
 # Every button the decision presses.
 BUTTONS = (0, 1, 3, 4, 5, 6, 7, 8, 9, 10)
 POLL_S = 0.1
@@ -236,7 +237,8 @@ def stop(process):
 def snapshot(path, scale=None):
     args = ["import", "-window", "root"]
     if scale:
-        args += ["-resize", scale]
+        # The two windows, without the empty screen below them.
+        args += ["-crop", "%dx%d+0+0" % (SCREEN_WIDTH, WINDOW_SIZE[1] + 40), "+repage", "-resize", scale]
     return subprocess.run(args + [path], capture_output=True, timeout=20).returncode == 0
 
 
@@ -401,8 +403,13 @@ def main():
             log("picture of the desktop: %s" % picture)
         if options.gif and run.frames:
             animation = os.path.join(run.out, "playing.gif")
-            made = subprocess.run(["convert", "-delay", "40", "-loop", "0"] + run.frames +
-                                  ["-layers", "Optimize", animation], capture_output=True).returncode == 0
+            # One palette for every frame, without dithering: unchanged pixels stay unchanged and
+            # cost nothing in the later frames.
+            palette = os.path.join(run.out, "frames", "palette.png")
+            made = subprocess.run(["convert", run.frames[0], "+dither", "-colors", "64", "-unique-colors", palette],
+                                  capture_output=True).returncode == 0 and subprocess.run(
+                ["convert", "-delay", "40", "-loop", "0"] + run.frames +
+                ["+dither", "-remap", palette, "-layers", "Optimize", animation], capture_output=True).returncode == 0
             if made:
                 log("animation: %s" % animation)
         failures = run.verdict(trace)
