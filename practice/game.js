@@ -621,7 +621,7 @@
     const s = state;
     document.title = [TITLE, "game " + s.game, "score " + s.score, "misses " + s.misses, "ended " + s.ended,
       "final " + s.final, "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,
-      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds)].join(DASH);
+      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed].join(DASH);
     document.getElementById("game-number").textContent = s.game;
     document.getElementById("score").textContent = s.score;
     document.getElementById("misses").textContent = s.misses;

@@ -383,13 +383,16 @@ def main():
             if "cannot load" in window_title(game_window) or time.monotonic() > deadline:
                 raise SystemExit("practice: the page could not start: %s" % window_title(game_window))
             time.sleep(0.2)
-        log("practice game: %s" % window_title(game_window).split(" \u2014 ")[0] +
-            (" (seed %d)" % options.seed if options.seed is not None else ""))
+        log("practice game: %s, seed %s" % (PAGE_TITLE, page_state(window_title(game_window)).get("seed", "?")))
         zentaro, trace_path = start_zentaro(run.out, prepare_zentaro(run.out, options.zentaro, options.speed,
                                                                       options.fresh))
         trace = Trace(trace_path)
         played = run.watch(chromium, zentaro, trace, game_window)
-        trace.read()
+        # A game that ended just now is read at Zentaro's next tick.
+        grace = time.monotonic() + 3
+        while len(trace.games) < len(run.endings) and zentaro.poll() is None and time.monotonic() < grace:
+            time.sleep(POLL_S)
+            trace.read()
         run.report(trace, time.monotonic(), final=True)
         picture = os.path.join(run.out, "desktop.png")
         have_picture = snapshot(picture)
