@@ -99,28 +99,57 @@ void Ring(Bitmap& b, const Rect& r, int thickness, std::uint32_t pixel) {
     }
 }
 
+// Each channel moved by `by`: up where it can go up, else down.
+std::uint32_t Moved(std::uint32_t pixel, int by) {
+    std::uint32_t out = 0;
+    for (const int shift : {16, 8, 0}) {
+        const int c = static_cast<int>((pixel >> shift) & 0xFFu);
+        const int moved = c + by <= 255 ? c + by : c - by;
+        out |= static_cast<std::uint32_t>(moved) << shift;
+    }
+    return out;
+}
+
 void Blit(Bitmap& target, const PlacedPicture& p) {
     const Bitmap picture = LoadResourceBitmap(p.templateId);
+    int spoiled = 0;
     for (std::int32_t y = 0; y < picture.height; ++y) {
         for (std::int32_t x = 0; x < picture.width; ++x) {
             const std::int32_t tx = p.area.left + x, ty = p.area.top + y;
-            if (target.Contains(tx, ty)) target.Set(tx, ty, picture.At(x, y));
+            std::uint32_t pixel = Moved(picture.At(x, y), p.shade);
+            if (spoiled++ < p.spoiled) pixel = Moved(pixel, 128);
+            if (target.Contains(tx, ty)) target.Set(tx, ty, pixel);
         }
     }
+}
+
+PlacedPicture Changed(PlacedPicture p, const PictureChange& change) {
+    if (change.topLeft) {
+        const std::int32_t w = p.area.right - p.area.left, h = p.area.bottom - p.area.top;
+        p.area = {change.topLeft->x, change.topLeft->y, change.topLeft->x + w, change.topLeft->y + h};
+        p.centre = {p.area.left + (w + 1) / 2, p.area.top + (h + 1) / 2};
+    }
+    p.shade = change.shade;
+    p.spoiled = change.spoiled;
+    return p;
 }
 
 std::string DigitsOf(std::int32_t number) {
     return number < 0 ? std::string() : std::to_string(number);
 }
 
-// Draws the number centred in its rectangle around the origin.
-void DrawNumber(Bitmap& b, const LayoutNumber& number, Point origin, int height, std::int32_t value) {
+// Draws the number centred in its rectangle around the origin, or where the spec puts it.
+void DrawNumber(Bitmap& b, const GameScreenSpec& spec, const std::string& name, int height, std::int32_t value) {
     const std::string digits = DigitsOf(value);
     if (digits.empty()) return;
-    const Rect r = Offset(number.rect, origin);
+    const LayoutNumber& number = Layout().Number(name);
+    const Rect r = Offset(number.rect, spec.origin);
     const Size s = DigitsSize(number.glyphSet, height, digits);
-    const Point tl{r.left + (r.right - r.left + 1 - s.width) / 2,
-                   r.top + (r.bottom - r.top + 1 - s.height) / 2};
+    const auto at = spec.numberAt.find(name);
+    const Point tl = at != spec.numberAt.end()
+                         ? at->second
+                         : Point{r.left + (r.right - r.left + 1 - s.width) / 2,
+                                 r.top + (r.bottom - r.top + 1 - s.height) / 2};
     DrawDigits(b, number.glyphSet, height, digits, tl, number.ink);
 }
 
@@ -172,10 +201,12 @@ std::vector<PlacedPicture> PlayPictures(const GameScreenSpec& spec) {
     std::vector<PlacedPicture> placed;
     if (g.look.edge) {
         const Size s = PictureSize(g.look.edge);
-        placed.push_back(PlaceTopLeft(g.look.edge, {g.body.left, spec.origin.y - s.height / 2}));
+        placed.push_back(
+            Changed(PlaceTopLeft(g.look.edge, {g.body.left, spec.origin.y - s.height / 2}), spec.anchorChange));
     }
     if (g.look.fill) {
-        placed.push_back(PlaceTopLeft(g.look.fill, {g.body.left + Layout().playFillLeft, g.body.top}));
+        placed.push_back(Changed(PlaceTopLeft(g.look.fill, {g.body.left + Layout().playFillLeft, g.body.top}),
+                                 spec.changes[9]));
     }
     return placed;
 }
@@ -198,7 +229,7 @@ std::vector<PlacedPicture> ElementPlacements(const GameScreenSpec& spec) {
         const Look look = spec.elements[static_cast<std::size_t>(e)];
         if (look == Look::Hidden || !ElementBelongsTo(spec.kind, e)) continue;
         const int id = Layout().Element(e).pictures[look == Look::First ? 0 : 1];
-        placed.push_back(PlaceAt(id, ElementPictureCentre(spec, e)));
+        placed.push_back(Changed(PlaceAt(id, ElementPictureCentre(spec, e)), spec.changes[e]));
     }
     return placed;
 }
@@ -217,8 +248,8 @@ void DrawBoard(Bitmap& b, const GameScreenSpec& spec) {
     const LayoutNumber& choiceNumber = Layout().Number("choice");
     FillRect(b, Offset(layoutNumber.rect, o), kNumberPlate);
     FillRect(b, Offset(choiceNumber.rect, o), kChoicePlate);
-    DrawNumber(b, layoutNumber, o, spec.layoutHeight, spec.layoutNumber);
-    DrawNumber(b, choiceNumber, o, 17, spec.choiceNumber);
+    DrawNumber(b, spec, "layout", spec.layoutHeight, spec.layoutNumber);
+    DrawNumber(b, spec, "choice", 17, spec.choiceNumber);
 }
 
 void DrawEndOfGame(Bitmap& b, const GameScreenSpec& spec) {
@@ -226,8 +257,15 @@ void DrawEndOfGame(Bitmap& b, const GameScreenSpec& spec) {
     const Point o = spec.origin;
     FillTones(b, {g.body.left - 100, o.y - 236, g.body.left + 250, o.y + 232}, kPanel);
     DrawPlayButton(b, spec);
-    DrawNumber(b, Layout().Number("score"), o, 37, spec.score);
-    DrawNumber(b, Layout().Number("tokens"), o, spec.tokensHeight, spec.tokens);
+    DrawNumber(b, spec, "score", 37, spec.score);
+    DrawNumber(b, spec, "tokens", spec.tokensHeight, spec.tokens);
+}
+
+// The anchor is changed in looks only: its centre is the origin.
+PlacedPicture AnchorPlacement(const GameScreenSpec& spec, int anchor) {
+    PictureChange change = spec.anchorChange;
+    change.topLeft.reset();
+    return Changed(PlaceAt(anchor, spec.origin), change);
 }
 
 std::vector<PlacedPicture> MarkerPlacements(const GameScreenSpec& spec) {
@@ -253,8 +291,11 @@ Point ElementPictureCentre(const GameScreenSpec& spec, int element) {
         return play.empty() ? spec.origin : play.front().centre;
     }
     const LayoutElement& e = Layout().Element(element);
-    const Rect r = Offset(element == 6 && spec.yesAtSecondPosition ? *e.secondRect : e.rect, spec.origin);
     const Size s = PictureSize(e.pictures[0]);
+    if (const std::optional<Point>& tl = spec.changes[static_cast<std::size_t>(element)].topLeft) {
+        return {tl->x + s.width / 2, tl->y + s.height / 2};
+    }
+    const Rect r = Offset(element == 6 && spec.yesAtSecondPosition ? *e.secondRect : e.rect, spec.origin);
     const Point tl{r.left + (r.right - r.left + 1 - s.width) / 2,
                    r.top + (r.bottom - r.top + 1 - s.height) / 2};
     return {tl.x + s.width / 2, tl.y + s.height / 2};
@@ -269,11 +310,12 @@ std::vector<PlacedPicture> PlacedPictures(const GameScreenSpec& spec) {
     if (spec.kind == PlayScreen) {
         placed = PlayPictures(spec);
     } else if (const int anchor = AnchorPicture(spec)) {
-        placed.push_back(PlaceAt(anchor, spec.origin));
+        placed.push_back(AnchorPlacement(spec, anchor));
     }
     for (const PlacedPicture& p : ElementPlacements(spec)) placed.push_back(p);
     for (const PlacedPicture& p : MarkerPlacements(spec)) placed.push_back(p);
     if (spec.homeIcon) placed.push_back(PlaceAt(988, *spec.homeIcon));
+    for (const auto& [id, centre] : spec.extraPictures) placed.push_back(PlaceAt(id, centre));
     return placed;
 }
 
@@ -283,7 +325,7 @@ Bitmap ComposeGameScreen(const GameScreenSpec& spec) {
     if (spec.kind == 1) DrawBoard(b, spec);
     if (spec.kind == PlayScreen) DrawEndOfGame(b, spec);
     if (spec.kind != PlayScreen) {
-        if (const int anchor = AnchorPicture(spec)) Blit(b, PlaceAt(anchor, spec.origin));
+        if (const int anchor = AnchorPicture(spec)) Blit(b, AnchorPlacement(spec, anchor));
     }
     for (const PlacedPicture& p : ElementPlacements(spec)) {
         Ring(b, p.area, 2, kFrame);
@@ -294,6 +336,7 @@ Bitmap ComposeGameScreen(const GameScreenSpec& spec) {
         Blit(b, p);
     }
     if (spec.homeIcon) Blit(b, PlaceAt(988, *spec.homeIcon));
+    for (const auto& [id, centre] : spec.extraPictures) Blit(b, PlaceAt(id, centre));
     return b;
 }
 
