@@ -105,7 +105,7 @@
     }
   }
 
-  // A fixed pseudo-random bit per pixel: the grain of the backgrounds, on which no picture is found by chance.
+  // A fixed pseudo-random bit per pixel: the grain of the backgrounds.
   function grain(x, y, seed) {
     let h = (Math.imul(x, 73856093) ^ Math.imul(y, 19349663) ^ Math.imul(seed, 83492791)) >>> 0;
     h = (h ^ (h >>> 13)) >>> 0;
@@ -137,9 +137,10 @@
     ctx.putImageData(image, rect[0], rect[1]);
   }
 
-  const BACKGROUND = { a: [112, 92, 132], b: [40, 34, 56], seed: 7 };
-  const BOARD = { a: [204, 170, 116], b: [138, 104, 62], seed: 11 };
-  const PANEL = { a: [240, 238, 228], b: [200, 198, 184], seed: 13 };
+  // Two close tones each: a quiet texture on which no picture is found by chance.
+  const BACKGROUND = { a: [62, 54, 84], b: [50, 43, 70], seed: 7 };
+  const BOARD = { a: [202, 166, 112], b: [184, 148, 96], seed: 11 };
+  const PANEL = { a: [240, 238, 228], b: [226, 224, 212], seed: 13 };
   const BOARD_LINE = [112, 80, 44];
   const MARKER_RING = [176, 84, 16];
   const PLATE = [58, 64, 92];
