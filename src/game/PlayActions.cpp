@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::int32_t PlayButtonCode = 9;
 constexpr std::int32_t TargetMargin = 3;
 constexpr std::uint32_t TargetHoldMs = 100;
 constexpr std::uint32_t CursorReturnMs = 20;
@@ -47,7 +46,7 @@ bool PlayActions(GameScreen& screen, const ActionList& actions) {
     for (std::size_t k = 0; k < actions.size(); ++k) {
         const std::int32_t code = actions[k];
         if (!AutoPlayOn) break;
-        if (code == PlayButtonCode && !RunSettings.AlwaysPlayAgain && !HintOnce) break;
+        if (code == static_cast<std::int32_t>(PlayButtonElement) && !RunSettings.AlwaysPlayAgain && !HintOnce) break;
         if (!screen.IsGameForeground()) break;
         if (code == PressTargetCode) {
             PressTarget(screen.gameWindow);
