@@ -20,13 +20,6 @@ namespace {
 constexpr const char* Caption = "Zentaro 1.3 - Pogo version";
 // The panel's size once the window is scaled above 96 DPI.
 constexpr Size ScaledPanelSize{220, 180};
-
-// Dialog units of the template's 8-point font at 96 DPI, in pixels.
-QRect TemplateRect(int x, int y, int w, int h) {
-    const auto px = [](int dlu) { return (dlu * 6 + 2) / 4; };
-    const auto py = [](int dlu) { return (dlu * 13 + 4) / 8; };
-    return QRect(px(x), py(y), px(w), py(h));
-}
 }  // namespace
 
 CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
@@ -37,11 +30,6 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(SkinClientSize.width, SkinClientSize.height);
 
-    // The buttons start where the template puts them; start-up moves them to their skin places.
-    AutoPlayButton.setGeometry(TemplateRect(76, 147, 70, 22));
-    ShowHintButton.setGeometry(TemplateRect(5, 147, 70, 22));
-    PlayHintButton.setGeometry(TemplateRect(5, 168, 70, 22));
-    CollapseButton.setGeometry(TemplateRect(76, 168, 70, 22));
     AutoPlayButton.setText(QStringLiteral("AutoPlay"));
     ShowHintButton.setText(QStringLiteral("Show Hint"));
     PlayHintButton.setText(QStringLiteral("Play Hint"));
@@ -92,7 +80,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
     SetStatus(2, "Games: 0");
     SetStatus(3, "HiScore: 0");
 
-    Layout();
+    PlaceButtons();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
 
     TheEventLoop().SetTimer(this, MonitorTimer, MonitorPeriodMs);
@@ -118,17 +106,6 @@ void CBaseTemplateDlg::ApplyTopmost() {
 void CBaseTemplateDlg::PlayStartupSound() {
     if (!RunSettings.PlaySoundOnStart || RunSettings.SoundFile.empty()) return;
     sound_.Play(ResolvePath(GetProgramDirectory(), RunSettings.SoundFile));
-}
-
-void CBaseTemplateDlg::Layout() {
-    const auto place = [](CBitmapBtn& button, Point origin) {
-        button.setGeometry(origin.x, origin.y, ButtonSize.width, ButtonSize.height);
-        button.update();
-    };
-    place(ShowHintButton, ShowHintButtonOrigin);
-    place(PlayHintButton, PlayHintButtonOrigin);
-    place(AutoPlayButton, AutoPlayButtonOrigin);
-    place(CollapseButton, CollapseButtonOrigin);
 }
 
 void CBaseTemplateDlg::ScaleForDensity(int density) {

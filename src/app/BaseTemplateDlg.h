@@ -49,7 +49,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Layout();
     // Keeps the outer size chosen for the density once the window manager's frame is known.
     void FitOuterSize();
     void ApplyTopmost();
