@@ -8,6 +8,12 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
+#include "support/GameScreens.h"
+
+// Where the program presses the Play button of the composed end-of-game screen:
+// the rectangle its detector moves to around the fill picture's match point
+// (mx - 9, my - 9, mx + 85, my + 10); a press picks l <= x < r and t <= y < b.
+Rect PlayButtonClickArea(const GameScreenSpec& endOfGame);
 
 // A plain X window of this test process that shows the game: the board until its
 // marker is clicked, then the end-of-game screen until its Play button is clicked,

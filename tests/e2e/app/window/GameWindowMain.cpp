@@ -32,8 +32,7 @@ int main() {
     std::signal(SIGTERM, Stop);
     std::signal(SIGINT, Stop);
     try {
-        GameWindow game(ComposeGameScreen(board), ComposeGameScreen(end), marker,
-                        {origin.x - 18, origin.y - 15, origin.x + 97, origin.y + 16});
+        GameWindow game(ComposeGameScreen(board), ComposeGameScreen(end), marker, PlayButtonClickArea(end));
         std::printf("0x%lx\n", static_cast<unsigned long>(game.id()));
         std::fflush(stdout);
         while (!stopped) pause();
