@@ -1,0 +1,109 @@
+// The play buttons of the real program on a real X server, worked with the
+// pointer as a user works them (XTEST), and the looks read back from the screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EndToEnd.h"
+#include "GameWindow.h"
+#include "ZentaroProcess.h"
+#include "platform/Resources.h"
+#include "support/GameScreens.h"
+
+namespace {
+
+constexpr Point Origin{400, 300};
+constexpr Point Marker{620, 520};
+// The program's own window, off the game.
+constexpr Point OwnPlace{1600, 60};
+// Buttons in the main window's client area at start-up: (x, y, width, height).
+constexpr Rect PlayHintButton{11, 269, 11 + 96, 269 + 33};
+// Play Hint's pictures: normal and hover.
+constexpr int PlayHintNormal = 144, PlayHintHover = 145;
+constexpr auto Moment = std::chrono::seconds(10);
+
+Point Centre(const Rect& r, Point origin) {
+    return {origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2};
+}
+
+class PlayButtons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/with-x.sh)";
+        folder = std::filesystem::temp_directory_path() /
+                 ("zen_buttons_e2e_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        tracePath = folder / "trace.jsonl";
+        GameScreenSpec board;
+        board.kind = 1;
+        board.origin = Origin;
+        board.window = {1200, 860};
+        board.layoutNumber = 2;
+        board.markers = {Marker};
+        GameScreenSpec end = board;
+        end.kind = 4;
+        end.markers.clear();
+        game = std::make_unique<GameWindow>(ComposeGameScreen(board), ComposeGameScreen(end), Marker,
+                                            PlayButtonClickArea(end));
+        ASSERT_NE(probe.display(), nullptr);
+        ASSERT_TRUE(Eventually([&] { return probe.Viewable(game->id()); }));
+    }
+    void TearDown() override {
+        zentaro.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Starts the program with the settings given and waits until it watches the game.
+    void StartProgram(const std::string& settings, const std::vector<std::string>& args) {
+        std::ofstream(folder / "Marlozo.ini") << settings;
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--trace", tracePath.string()});
+        zentaro = std::make_unique<ZentaroProcess>(folder, all);
+        ASSERT_TRUE(Eventually([&] { return (own = probe.ClientTitled(ZentaroCaption)) != 0; }))
+            << zentaro->Output();
+        probe.Move(own, OwnPlace);
+        ASSERT_TRUE(Eventually([&] { return probe.ClientOrigin(own).x >= OwnPlace.x; }));
+        ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("timer":104)"); }))
+            << zentaro->Output();
+    }
+    Bitmap PlayHintShown() { return probe.Grab(own, PlayHintButton); }
+    bool Shows(int pictureId) { return PlayHintShown().pixels == LoadResourceBitmap(pictureId).pixels; }
+
+    std::filesystem::path folder;
+    std::filesystem::path tracePath;
+    Probe probe;
+    std::unique_ptr<GameWindow> game;
+    std::unique_ptr<ZentaroProcess> zentaro;
+    Window own = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayButtons, PlayHintKeepsNoHoverLookOnceItsMoveIsPlayed) {
+    StartProgram("", {});
+    ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("Monitoring game...")"); }));
+    probe.Activate(own);
+    const Point button = Centre(PlayHintButton, probe.ClientOrigin(own));
+    // The pointer comes onto the button, which shows its hover look.
+    probe.MovePointer({button.x - 30, button.y});
+    probe.MovePointer(button);
+    ASSERT_TRUE(Eventually([&] { return Shows(PlayHintHover); }, Moment)) << "the hover look first";
+
+    probe.PrimaryButton(true);
+    probe.PrimaryButton(false);
+    ASSERT_TRUE(Eventually([&] { return game->GamesEnded() == 1; }, Moment)) << "the move was played";
+    // The move activated the game; once it is played the button is usable again and
+    // shows its normal look, though the pointer is back over it.
+    EXPECT_TRUE(Eventually([&] { return Shows(PlayHintNormal); }, Moment));
+    EXPECT_EQ(probe.Pointer(), button) << "the cursor is put back";
+}
