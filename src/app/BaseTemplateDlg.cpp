@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <QApplication>
 #include <QTimer>
 #include <QWindow>
 
@@ -159,6 +158,9 @@ void CBaseTemplateDlg::SetStatus(std::uint32_t slot, const std::string& text) {
 }
 
 bool CBaseTemplateDlg::CursorOnAutoPlayButton(Point screenPoint) const {
-    const QWidget* under = QApplication::widgetAt(screenPoint.x, screenPoint.y);
-    return under == &AutoPlayButton;
+    // The desktop knows which program's window is in front at the point; only our own
+    // window there can show the button.
+    if (OwnMainWindow == NoWindow || TheDesktop().TopLevelAt(screenPoint) != OwnMainWindow) return false;
+    const QRect button(AutoPlayButton.mapToGlobal(QPoint(0, 0)), AutoPlayButton.size());
+    return AutoPlayButton.isVisible() && button.contains(screenPoint.x, screenPoint.y);
 }

@@ -26,6 +26,7 @@ constexpr Point Marker{620, 520};
 constexpr Point OwnPlace{1600, 60};
 // Buttons in the main window's client area at start-up: (x, y, width, height).
 constexpr Rect PlayHintButton{11, 269, 11 + 96, 269 + 33};
+constexpr Rect AutoPlayButton{120, 234, 120 + 96, 234 + 33};
 // Play Hint's pictures: normal and hover.
 constexpr int PlayHintNormal = 144, PlayHintHover = 145;
 constexpr auto Moment = std::chrono::seconds(10);
@@ -106,4 +107,40 @@ TEST_F(PlayButtons, PlayHintKeepsNoHoverLookOnceItsMoveIsPlayed) {
     // shows its normal look, though the pointer is back over it.
     EXPECT_TRUE(Eventually([&] { return Shows(PlayHintNormal); }, Moment));
     EXPECT_EQ(probe.Pointer(), button) << "the cursor is put back";
+}
+
+TEST_F(PlayButtons, HoldingStopsAutoPlayOnlyWhereTheAutoPlayButtonShows) {
+    StartProgram("[GENERAL]\nAlwaysOnTop:=0\n", {"--autoplay"});
+    ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("status":"Playing...")"); }));
+    const auto stoppedSince = [&](std::size_t tick) {
+        return Trace(tracePath).HasTick(R"("timer":104)", R"("Monitoring game...")", tick);
+    };
+    const Point button = Centre(AutoPlayButton, probe.ClientOrigin(own));
+
+    // Held on the AutoPlay button itself: AutoPlay goes on. The hand then slides off
+    // before letting go, so that the press is no click.
+    probe.MovePointer(button);
+    std::size_t before = Trace(tracePath).ticks.size();
+    probe.PrimaryButton(true);
+    EXPECT_FALSE(Eventually([&] { return stoppedSince(before); }, std::chrono::milliseconds(5500)));
+    probe.MovePointer({button.x, button.y - 120});
+    probe.PrimaryButton(false);
+    ASSERT_FALSE(stoppedSince(before)) << zentaro->Output();
+
+    // Another program's window in front of the button: holding there stops AutoPlay.
+    const Window cover =
+        probe.OpenWindow("Notes", {button.x - 60, button.y - 60, button.x + 140, button.y + 100});
+    ASSERT_TRUE(Eventually([&] {
+        const Rect r = probe.ClientRect(cover);
+        return probe.Viewable(cover) && probe.StackedAbove(cover, own) && button.x >= r.left &&
+               button.x < r.right && button.y >= r.top && button.y < r.bottom;
+    }, Moment)) << "another program's window covers the AutoPlay button";
+    probe.MovePointer(button);
+    before = Trace(tracePath).ticks.size();
+    probe.PrimaryButton(true);
+    // Three seconds still, then the next AutoPlay tick stops; monitoring shows it.
+    const bool stopped = Eventually([&] { return stoppedSince(before); }, Moment);
+    probe.PrimaryButton(false);
+    EXPECT_TRUE(stopped) << zentaro->Output();
+    EXPECT_TRUE(zentaro->Running());
 }
