@@ -10,24 +10,12 @@
 #include "EndToEnd.h"
 #include "GameWindow.h"
 #include "ZentaroProcess.h"
-#include "support/GameScreens.h"
 
 namespace {
 
-constexpr Point Origin{400, 300};
-constexpr Size WindowSize{1200, 860};
-constexpr Point Marker{620, 520};
 // Where the user left the pointer; starting AutoPlay lifts it 25 pixels.
 constexpr Point UserPointer{1700, 900};
 constexpr Point LiftedPointer{1700, 875};
-
-GameScreenSpec ScreenOfKind(int kind) {
-    GameScreenSpec spec;
-    spec.kind = kind;
-    spec.origin = Origin;
-    spec.window = WindowSize;
-    return spec;
-}
 
 bool Inside(Point p, const Rect& r) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -43,14 +31,9 @@ TEST(ZentaroEndToEnd, AutoPlayFindsTheGameWindowAndClicksTheDecidedTargets) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path tracePath = folder / "trace.jsonl";
 
-    GameScreenSpec board = ScreenOfKind(1);
-    board.layoutNumber = 2;
-    board.markers = {Marker};
-    GameScreenSpec end = ScreenOfKind(4);
-    end.score = 1500;
-    end.tokens = 20;
-    const Rect playArea = PlayButtonClickArea(end);
-    GameWindow game(ComposeGameScreen(board), ComposeGameScreen(end), Marker, playArea);
+    const PlayedGame played = TestGame();
+    const Rect playArea = PlayButtonClickArea(played.end);
+    GameWindow game(played);
     Probe probe;
     ASSERT_NE(probe.display(), nullptr);
     ASSERT_TRUE(Eventually([&] { return probe.Viewable(game.id()); }));
@@ -78,7 +61,7 @@ TEST(ZentaroEndToEnd, AutoPlayFindsTheGameWindowAndClicksTheDecidedTargets) {
     const std::vector<GameWindow::Click> received = game.Clicks();
     const Trace trace(tracePath);
     ASSERT_GE(received.size(), 2u);
-    EXPECT_EQ(received[0].at, Marker) << "the target decided on the board";
+    EXPECT_EQ(received[0].at, played.marker) << "the target decided on the board";
     EXPECT_EQ(received[0].button, static_cast<unsigned>(Button1));
     EXPECT_TRUE(Inside(received[1].at, playArea))
         << "the Play button decided on the end-of-game screen: " << received[1].at.x << ", "

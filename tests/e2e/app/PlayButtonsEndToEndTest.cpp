@@ -16,12 +16,9 @@
 #include "GameWindow.h"
 #include "ZentaroProcess.h"
 #include "platform/Resources.h"
-#include "support/GameScreens.h"
 
 namespace {
 
-constexpr Point Origin{400, 300};
-constexpr Point Marker{620, 520};
 // The program's own window, off the game.
 constexpr Point OwnPlace{1600, 60};
 // Buttons in the main window's client area at start-up: (x, y, width, height).
@@ -45,17 +42,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         tracePath = folder / "trace.jsonl";
-        GameScreenSpec board;
-        board.kind = 1;
-        board.origin = Origin;
-        board.window = {1200, 860};
-        board.layoutNumber = 2;
-        board.markers = {Marker};
-        GameScreenSpec end = board;
-        end.kind = 4;
-        end.markers.clear();
-        game = std::make_unique<GameWindow>(ComposeGameScreen(board), ComposeGameScreen(end), Marker,
-                                            PlayButtonClickArea(end));
+        game = std::make_unique<GameWindow>(TestGame());
         ASSERT_NE(probe.display(), nullptr);
         ASSERT_TRUE(Eventually([&] { return probe.Viewable(game->id()); }));
     }
