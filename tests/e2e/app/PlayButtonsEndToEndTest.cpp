@@ -82,10 +82,16 @@ TEST_F(PlayButtons, PlayHintKeepsNoHoverLookOnceItsMoveIsPlayed) {
     ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("Monitoring game...")"); }));
     probe.Activate(own);
     const Point button = Centre(PlayHintButton, probe.ClientOrigin(own));
-    // The pointer comes onto the button, which shows its hover look.
+    // The pointer comes onto the button, which shows its hover look once the window
+    // is active; it stirs there until then.
     probe.MovePointer({button.x - 30, button.y});
+    bool stir = false;
+    ASSERT_TRUE(Eventually([&] {
+        probe.MovePointer({button.x + (stir ? 1 : 0), button.y});
+        stir = !stir;
+        return Shows(PlayHintHover);
+    }, Moment)) << "the hover look first";
     probe.MovePointer(button);
-    ASSERT_TRUE(Eventually([&] { return Shows(PlayHintHover); }, Moment)) << "the hover look first";
 
     probe.PrimaryButton(true);
     probe.PrimaryButton(false);
