@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr auto PlayButtonCode = static_cast<std::int32_t>(PlayButtonElement);
 constexpr std::int32_t TargetMargin = 3;
 constexpr std::uint32_t TargetHoldMs = 100;
 constexpr std::uint32_t CursorReturnMs = 20;
@@ -46,7 +47,7 @@ bool PlayActions(GameScreen& screen, const ActionList& actions) {
     for (std::size_t k = 0; k < actions.size(); ++k) {
         const std::int32_t code = actions[k];
         if (!AutoPlayOn) break;
-        if (code == static_cast<std::int32_t>(PlayButtonElement) && !RunSettings.AlwaysPlayAgain && !HintOnce) break;
+        if (code == PlayButtonCode && !RunSettings.AlwaysPlayAgain && !HintOnce) break;
         if (!screen.IsGameForeground()) break;
         if (code == PressTargetCode) {
             PressTarget(screen.gameWindow);

@@ -80,8 +80,8 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool CBitmapBtn::event(QEvent* event) {
-    // The button never holds the keyboard focus, so nothing tells it that its window
-    // lost the focus but the window's deactivation: that ends the hover look.
+    // The button never takes the keyboard focus, so it learns that its window lost the
+    // focus only from the window's deactivation, which ends the hover look.
     if (event->type() == QEvent::WindowDeactivate) {
         Hover = 0;
         update();
