@@ -21,7 +21,7 @@ namespace {
 
 // The program's own window, off the game.
 constexpr Point OwnPlace{1600, 60};
-// Buttons in the main window's client area at start-up: (x, y, width, height).
+// Buttons in the main window's client area at start-up (96 x 33; right and bottom exclusive).
 constexpr Rect PlayHintButton{11, 269, 11 + 96, 269 + 33};
 constexpr Rect AutoPlayButton{120, 234, 120 + 96, 234 + 33};
 // Play Hint's pictures: normal and hover.
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         zentaro.reset();
-        std::filesystem::remove_all(folder);
+        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 
     // Starts the program with the settings given and waits until it watches the game.
@@ -78,7 +78,7 @@ protected:
 }  // namespace
 
 TEST_F(PlayButtons, PlayHintKeepsNoHoverLookOnceItsMoveIsPlayed) {
-    StartProgram("", {});
+    ASSERT_NO_FATAL_FAILURE(StartProgram("", {}));
     ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("Monitoring game...")"); }));
     probe.Activate(own);
     const Point button = Centre(PlayHintButton, probe.ClientOrigin(own));
@@ -103,7 +103,7 @@ TEST_F(PlayButtons, PlayHintKeepsNoHoverLookOnceItsMoveIsPlayed) {
 }
 
 TEST_F(PlayButtons, HoldingStopsAutoPlayOnlyWhereTheAutoPlayButtonShows) {
-    StartProgram("[GENERAL]\nAlwaysOnTop:=0\n", {"--autoplay"});
+    ASSERT_NO_FATAL_FAILURE(StartProgram("[GENERAL]\nAlwaysOnTop:=0\n", {"--autoplay"}));
     ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("status":"Playing...")"); }));
     const auto stoppedSince = [&](std::size_t tick) {
         return Trace(tracePath).HasTick(R"("timer":104)", R"("Monitoring game...")", tick);
