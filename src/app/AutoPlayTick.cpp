@@ -11,7 +11,6 @@
 #include "platform/Platform.h"
 
 namespace {
-constexpr std::size_t PlayAgainPosition = 9;
 constexpr std::uint32_t HoldToStopMs = 3000;
 constexpr float HoldMoveLimit = 15.0f;
 constexpr std::uint32_t SingleMoveTimeoutMs = 3000;
@@ -61,8 +60,8 @@ void CBaseTemplateDlg::AutoPlayStep() {
     if (KeepOffGame()) return;
     UpdateStatistics(signature);
     display.SetSignature(signature);
-    if (!RunSettings.AlwaysPlayAgain && signature.size() > PlayAgainPosition &&
-        signature[PlayAgainPosition] == ElementFound) {
+    if (!RunSettings.AlwaysPlayAgain && signature.size() > PlayButtonElement &&
+        signature[PlayButtonElement] == ElementFound) {
         ToggleAutoPlay();
         return;
     }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <QApplication>
 #include <QTimer>
 #include <QWindow>
 
@@ -20,13 +19,6 @@ namespace {
 constexpr const char* Caption = "Zentaro 1.3 - Pogo version";
 // The panel's size once the window is scaled above 96 DPI.
 constexpr Size ScaledPanelSize{220, 180};
-
-// Dialog units of the template's 8-point font at 96 DPI, in pixels.
-QRect TemplateRect(int x, int y, int w, int h) {
-    const auto px = [](int dlu) { return (dlu * 6 + 2) / 4; };
-    const auto py = [](int dlu) { return (dlu * 13 + 4) / 8; };
-    return QRect(px(x), py(y), px(w), py(h));
-}
 }  // namespace
 
 CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
@@ -37,11 +29,6 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(SkinClientSize.width, SkinClientSize.height);
 
-    // The buttons start where the template puts them; start-up moves them to their skin places.
-    AutoPlayButton.setGeometry(TemplateRect(76, 147, 70, 22));
-    ShowHintButton.setGeometry(TemplateRect(5, 147, 70, 22));
-    PlayHintButton.setGeometry(TemplateRect(5, 168, 70, 22));
-    CollapseButton.setGeometry(TemplateRect(76, 168, 70, 22));
     AutoPlayButton.setText(QStringLiteral("AutoPlay"));
     ShowHintButton.setText(QStringLiteral("Show Hint"));
     PlayHintButton.setText(QStringLiteral("Play Hint"));
@@ -92,7 +79,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
     SetStatus(2, "Games: 0");
     SetStatus(3, "HiScore: 0");
 
-    Layout();
+    PlaceButtons();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
     PlaceAtStart();
 
@@ -119,17 +106,6 @@ void CBaseTemplateDlg::ApplyTopmost() {
 void CBaseTemplateDlg::PlayStartupSound() {
     if (!RunSettings.PlaySoundOnStart || RunSettings.SoundFile.empty()) return;
     sound_.Play(ResolvePath(GetProgramDirectory(), RunSettings.SoundFile));
-}
-
-void CBaseTemplateDlg::Layout() {
-    const auto place = [](CBitmapBtn& button, Point origin) {
-        button.setGeometry(origin.x, origin.y, ButtonSize.width, ButtonSize.height);
-        button.update();
-    };
-    place(ShowHintButton, ShowHintButtonOrigin);
-    place(PlayHintButton, PlayHintButtonOrigin);
-    place(AutoPlayButton, AutoPlayButtonOrigin);
-    place(CollapseButton, CollapseButtonOrigin);
 }
 
 void CBaseTemplateDlg::ScaleForDensity(int density) {
@@ -183,6 +159,9 @@ void CBaseTemplateDlg::SetStatus(std::uint32_t slot, const std::string& text) {
 }
 
 bool CBaseTemplateDlg::CursorOnAutoPlayButton(Point screenPoint) const {
-    const QWidget* under = QApplication::widgetAt(screenPoint.x, screenPoint.y);
-    return under == &AutoPlayButton;
+    // The desktop knows which program's window is in front at the point; only our own
+    // window there can show the button.
+    if (OwnMainWindow == NoWindow || TheDesktop().TopLevelAt(screenPoint) != OwnMainWindow) return false;
+    const QRect button(AutoPlayButton.mapToGlobal(QPoint(0, 0)), AutoPlayButton.size());
+    return AutoPlayButton.isVisible() && button.contains(screenPoint.x, screenPoint.y);
 }

@@ -50,7 +50,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void Layout();
     // Keeps the outer size chosen for the density once the window manager's frame is known.
     void FitOuterSize();
     void ApplyTopmost();

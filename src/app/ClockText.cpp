@@ -6,7 +6,7 @@
 
 namespace {
 constexpr double SecondsPerDay = 86400.0;
-constexpr std::int64_t WholeDay = 86400;
+constexpr std::uint64_t WholeDay = 86400;
 }  // namespace
 
 LocalDateTime LocalTimeOf(std::time_t t) {
@@ -23,8 +23,12 @@ std::string ElapsedClockText(const LocalDateTime& start, const LocalDateTime& no
     if (!std::isfinite(elapsed)) return {};
     // Both values come from whole seconds; round away the fraction's binary error.
     const auto seconds = static_cast<std::int64_t>(std::llround(elapsed * SecondsPerDay));
-    // A clock set back during AutoPlay gives a negative span; show it as a time of day all the same.
-    const std::int64_t ofDay = ((seconds % WholeDay) + WholeDay) % WholeDay;
+    // A clock set back during AutoPlay gives a negative span. A date-time before day 0
+    // keeps its time of day as a positive fraction (-1.25 is 06:00 of the day before),
+    // so one second back reads 00:00:01, not 23:59:59.
+    const std::uint64_t size =
+        seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+    const std::uint64_t ofDay = size % WholeDay;
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(ofDay / 3600),
                   static_cast<int>(ofDay / 60 % 60), static_cast<int>(ofDay % 60));

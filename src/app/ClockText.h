@@ -11,6 +11,6 @@ struct LocalDateTime {
 
 // The local wall-clock time of `t` (seconds since the epoch).
 LocalDateTime LocalTimeOf(std::time_t t);
-// "%H:%M:%S" of the time of day of now − start, whole days dropped; empty when
-// either value holds no date.
+// "%H:%M:%S" of the time of day of now − start, whole days dropped; a negative
+// span shows the time of day of its size. Empty when either value holds no date.
 std::string ElapsedClockText(const LocalDateTime& start, const LocalDateTime& now);

@@ -14,8 +14,6 @@ std::int32_t TokensTotal = 0;
 bool GameArmed = true;
 
 namespace {
-constexpr std::size_t EndOfGamePosition = 9;
-
 // Counts stop at the largest value instead of overflowing.
 std::int32_t SaturatingAdd(std::int32_t total, std::int32_t amount) {
     return total > std::numeric_limits<std::int32_t>::max() - amount
@@ -31,7 +29,7 @@ std::string Counted(const char* format, std::int32_t value) {
 }  // namespace
 
 void CBaseTemplateDlg::UpdateStatistics(const ScreenSignature& signature) {
-    if (signature.size() <= EndOfGamePosition || signature[EndOfGamePosition] != ElementFound) {
+    if (signature.size() <= PlayButtonElement || signature[PlayButtonElement] != ElementFound) {
         // Another screen seen with the game in front arms the next end-of-game screen.
         if (screen.IsGameForeground()) GameArmed = true;
         return;

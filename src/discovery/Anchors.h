@@ -6,6 +6,8 @@
 
 // ScreenKind of a game located by the Play button.
 constexpr std::int32_t PlayButtonScreenKind = 4;
+// The colour tolerance of the search for the Play button's left edge.
+constexpr std::int32_t PlayButtonEdgeTolerance = 35;
 
 // The left edge of the Play button (templates 998, 997, 996, first found wins),
 // searched exactly at the current MatchTolerance in the inclusive window rectangle.

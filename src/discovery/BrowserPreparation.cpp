@@ -8,8 +8,6 @@
 #include "platform/Platform.h"
 
 namespace {
-constexpr std::size_t ClassBufferChars = 100;
-
 constexpr std::array<const char*, 9> ZoomResetBrowserClasses = {
     "IEFrame",
     "Chrome_WidgetWin_1",

@@ -3,8 +3,8 @@
 #include "discovery/Anchors.h"
 #include "discovery/BrowserPreparation.h"
 #include "discovery/GameWindow.h"
-#include "discovery/MatchToleranceScope.h"
 #include "discovery/WindowGeometry.h"
+#include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
 #include "input/Mouse.h"
 #include "platform/Platform.h"
@@ -31,7 +31,6 @@ constexpr std::uint32_t SettleMs = 3000;
 constexpr int HomeIconTemplate = 988;
 constexpr std::int32_t HomeIconMismatchPercent = 15;
 constexpr std::int32_t AnchorTolerance = 25;
-constexpr std::int32_t PlayButtonEdgeTolerance = 35;
 
 // At most one browser action per call: the zoom reset once the new window has
 // settled and is in front, otherwise the page fit the previous call asked for.

@@ -50,7 +50,6 @@ WindowId OwnMainWindow = NoWindow;
 
 namespace {
 constexpr std::size_t TitleBufferChars = 250;
-constexpr std::size_t ClassBufferChars = 100;
 constexpr std::int32_t MinWidthExclusive = 450;
 constexpr std::int32_t MinHeightExclusive = 400;
 }  // namespace

@@ -8,6 +8,8 @@
 // at most bufferChars - 1 characters, the rest cut off.
 std::string WindowTitle(WindowId window, std::size_t bufferChars);
 std::string WindowClassName(WindowId window, std::size_t bufferChars);
+// The buffer a top-level window's class name is read into.
+constexpr std::size_t ClassBufferChars = 100;
 
 // Substring tests: with letter case, and without regard to (ASCII) letter case.
 bool Contains(const std::string& text, const std::string& fragment);

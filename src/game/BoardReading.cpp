@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "discovery/MatchToleranceScope.h"
+#include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
 
 namespace {

@@ -1,16 +1,15 @@
 #include "game/ElementDetectors.h"
 
 #include "discovery/Anchors.h"
-#include "discovery/MatchToleranceScope.h"
 #include "game/ScreenElements.h"
+#include "game/ScreenSignature.h"
+#include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
 
 namespace {
 constexpr std::int32_t ElementMismatchPercent = 10;
 constexpr std::size_t ElementZero = 0;
 constexpr std::size_t ElementSix = 6;
-constexpr std::size_t PlayButton = 9;
-constexpr std::int32_t PlayButtonEdgeTolerance = 35;
 
 bool SearchTemplate(WindowId window, const ElementSpec& spec, int templateId, const Rect& r, Point& hit) {
     if (spec.lenient) {
@@ -67,7 +66,7 @@ bool DetectScreenElement(WindowId gameWindow, const Point& origin, std::size_t e
     switch (element) {
         case ElementZero: return DetectElementZero(gameWindow, spec, rect);
         case ElementSix: return DetectElementSix(gameWindow, spec, origin, rect);
-        case PlayButton: return DetectPlayButton(gameWindow, spec, origin, rect);
+        case PlayButtonElement: return DetectPlayButton(gameWindow, spec, origin, rect);
         default: {
             Point hit;
             return SearchElement(gameWindow, spec, rect, hit);

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <thread>
 
+#include "game/ScreenSignature.h"
+
 AtomicPoint TargetPoint{Point{-1, -1}};
 std::atomic<bool> SolverBusy{false};
 std::string LastSignature;
@@ -35,7 +37,7 @@ SolverThreadSlot& LatestSolver() {
 }
 
 bool HasX(const std::string& signature, std::size_t position) {
-    return position < signature.size() && signature[position] == 'X';
+    return position < signature.size() && signature[position] == ElementFound;
 }
 
 }  // namespace

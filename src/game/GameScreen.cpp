@@ -71,7 +71,7 @@ ScreenSignature GameScreen::BuildSignature() {
             DetectInto(signature, 7);
             DetectInto(signature, 6);
             break;
-        case 4: DetectInto(signature, 9); break;
+        case 4: DetectInto(signature, PlayButtonElement); break;
         case 5: DetectInto(signature, 0); break;
         case 6: DetectInto(signature, 1); break;
         default: break;

@@ -24,15 +24,26 @@ std::vector<GlyphModel> DecodeModels(std::size_t begin, std::size_t end) {
     }
     return models;
 }
-}  // namespace
 
-std::optional<GlyphSet> FindGlyphSet(std::int32_t id) {
+// Every section of the table, in table order.
+std::vector<GlyphSet> DecodeTable() {
+    std::vector<GlyphSet> sets;
     std::size_t i = 0;
     while (i + 2 < GlyphTableSize) {
         std::size_t end = i + 3;
         while (end < GlyphTableSize && GlyphTable[end] != GlyphSectionEnd) ++end;
-        if (GlyphTable[i] == id) return GlyphSet{id, GlyphTable[i + 1], DecodeModels(i + 3, end)};
+        sets.push_back(GlyphSet{GlyphTable[i], GlyphTable[i + 1], DecodeModels(i + 3, end)});
         i = end + 1;
     }
-    return std::nullopt;
+    return sets;
+}
+}  // namespace
+
+const GlyphSet* FindGlyphSet(std::int32_t id) {
+    // The table is constant: it is decoded once, at the first read.
+    static const std::vector<GlyphSet> sets = DecodeTable();
+    for (const GlyphSet& set : sets) {
+        if (set.id == id) return &set;
+    }
+    return nullptr;
 }

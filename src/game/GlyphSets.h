@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "game/GlyphCode.h"
@@ -12,5 +11,5 @@ struct GlyphSet {
     std::vector<GlyphModel> models;  // in table order
 };
 
-// The set with this id, or nothing when the table has none.
-std::optional<GlyphSet> FindGlyphSet(std::int32_t id);
+// The set with this id, decoded once for the whole run; null when the table has none.
+const GlyphSet* FindGlyphSet(std::int32_t id);

@@ -10,5 +10,8 @@ using ScreenSignature = std::string;
 constexpr char ElementFound = 'X';
 constexpr char ElementMissing = '.';
 
+// The end-of-game screen's Play button: its signature position and the action code that presses it.
+constexpr std::size_t PlayButtonElement = 9;
+
 // Fourteen '.' characters.
 extern const ScreenSignature BlankSignature;

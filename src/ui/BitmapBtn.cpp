@@ -79,10 +79,14 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
     QPushButton::mouseReleaseEvent(event);
 }
 
-void CBitmapBtn::focusOutEvent(QFocusEvent* event) {
-    QPushButton::focusOutEvent(event);
-    Hover = 0;
-    update();
+bool CBitmapBtn::event(QEvent* event) {
+    // The button never takes the keyboard focus, so it learns that its window lost the
+    // focus only from the window's deactivation, which ends the hover look.
+    if (event->type() == QEvent::WindowDeactivate) {
+        Hover = 0;
+        update();
+    }
+    return QPushButton::event(event);
 }
 
 void CBitmapBtn::changeEvent(QEvent* event) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "config/Settings.h"
+#include "game/Engine.h"
 #include "platform/Resources.h"
 #include "ui/BufferDC.h"
 #include "ui/SkinLayout.h"
 #include "ui/TransparentDraw.h"
 
 namespace {
-constexpr std::int32_t TargetActionCode = 13;
 constexpr Point NoMarker{-1, -1};
 // Half the marker picture less one: its centre pixel lands at (x - 1, y - 1).
 constexpr std::int32_t MarkerOffset = 12;
@@ -25,7 +25,7 @@ KovoDisplay::KovoDisplay(QWidget* parent)
     HintMarkers.fill(NoMarker);
     for (std::size_t i = 0; i < PanelElementCount; ++i) SnapshotPoints[i] = {60, 80};
     SnapshotPoints[0] = {60, 60};
-    SnapshotPoints[9] = {60, 60};
+    SnapshotPoints[PlayButtonElement] = {60, 60};
     SnapshotPoints[10] = {61, 60};
     // The paint covers the whole panel; nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,7 +50,7 @@ void KovoDisplay::SetHint(const std::vector<std::int32_t>& actions, Point target
     HintMarkers.fill(NoMarker);
     if (!actions.empty()) {
         const std::int32_t code = actions.front();
-        if (code == TargetActionCode) {
+        if (code == PressTargetCode) {
             const Rect* rect = pictures_.BoardPictureRect;
             if (targetPoint != NoMarker && rect) {
                 const std::int32_t w = rect->right - rect->left + 1;
@@ -64,7 +64,7 @@ void KovoDisplay::SetHint(const std::vector<std::int32_t>& actions, Point target
                         static_cast<std::int32_t>((targetPoint.y - rect->top) * sy + BoardInset.y)};
                 }
             }
-        } else if (code >= 0 && code < TargetActionCode) {
+        } else if (code >= 0 && code < PressTargetCode) {
             HintMarkers[0] = SnapshotPoints[static_cast<std::size_t>(code)];
         }
     }
@@ -80,7 +80,7 @@ void KovoDisplay::paintEvent(QPaintEvent*) {
 }
 
 bool KovoDisplay::Shows(std::size_t position) const {
-    return position < Signature.size() && Signature[position] == 'X';
+    return position < Signature.size() && Signature[position] == ElementFound;
 }
 
 void KovoDisplay::PaintPanel(Bitmap& surface) {

@@ -6,13 +6,14 @@
 
 #include <QWidget>
 
+#include "game/ScreenSignature.h"
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 #include "ui/DisplayState.h"
 #include "ui/TransBmp.h"
 
 // One picture and one place per signature position.
-constexpr std::size_t PanelElementCount = 14;
+constexpr std::size_t PanelElementCount = ScreenElementCount;
 
 // Where the panel finds the game screen's pictures. The pointers stay valid for the
 // panel's life (they point into the game screen, which outlives it) and are read at

@@ -16,10 +16,6 @@ void GiveLook(CBitmapBtn& button, const ButtonLook& look) {
     button.SetBitmaps(look.normal, look.hover, look.pressed, look.disabled);
 }
 
-void Place(CBitmapBtn& button, Point origin) {
-    button.setGeometry(origin.x, origin.y, ButtonSize.width, ButtonSize.height);
-}
-
 // "Arial" is the skin's face; where it is missing its metric twin stands in.
 void SubstituteArial() {
     static const bool done = [] {
@@ -41,10 +37,6 @@ CSkinDialog::CSkinDialog(int backgroundId, QWidget* parent)
     PlayHintButton.setObjectName(QStringLiteral("PlayHint"));
     ShowHintButton.setObjectName(QStringLiteral("ShowHint"));
     CollapseButton.setObjectName(QStringLiteral("Collapse"));
-    Place(ShowHintButton, ShowHintButtonOrigin);
-    Place(PlayHintButton, PlayHintButtonOrigin);
-    Place(AutoPlayButton, AutoPlayButtonOrigin);
-    Place(CollapseButton, CollapseButtonOrigin);
     // The paint covers the whole client area; nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -71,6 +63,17 @@ bool CSkinDialog::OnInitDialog() {
     GiveLook(ShowHintButton, ShowHintLook);
     GiveLook(CollapseButton, CollapseLook);
     return true;
+}
+
+void CSkinDialog::PlaceButtons() {
+    const auto place = [](CBitmapBtn& button, Point origin) {
+        button.setGeometry(origin.x, origin.y, ButtonSize.width, ButtonSize.height);
+        button.update();
+    };
+    place(ShowHintButton, ShowHintButtonOrigin);
+    place(PlayHintButton, PlayHintButtonOrigin);
+    place(AutoPlayButton, AutoPlayButtonOrigin);
+    place(CollapseButton, CollapseButtonOrigin);
 }
 
 bool CSkinDialog::SetStatusText(std::uint32_t slot, const char* text, bool redraw) {

@@ -25,6 +25,8 @@ public:
     // Runs once, just before the dialog is first shown; derived classes that
     // override it call this first. Answers true.
     virtual bool OnInitDialog();
+    // Moves the four buttons to their places on the background; the main window does it at start-up.
+    void PlaceButtons();
 
     // Stores the slot's text (empty when text is null) and, when redraw is set,
     // repaints the slot. A slot above 4 answers false and changes nothing.

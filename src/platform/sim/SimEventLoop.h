@@ -33,6 +33,9 @@ public:
     // Runs `action` once when the clock reaches now + delayMs (a delay of 0: at the
     // next Sleep, Advance or PumpMessages).
     void Schedule(std::uint64_t delayMs, std::function<void()> action);
+    // The user sets the wall clock `seconds` forward (or back, when negative); tick
+    // counts and timers go on unchanged, as they do when a system clock is set.
+    void MoveWallClock(std::int64_t seconds) { startTime_ += static_cast<std::time_t>(seconds); }
     // Virtual milliseconds since construction (does not wrap).
     std::uint64_t Elapsed() const { return elapsed_; }
     bool TimerActive(TimerOwner* owner, int id) const;

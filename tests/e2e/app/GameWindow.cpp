@@ -10,6 +10,31 @@ namespace {
 constexpr int MarkerReach = 5;
 }  // namespace
 
+Rect PlayButtonClickArea(const GameScreenSpec& endOfGame) {
+    const Point fill = ElementPictureCentre(endOfGame, 9);
+    return {fill.x - 9, fill.y - 9, fill.x + 85, fill.y + 10};
+}
+
+PlayedGame TestGame() {
+    PlayedGame game;
+    game.marker = {620, 520};
+    game.board.kind = 1;
+    game.board.origin = {400, 300};
+    game.board.window = {1200, 860};
+    game.board.layoutNumber = 2;
+    game.board.markers = {game.marker};
+    game.end = game.board;
+    game.end.kind = 4;
+    game.end.markers.clear();
+    game.end.score = 1500;
+    game.end.tokens = 20;
+    return game;
+}
+
+GameWindow::GameWindow(const PlayedGame& game)
+    : GameWindow(ComposeGameScreen(game.board), ComposeGameScreen(game.end), game.marker,
+                 PlayButtonClickArea(game.end)) {}
+
 GameWindow::GameWindow(Bitmap board, Bitmap endOfGame, Point marker, Rect playArea)
     : board_(std::move(board)), endOfGame_(std::move(endOfGame)), marker_(marker), playArea_(playArea) {
     display_ = XOpenDisplay(nullptr);
@@ -38,7 +63,8 @@ GameWindow::GameWindow(Bitmap board, Bitmap endOfGame, Point marker, Rect playAr
     size.min_height = size.max_height = board_.height;
     XSetWMNormalHints(display_, window_, &size);
     XMapWindow(display_, window_);
-    XFlush(display_);
+    // The window exists for every other connection once the constructor returns.
+    XSync(display_, False);
     thread_ = std::thread([this] { Serve(); });
 }
 

@@ -8,6 +8,21 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
+#include "support/GameScreens.h"
+
+// Where the program presses the Play button of the composed end-of-game screen:
+// the rectangle its detector moves to around the fill picture's match point
+// (mx - 9, my - 9, mx + 85, my + 10); a press picks l <= x < r and t <= y < b.
+Rect PlayButtonClickArea(const GameScreenSpec& endOfGame);
+
+// The game the end-to-end tests play: a board of layout 2 with one marker, then the
+// end-of-game screen with a score and tokens, the origin at (400, 300) on both.
+struct PlayedGame {
+    GameScreenSpec board;
+    GameScreenSpec end;
+    Point marker;
+};
+PlayedGame TestGame();
 
 // A plain X window of this test process that shows the game: the board until its
 // marker is clicked, then the end-of-game screen until its Play button is clicked,
@@ -21,6 +36,8 @@ public:
     };
 
     GameWindow(Bitmap board, Bitmap endOfGame, Point marker, Rect playArea);
+    // The game's screens composed, its Play button pressed where the program aims.
+    explicit GameWindow(const PlayedGame& game);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;

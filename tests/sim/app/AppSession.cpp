@@ -115,6 +115,16 @@ bool AppSession::AdvanceUntil(const std::function<bool()>& done, std::uint64_t l
     return true;
 }
 
+WindowId AppSession::PutMainWindowOnDesktop() {
+    const QRect frame = dialog->frameGeometry();
+    SimDesktop::WindowSpec spec;
+    spec.className = "zentaro";
+    spec.title = dialog->windowTitle().toStdString();
+    spec.outer = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    OwnMainWindow = desktop.AddWindow(spec);
+    return OwnMainWindow;
+}
+
 Point AppSession::ControlCentre(std::int32_t id) {
     const QWidget* control = dialog->ButtonForControl(id);
     const QPoint centre = control->mapToGlobal(control->rect().center());

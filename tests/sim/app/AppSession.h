@@ -31,6 +31,10 @@ protected:
     // Constructs and shows the main window, which runs its start-up, then moves it to
     // WindowPlace unless `ownPlacement`.
     CBaseTemplateDlg& Start(bool ownPlacement = false);
+    // Puts the main window on the simulated desktop too, in front, where it stands on
+    // Qt's screen, as the program's own window: the desktop then answers it for points
+    // on it. The game must lie elsewhere, or the main window hides it.
+    WindowId PutMainWindowOnDesktop();
 
     // Advances the virtual clock in small steps. A solver thread the program started
     // runs for real: each step waits for it, so that virtual time never outruns it.

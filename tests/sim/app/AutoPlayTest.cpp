@@ -18,6 +18,10 @@ GameScreenSpec QuietBoard() { return BoardSpec(NoNumber, {}); }
 
 class AutoPlaySession : public AppSession {
 protected:
+    // Where the game's window leaves the main window's place free, so that the main
+    // window can stand on the simulated desktop too without hiding the game.
+    static constexpr Point GameBesideTheWindow{700, 40};
+
     // Shows `screen`, starts the program and AutoPlay, and runs up to the first AutoPlay tick.
     void StartPlaying(SimGame& game, const GameScreenSpec* screen = nullptr) {
         if (screen) game.Show(*screen);
@@ -118,14 +122,32 @@ TEST_F(AutoPlaySession, HoldingThePrimaryButtonStillForThreeSecondsStops) {
 }
 
 TEST_F(AutoPlaySession, HoldingOnTheAutoPlayButtonDoesNotStop) {
-    SimGame game(desktop);
+    SimGame game(desktop, GameBesideTheWindow);
     const GameScreenSpec quiet = QuietBoard();
     StartPlaying(game, &quiet);
+    PutMainWindowOnDesktop();
     desktop.UserMovePointer(ControlCentre(AutoPlayControl));
     desktop.UserHoldPrimary(true);
     Advance(10000);
     EXPECT_TRUE(AutoPlayOn);
     desktop.UserMovePointer({700, 700});
+    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 3000 + 2 * 1204));
+}
+
+TEST_F(AutoPlaySession, HoldingOnAnotherProgramsWindowInFrontOfTheAutoPlayButtonStops) {
+    SimGame game(desktop, GameBesideTheWindow);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    PutMainWindowOnDesktop();
+    const Point button = ControlCentre(AutoPlayControl);
+    SimDesktop::WindowSpec notes;
+    notes.className = "Notes";
+    notes.title = "Notes";
+    notes.outer = {button.x - 20, button.y - 10, button.x + 280, button.y + 190};
+    const WindowId cover = desktop.AddWindow(notes);
+    ASSERT_EQ(desktop.TopLevelAt(button), cover);
+    desktop.UserMovePointer(button);
+    desktop.UserHoldPrimary(true);
     EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 3000 + 2 * 1204));
 }
 
@@ -169,9 +191,10 @@ TEST_F(AutoPlaySession, BringsTheGameBackAboutThreeSecondsAfterTheUserLeavesIt) 
 }
 
 TEST_F(AutoPlaySession, AHeldPrimaryButtonKeepsTheGameFromBeingBroughtBack) {
-    SimGame game(desktop);
+    SimGame game(desktop, GameBesideTheWindow);
     const GameScreenSpec quiet = QuietBoard();
     StartPlaying(game, &quiet);
+    PutMainWindowOnDesktop();
     AddNotesWindow();
     desktop.UserMovePointer(ControlCentre(AutoPlayControl));
     desktop.UserHoldPrimary(true);

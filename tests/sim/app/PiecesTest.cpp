@@ -34,7 +34,9 @@ TEST(ClockText, ElapsedTimeOfDay) {
         const char* text;
     } cases[] = {
         {0, "00:00:00"},     {1, "00:00:01"},     {59, "00:00:59"},        {3661, "01:01:01"},
-        {86399, "23:59:59"}, {86400, "00:00:00"}, {25 * 3600, "01:00:00"}, {-1, "23:59:59"},
+        {86399, "23:59:59"}, {86400, "00:00:00"}, {25 * 3600, "01:00:00"},
+        // A clock set back: a day count below 0 keeps its time of day as a positive fraction.
+        {-1, "00:00:01"},    {-3661, "01:01:01"}, {-30 * 3600, "06:00:00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ElapsedClockText(start, LocalTimeOf(1'700'000'000 + c.seconds)), c.text) << c.seconds;

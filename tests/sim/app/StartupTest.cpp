@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 
@@ -112,13 +113,28 @@ TEST_F(AppSession, AboveNinetySixDpiTheWindowTakesTheScaledOuterSize) {
 TEST_F(AppSession, TheApplicationRunsTheMainWindowModallyUntilItEnds) {
     std::string shown;
     bool monitoring = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        shown = modal->windowTitle().toStdString();
-        monitoring = loop.TimerActive(dynamic_cast<CBaseTemplateDlg*>(modal), MonitorTimer);
-        modal->close();
+    // Looks for the modal window while the program's event loop runs. A window that
+    // never comes fails the test within seconds: its windows are closed, and then any
+    // event loop still running is ended.
+    constexpr qint64 PatienceMs = 5000, EndLoopMs = 7000;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll.stop();
+            shown = modal->windowTitle().toStdString();
+            monitoring = loop.TimerActive(dynamic_cast<CBaseTemplateDlg*>(modal), MonitorTimer);
+            modal->close();
+        } else if (waited.elapsed() >= EndLoopMs) {
+            poll.stop();
+            QCoreApplication::exit(1);
+        } else if (waited.elapsed() >= PatienceMs && shown.empty()) {
+            shown = "(no modal window)";
+            for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        }
     });
+    poll.start(10);
     EXPECT_FALSE(CBaseTemplateApp(CommandLine{}, nullptr).InitInstance()) << "no message loop follows";
     EXPECT_EQ(shown, "Zentaro 1.3 - Pogo version");
     EXPECT_TRUE(monitoring) << "started up before it ran";

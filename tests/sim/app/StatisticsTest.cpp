@@ -90,3 +90,22 @@ TEST_F(AppSession, TheClockStaysEmptyForAMinuteThenShowsTheElapsedTime) {
     Advance(5000);
     EXPECT_EQ(Status(1), "01:00:00") << "the last value stays after stopping";
 }
+
+TEST_F(AppSession, TheClockSetBackDuringAutoPlayShowsTheSizeOfTheSpan) {
+    SimGame game(desktop);
+    GameScreenSpec quiet = BoardSpec(NoNumber, {});
+    game.Show(quiet);
+    Start();
+    Advance(60000);
+    Command(AutoPlayControl);
+    ASSERT_TRUE(AutoPlayOn);
+    loop.MoveWallClock(-3);
+    Advance(1000);
+    EXPECT_EQ(Status(1), "00:00:02") << "two seconds before the start";
+    loop.MoveWallClock(-3600);
+    Advance(1000);
+    EXPECT_EQ(Status(1), "01:00:01");
+    loop.MoveWallClock(3603);
+    Advance(1000);
+    EXPECT_EQ(Status(1), "00:00:03");
+}

@@ -66,7 +66,7 @@ TEST(GlyphTable, SetsHoldTheirCharactersAtTheirHeights) {
                                {2005, Each("012345", 1), {17}},
                                {2003, Each("0123456789", 1), {37}}};
     for (const SetShape& shape : shapes) {
-        const std::optional<GlyphSet> set = FindGlyphSet(shape.id);
+        const GlyphSet* set = FindGlyphSet(shape.id);
         ASSERT_TRUE(set) << shape.id;
         std::multiset<char> characters;
         std::set<std::size_t> heights;

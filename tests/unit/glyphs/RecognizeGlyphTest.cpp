@@ -63,7 +63,7 @@ char Recognize(std::int32_t set, const std::vector<std::string>& rows, bool exac
 std::vector<std::pair<std::int32_t, char>> Ranking(std::int32_t set, const std::vector<std::string>& rows) {
     const GlyphRuns code = CodeGlyph(GlyphBitmap(rows, kInk, kPaper), kPaper);
     std::vector<std::pair<std::int32_t, char>> scores;
-    const std::optional<GlyphSet> models = FindGlyphSet(set);
+    const GlyphSet* models = FindGlyphSet(set);
     for (const GlyphModel& m : models->models) scores.emplace_back(GlyphScore(code, m.rows), m.character);
     std::stable_sort(scores.begin(), scores.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -3,7 +3,6 @@
 #include "Pictures.h"
 #include "imaging/Search.h"
 #include "platform/Platform.h"
-#include "platform/Resources.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace {
@@ -181,10 +180,9 @@ TEST_F(WindowSearch, LenientSearchInTheWindow) {
 }
 
 TEST_F(WindowSearch, FifteenSquareTemplatesAnswerTheirCentre) {
-    int searched = 0;
-    for (const int id : ResourceIds()) {
+    for (const int id : {170, 173, 190, 191, 194, 195}) {
         const Bitmap fifteen = LoadTemplate(id);
-        if (BitmapSize(fifteen) != Size{15, 15}) continue;
+        ASSERT_EQ(BitmapSize(fifteen), (Size{15, 15})) << id;
         Bitmap picture = pictures::Noise(300, 270, rng);
         pictures::Paste(picture, fifteen, 105, 207);
         desktop.SetContents(window, picture);
@@ -192,9 +190,7 @@ TEST_F(WindowSearch, FifteenSquareTemplatesAnswerTheirCentre) {
         Point point;
         ASSERT_TRUE(FindTemplateInWindow(window, id, 100, 200, 160, 240, point)) << id;
         EXPECT_EQ(point, (Point{112, 214})) << id;
-        ++searched;
     }
-    if (searched == 0) GTEST_SKIP() << "no 15 x 15 template embedded yet";
 }
 
 TEST_F(WindowSearch, CountColourInWindowToleranceFive) {

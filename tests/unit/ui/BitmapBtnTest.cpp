@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
-#include <QFocusEvent>
 
 #include "UiTestSupport.h"
 #include "platform/Resources.h"
@@ -111,16 +110,31 @@ TEST_F(BitmapBtnTest, ClickGivesUpCaptureButKeepsHoverUntilThePointerLeaves) {
     EXPECT_EQ(Shown(), NormalId);
 }
 
-TEST_F(BitmapBtnTest, SetBitmapsAndFocusLossClearHover) {
+TEST_F(BitmapBtnTest, SetBitmapsClearsHover) {
     MoveMouse(button, OnButton);
     button.SetBitmaps(NormalId, HoverId, PressedId, DisabledId);
     EXPECT_FALSE(button.IsHover());
     EXPECT_FALSE(Captured());
+}
 
+TEST_F(BitmapBtnTest, AnotherWindowTakingTheActivationClearsTheHoverKeptByAClick) {
     MoveMouse(button, OnButton);
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QApplication::sendEvent(&button, &focusOut);
+    Press(OnButton);
+    Release(OnButton);
+    button.setEnabled(false);  // as Play Hint is while its move is played
+    ASSERT_EQ(Shown(), HoverId);
+
+    // The platform activates another window, as the game is when a move starts.
+    QWidget other;
+    other.setGeometry(400, 0, 100, 100);
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &other);
     EXPECT_FALSE(button.IsHover());
+    EXPECT_EQ(Shown(), DisabledId);
+    button.setEnabled(true);
+    EXPECT_EQ(Shown(), NormalId);
 }
 
 TEST_F(BitmapBtnTest, NeverTakesTheFocusAndShowsTheHand) {

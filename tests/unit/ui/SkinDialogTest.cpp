@@ -36,6 +36,8 @@ TEST(StatusSlots, RectanglesFollowTheClientSize) {
 class SkinDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The buttons go where the main window puts them at start-up.
+        dialog.PlaceButtons();
         dialog.show();
         QApplication::processEvents();
     }

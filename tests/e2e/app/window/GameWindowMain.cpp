@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "../GameWindow.h"
-#include "support/GameScreens.h"
 
 namespace {
 volatile std::sig_atomic_t stopped = 0;
@@ -16,24 +15,10 @@ void Stop(int) { stopped = 1; }
 }  // namespace
 
 int main() {
-    constexpr Point origin{400, 300};
-    constexpr Point marker{620, 520};
-    GameScreenSpec board;
-    board.kind = 1;
-    board.origin = origin;
-    board.window = {1200, 860};
-    board.layoutNumber = 2;
-    board.markers = {marker};
-    GameScreenSpec end = board;
-    end.kind = 4;
-    end.markers.clear();
-    end.score = 1500;
-    end.tokens = 20;
     std::signal(SIGTERM, Stop);
     std::signal(SIGINT, Stop);
     try {
-        GameWindow game(ComposeGameScreen(board), ComposeGameScreen(end), marker,
-                        {origin.x - 18, origin.y - 15, origin.x + 97, origin.y + 16});
+        GameWindow game(TestGame());
         std::printf("0x%lx\n", static_cast<unsigned long>(game.id()));
         std::fflush(stdout);
         while (!stopped) pause();

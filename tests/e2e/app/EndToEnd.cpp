@@ -1,0 +1,189 @@
+#include "EndToEnd.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "ZentaroProcess.h"
+
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+namespace {
+// A list of windows the window manager keeps on the root window.
+std::vector<Window> RootWindowList(Display* display, const char* property) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    const Window root = DefaultRootWindow(display);
+    const Atom list = XInternAtom(display, property, False);
+    if (XGetWindowProperty(display, root, list, 0, 1024, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data) {
+        return {};
+    }
+    const auto* windows = reinterpret_cast<const Window*>(data);
+    std::vector<Window> out(windows, windows + count);
+    XFree(data);
+    return out;
+}
+
+std::optional<int> NumberAfter(const std::string& line, const std::string& key) {
+    const auto at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) return std::nullopt;
+    return std::atoi(line.c_str() + at + key.size() + 3);
+}
+}  // namespace
+
+Trace::Trace(const std::filesystem::path& path) {
+    for (const std::string& line : ReadLines(path)) {
+        if (line.empty() || line.back() != '}') continue;
+        if (line.find(R"("kind":"click")") != std::string::npos) {
+            const bool left = line.find(R"("button":"left")") != std::string::npos;
+            clicks.push_back({{NumberAfter(line, "x").value_or(-1), NumberAfter(line, "y").value_or(-1)},
+                              left ? "left" : "right"});
+        } else {
+            ticks.push_back(line);
+        }
+    }
+}
+
+bool Trace::HasTick(const std::string& a, const std::string& b, std::size_t from) const {
+    for (std::size_t i = from; i < ticks.size(); ++i) {
+        if (ticks[i].find(a) != std::string::npos && ticks[i].find(b) != std::string::npos) return true;
+    }
+    return false;
+}
+
+Probe::Probe() : display_(XOpenDisplay(nullptr)) {}
+
+Probe::~Probe() {
+    if (!display_) return;
+    for (Window w : opened_) XDestroyWindow(display_, w);
+    XCloseDisplay(display_);
+}
+
+Point Probe::ClientOrigin(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, w, root(), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+Point Probe::Pointer() {
+    Window r, c;
+    int x = 0, y = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(display_, root(), &r, &c, &x, &y, &wx, &wy, &mask);
+    return {x, y};
+}
+
+void Probe::Warp(Point p) {
+    XWarpPointer(display_, None, root(), 0, 0, 0, 0, p.x, p.y);
+    XSync(display_, False);
+}
+
+bool Probe::Viewable(Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+}
+
+Window Probe::ClientTitled(const std::string& title) {
+    for (Window w : RootWindowList(display_, "_NET_CLIENT_LIST")) {
+        char* name = nullptr;
+        if (!XFetchName(display_, w, &name) || !name) continue;
+        const bool found = title == name;
+        XFree(name);
+        if (found) return w;
+    }
+    return 0;
+}
+
+void Probe::Move(Window w, Point p) {
+    XMoveWindow(display_, w, p.x, p.y);
+    XSync(display_, False);
+}
+
+Rect Probe::ClientRect(Window w) {
+    const Point origin = ClientOrigin(w);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, w, &a);
+    return {origin.x, origin.y, origin.x + a.width, origin.y + a.height};
+}
+
+void Probe::Activate(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
+bool Probe::StackedAbove(Window upper, Window lower) {
+    // Bottom to top.
+    const std::vector<Window> stacking = RootWindowList(display_, "_NET_CLIENT_LIST_STACKING");
+    const auto upperAt = std::find(stacking.begin(), stacking.end(), upper);
+    const auto lowerAt = std::find(stacking.begin(), stacking.end(), lower);
+    return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
+}
+
+void Probe::MovePointer(Point p) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), p.x, p.y, CurrentTime);
+    XSync(display_, False);
+}
+
+void Probe::PrimaryButton(bool down) {
+    XTestFakeButtonEvent(display_, Button1, down ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
+Window Probe::OpenWindow(const std::string& title, const Rect& outer) {
+    const int screen = DefaultScreen(display_);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = WhitePixel(display_, screen);
+    const Window w = XCreateWindow(display_, root(), outer.left, outer.top,
+                                   static_cast<unsigned>(outer.right - outer.left),
+                                   static_cast<unsigned>(outer.bottom - outer.top), 0, CopyFromParent,
+                                   InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(display_, w, title.c_str());
+    XSizeHints size{};
+    size.flags = USPosition;
+    size.x = outer.left;
+    size.y = outer.top;
+    XSetWMNormalHints(display_, w, &size);
+    XMapRaised(display_, w);
+    XSync(display_, False);
+    opened_.push_back(w);
+    return w;
+}
+
+Bitmap Probe::Grab(Window w, const Rect& r) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    XImage* image = XGetImage(display_, w, r.left, r.top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    Bitmap out(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            out.Set(x, y, static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}

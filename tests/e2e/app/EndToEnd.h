@@ -1,0 +1,76 @@
+#pragma once
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+// What the end-to-end tests share: waiting, reading the program's trace, and the
+// test's own view of the display and hand on the pointer.
+
+constexpr const char* ZentaroCaption = "Zentaro 1.3 - Pogo version";
+
+// Polls until `done` holds or the patience runs out.
+bool Eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds patience = std::chrono::seconds(60));
+
+struct TracedClick {
+    Point screen;
+    std::string button;
+};
+
+// The complete lines of the trace, split into ticks and clicks.
+struct Trace {
+    std::vector<std::string> ticks;
+    std::vector<TracedClick> clicks;
+
+    explicit Trace(const std::filesystem::path& path);
+    // Whether a tick from the `from`th one on holds both texts.
+    bool HasTick(const std::string& a, const std::string& b = "", std::size_t from = 0) const;
+};
+
+class Probe {
+public:
+    Probe();
+    ~Probe();
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    Display* display() const { return display_; }
+    Window root() const { return DefaultRootWindow(display_); }
+
+    Point ClientOrigin(Window w);
+    Point Pointer();
+    void Warp(Point p);
+    bool Viewable(Window w);
+    // The managed client window with this title, or 0.
+    Window ClientTitled(const std::string& title);
+    void Move(Window w, Point p);
+    // The client area in screen pixels (right and bottom exclusive).
+    Rect ClientRect(Window w);
+    // Asks the window manager to activate the window, as a task bar would.
+    void Activate(Window w);
+    // Whether the window manager stacks `upper` above `lower`.
+    bool StackedAbove(Window upper, Window lower);
+
+    // The user's hand, through the XTEST extension: the program sees real pointer
+    // motion and button events, and the window manager acts on them as on a mouse.
+    void MovePointer(Point p);
+    void PrimaryButton(bool down);
+
+    // Another program's plain window at `outer` (client area), managed and shown in front.
+    Window OpenWindow(const std::string& title, const Rect& outer);
+    // What the window shows in the rectangle (client coordinates, right and bottom
+    // exclusive), as 0x00RRGGBB pixels.
+    Bitmap Grab(Window w, const Rect& r);
+
+private:
+    Display* display_;
+    std::vector<Window> opened_;
+};
