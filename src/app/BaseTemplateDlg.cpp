@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "app/DpiScaling.h"
+#include "app/MainMenus.h"
 #include "app/ProgramIcons.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
@@ -14,19 +15,13 @@
 #include "game/RunState.h"
 #include "game/ScreenState.h"
 #include "platform/Platform.h"
+#include "ui/DialogUnits.h"
 #include "ui/SkinLayout.h"
 
 namespace {
 constexpr const char* Caption = "Zentaro 1.3 - Pogo version";
 // The panel's size once the window is scaled above 96 DPI.
 constexpr Size ScaledPanelSize{220, 180};
-
-// Dialog units of the template's 8-point font at 96 DPI, in pixels.
-QRect TemplateRect(int x, int y, int w, int h) {
-    const auto px = [](int dlu) { return (dlu * 6 + 2) / 4; };
-    const auto py = [](int dlu) { return (dlu * 13 + 4) / 8; };
-    return QRect(px(x), py(y), px(w), py(h));
-}
 }  // namespace
 
 CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
@@ -51,6 +46,9 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
         QObject::connect(ButtonForControl(id), &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     }
     display.hide();
+    mainMenu_ = MakeMainMenu(this, [this](std::int32_t id) { OnCommand(id); });
+    AttachMenuBar(mainMenu_);
+    trayMenu_ = MakeTrayMenu(this, [this](std::int32_t id) { OnCommand(id); });
 }
 
 CBaseTemplateDlg::~CBaseTemplateDlg() {
@@ -71,8 +69,8 @@ bool CBaseTemplateDlg::OnInitDialog() {
     setWindowIcon(icon);
 
     display.setParent(this);
-    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width,
-                        DisplayPanelSize.height);
+    PlaceInClient(display, DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width,
+                  DisplayPanelSize.height);
     DisplayPictures pictures;
     for (std::size_t i = 0; i < ElementSnapshots.size(); ++i)
         pictures.ElementSnapshots[i] = &ElementSnapshots[i];
@@ -84,13 +82,14 @@ bool CBaseTemplateDlg::OnInitDialog() {
     LoadOptionsIcons();
     std::srand(static_cast<unsigned>(TheEventLoop().Now()));
     LoadSettings();
-    ApplyTopmost();
+    ApplyTopmost(true);
     PlayStartupSound();
 
     ClockEnabled = false;
     ReadyForMove = true;
     SetStatus(2, "Games: 0");
     SetStatus(3, "HiScore: 0");
+    PrepareTrayIcon();
 
     Layout();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
@@ -102,8 +101,8 @@ bool CBaseTemplateDlg::OnInitDialog() {
 
 void CBaseTemplateDlg::LoadSettings() { ::LoadSettings(); }
 
-void CBaseTemplateDlg::ApplyTopmost() {
-    if (RunSettings.AlwaysOnTop) {
+void CBaseTemplateDlg::ApplyTopmost(bool bringForward) {
+    if (RunSettings.AlwaysOnTop && bringForward) {
         activateWindow();
         raise();
     }
@@ -121,8 +120,8 @@ void CBaseTemplateDlg::PlayStartupSound() {
 }
 
 void CBaseTemplateDlg::Layout() {
-    const auto place = [](CBitmapBtn& button, Point origin) {
-        button.setGeometry(origin.x, origin.y, ButtonSize.width, ButtonSize.height);
+    const auto place = [this](CBitmapBtn& button, Point origin) {
+        PlaceInClient(button, origin.x, origin.y, ButtonSize.width, ButtonSize.height);
         button.update();
     };
     place(ShowHintButton, ShowHintButtonOrigin);
@@ -134,8 +133,8 @@ void CBaseTemplateDlg::Layout() {
 void CBaseTemplateDlg::ScaleForDensity(int density) {
     scaledOuter_ = ScaledOuterSize(density, SkinClientSize);
     if (!scaledOuter_) return;
-    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width,
-                        ScaledPanelSize.height);
+    PlaceInClient(display, DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width,
+                  ScaledPanelSize.height);
     display.update();
     FitOuterSize();
 }
@@ -172,7 +171,7 @@ void CBaseTemplateDlg::OnCommand(std::int32_t id) {
     case ShowHintControl: ShowHint(); break;
     case PlayHintControl: PlayHint(); break;
     case CollapseControl: CollapseOrExpand(); break;
-    default: break;
+    default: OnMenuCommand(id); break;
     }
     tick_ = outer;
 }

@@ -20,6 +20,8 @@
 #include "platform/ProgramPath.h"
 #include "ui/DisplayState.h"
 
+#include <QMenuBar>
+
 void WaitForSolverThread() {
     while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
 }
@@ -113,6 +115,12 @@ bool AppSession::AdvanceUntil(const std::function<bool()>& done, std::uint64_t l
         Advance(stepMs);
     }
     return true;
+}
+
+QSize AppSession::ClientSize() const { return dialog->size() - QSize(0, dialog->MainMenu()->height()); }
+
+QRect AppSession::ClientPlace(const QWidget& child) const {
+    return child.geometry().translated(0, -dialog->MainMenu()->height());
 }
 
 Point AppSession::ControlCentre(std::int32_t id) {
