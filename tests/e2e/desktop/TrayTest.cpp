@@ -1,6 +1,4 @@
 // The tray icon with a real tray host (trayer) on the test's X server.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +9,10 @@
 #include <QSystemTrayIcon>
 
 #include "DesktopSession.h"
+// Last: Xlib's macros (None, Bool, Status) would clash with Qt's and gtest's names.
 #include "XClient.h"
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 
@@ -38,23 +39,28 @@ private:
     pid_t pid_ = 0;
 };
 
-// Windows of this process inside the tray host: the embedded icon.
+// Windows of this process inside the tray host's panel (its WM_CLASS class is "trayer"):
+// the embedded icon.
 int OurIconsInTheTray(XClient& x) {
-    const Atom selection = x.AtomOf("_NET_SYSTEM_TRAY_S0");
-    const Window tray = XGetSelectionOwner(x.display(), selection);
-    if (tray == None) return -1;
     int found = 0;
-    std::vector<Window> pending{tray};
+    std::vector<std::pair<Window, bool>> pending{{x.root(), false}};
     while (!pending.empty()) {
-        const Window w = pending.back();
+        const auto [w, inTray] = pending.back();
         pending.pop_back();
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(x.display(), w, &root, &parent, &children, &count)) continue;
         for (unsigned i = 0; i < count; ++i) {
-            pending.push_back(children[i]);
+            XClassHint hint{};
+            bool tray = inTray;
+            if (XGetClassHint(x.display(), children[i], &hint)) {
+                tray = tray || (hint.res_class && std::string(hint.res_class) == "trayer");
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
             const std::vector<long> pid = x.Longs(children[i], "_NET_WM_PID");
-            if (!pid.empty() && pid[0] == getpid()) ++found;
+            if (inTray && !pid.empty() && pid[0] == getpid()) ++found;
+            pending.push_back({children[i], tray});
         }
         if (children) XFree(children);
     }
@@ -86,7 +92,8 @@ protected:
         Advance(100);
         ASSERT_TRUE(w.isHidden());
         ASSERT_TRUE(WaitFor([&] { return OurIconsInTheTray(x) == 1 && w.TrayIconGeometry().isValid(); }))
-            << "the icon is in the tray";
+            << "the icon is in the tray: " << OurIconsInTheTray(x) << " icons, geometry "
+            << w.TrayIconGeometry().width() << "x" << w.TrayIconGeometry().height();
         QApplication::processEvents();
     }
     TrayHost host;
