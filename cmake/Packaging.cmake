@@ -49,4 +49,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries it links come from dpkg-shlibdeps; Qt Multimedia plays sound through GStreamer.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base")
+# The skin's texts are laid out for Arial's metrics, which Liberation Sans shares.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 include(CPack)

@@ -11,13 +11,12 @@
 
 namespace {
 constexpr const char* RightsNotice =
-    "Zentaro is written by its contributors. It reads only the screen\nand sends nothing anywhere.";
+    "Written by the Zentaro contributors.\nZentaro reads only the screen and sends nothing.";
 constexpr const char* LegalNotice =
-    "Playing with automated input may be against the rules of a game's site. You use Zentaro at your own "
-    "risk; it comes with no warranty of any kind.";
+    "Automated play may break a game site's rules. Use Zentaro at your own risk: it comes with no warranty.";
 constexpr const char* TrademarkNotice =
-    "Zentaro is not made, endorsed or supported by the makers of the game it plays or by the portal or the "
-    "browsers that show it. Their names and marks belong to their owners.";
+    "Zentaro is not made or endorsed by the makers of the game, the portal or the browsers that show it. "
+    "Their names belong to their owners.";
 
 QLabel* Text(QWidget* parent, QRect place, const char* text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -33,7 +32,7 @@ QLabel* Notice(QWidget* parent, QRect place, const char* text) {
     // The notices' small font: 11 pixels high, thin.
     QFont font = label->font();
     font.setPixelSize(11);
-    font.setWeight(QFont::Light);
+    font.setWeight(QFont::ExtraLight);
     label->setFont(font);
     return label;
 }
@@ -41,6 +40,8 @@ QLabel* Notice(QWidget* parent, QRect place, const char* text) {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Zentaro"));
+    // A modal frame with a caption and a system menu.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(TemplateFont());
     setFixedSize(TemplateRect(0, 0, 237, 140).size());
     setMouseTracking(true);

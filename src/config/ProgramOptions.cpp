@@ -49,6 +49,7 @@ QGroupBox* Group(QWidget* parent, QRect place, const char* title) {
 
 CProgramOptions::CProgramOptions(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Program options"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(TemplateFont());
     const QRect client = TemplateRect(0, 0, 214, 151);
     setFixedSize(client.size());

@@ -41,13 +41,21 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+std::string ProgramShareDirectory() {
+    const std::string program = ProgramDirectory();
+    if (program.empty()) return {};
+    const std::string share = PathInFolder(program, "../share/zentaro");
+    std::error_code ignored;
+    return std::filesystem::is_directory(share, ignored) ? share : std::string();
+}
+
 std::string UserConfigDirectory() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string UserDataDirectory() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string WritableProgramFolder(const std::string& userFolder) {
     const std::string program = ProgramDirectory();
-    if (!program.empty() && access(program.c_str(), W_OK) == 0) return program;
+    if (!program.empty() && access(program.c_str(), W_OK) == 0 && ProgramShareDirectory().empty()) return program;
     std::error_code ignored;
     if (!userFolder.empty()) std::filesystem::create_directories(userFolder, ignored);
     return userFolder;

@@ -15,9 +15,8 @@ constexpr const char* PracticePage = "practice/index.html";
 }  // namespace
 
 std::string FindProgramFile(const std::string& relative) {
-    const std::string program = ProgramDirectory();
-    if (program.empty()) return {};
-    for (const std::string& folder : {program, PathInFolder(program, "../share/zentaro")}) {
+    for (const std::string& folder : {ProgramDirectory(), ProgramShareDirectory()}) {
+        if (folder.empty()) continue;
         const std::string path = PathInFolder(folder, relative);
         if (access(path.c_str(), R_OK) == 0) return path;
     }

@@ -172,6 +172,9 @@ TEST_F(Menus, PagesOpenWithTheDesktop) {
     std::filesystem::create_directories(share / "practice");
     std::ofstream(share / "help" / "index.html") << "<html></html>";
     OverrideProgramPath((prefix / "bin" / "zentaro").string());
+    // An installed program keeps its files in the user's folders: the test's own.
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     Start();
     const QUrl help = QUrl::fromLocalFile(QString::fromStdString((prefix / "bin/../share/zentaro/help/index.html").string()));
     QUrl contact = help;
@@ -195,6 +198,8 @@ TEST_F(Menus, PagesOpenWithTheDesktop) {
     Choose("Rooms", "Pogo");
     EXPECT_EQ(pages.opened.back(),
               QUrl::fromLocalFile(QString::fromStdString((prefix / "bin" / "practice" / "index.html").string())));
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(Menus, BugReportWithoutAGameWindowOffersNoPicture) {

@@ -84,6 +84,23 @@ TEST_F(ProgramPlace, SettingsStayBesideAProgramWhoseFolderCanBeWritten) {
     EXPECT_EQ(CConfig().SettingsPath, root_ + "/bin/Marlozo.ini");
 }
 
+TEST_F(ProgramPlace, AnInstalledProgramKeepsTheSettingsInTheUsersConfigurationFolder) {
+    fs::create_directories(root_ + "/usr/bin");
+    fs::create_directories(root_ + "/usr/share/zentaro");
+    fs::create_directories(root_ + "/home");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", (root_ + "/home").c_str(), 1);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = xdg ? xdg : "";
+    unsetenv("XDG_CONFIG_HOME");
+    OverrideProgramPath(root_ + "/usr/bin/zentaro");
+    EXPECT_EQ(ProgramShareDirectory(), root_ + "/usr/bin/../share/zentaro");
+    EXPECT_EQ(SettingsFilePath(), root_ + "/home/.config/zentaro/Marlozo.ini") << "even where it could write";
+    EXPECT_TRUE(fs::is_directory(root_ + "/home/.config/zentaro"));
+    setenv("HOME", home.c_str(), 1);
+    if (!config.empty()) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+}
+
 TEST_F(ProgramPlace, AReadOnlyProgramFolderKeepsTheSettingsInTheUsersConfigurationFolder) {
     fs::create_directories(root_ + "/bin");
     fs::create_directories(root_ + "/home");
