@@ -127,25 +127,27 @@ mapfile -t titles < <(menu_titles)
 read -r options_x bar_bottom <<<"${titles[0]}"
 read -r help_x _ <<<"${titles[2]}"
 
+# Chooses the first item of the menu whose title is at TITLE-X (it sits just below the
+# bar), shoots the dialog that opens, titled TITLE, into OUT, and closes it.
+shoot_dialog() {
+  x click $((client_x + $1)) $((client_y + 8))
+  sleep 0.6
+  x click $((client_x + $1 + 20)) $((client_y + bar_bottom + 8))
+  for _ in $(seq 50); do xwininfo -name "$2" >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 0.5
+  import -window "$(xwininfo -name "$2" | awk '/Window id:/ {print $4}')" -frame "$3"
+  x key-escape
+  sleep 0.5
+}
+
 # The Help menu open over the window, taken from the screen with the window's frame.
 x click $((client_x + help_x)) $((client_y + 8))
 sleep 0.6
 import -window root -crop 340x300+$((client_x - 10))+$((client_y - 34)) +repage "$out/menus.png"
-# The first item of a menu sits just below the bar.
-x click $((client_x + help_x + 20)) $((client_y + bar_bottom + 8))
-for _ in $(seq 50); do xwininfo -name "About Zentaro" >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 0.5
-import -window "$(xwininfo -name "About Zentaro" | awk '/Window id:/ {print $4}')" -frame "$out/about.png"
 x key-escape
-sleep 0.5
-x click $((client_x + options_x)) $((client_y + 8))
-sleep 0.6
-x click $((client_x + options_x + 20)) $((client_y + bar_bottom + 8))
-for _ in $(seq 50); do xwininfo -name "Program options" >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 0.5
-import -window "$(xwininfo -name "Program options" | awk '/Window id:/ {print $4}')" -frame "$out/options.png"
-x key-escape
-sleep 0.5
+sleep 0.3
+shoot_dialog "$help_x" "About Zentaro" "$out/about.png"
+shoot_dialog "$options_x" "Program options" "$out/options.png"
 
 # Collapse sits at (120, 269), 96 x 33, in the client area below the menu bar.
 x click $((client_x + 168)) $((client_y + bar_bottom + 285))

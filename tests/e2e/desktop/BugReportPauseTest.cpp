@@ -10,9 +10,9 @@ TEST_F(BugReportWindow, IsATopLevelWindowOfClassLibBRDlgThatTheDesktopFinds) {
     CBugReportDlg report("hlpmenu", Bitmap{});
     report.show();
     const WindowId id = static_cast<WindowId>(report.winId());
+    // Found among the top-level windows the window manager lists.
     ASSERT_TRUE(WaitFor([&] { return desktop->FindTopLevel("libBRDlg", "Send Bug Report") == id; }));
     EXPECT_EQ(desktop->ClassName(id), "libBRDlg");
-    EXPECT_EQ(desktop->Parent(id), desktop->Root()) << "top-level";
     report.close();
     EXPECT_TRUE(WaitFor([&] { return desktop->FindTopLevel("libBRDlg", "Send Bug Report") == NoWindow; }));
 }

@@ -39,10 +39,10 @@ private:
     pid_t pid_ = 0;
 };
 
-// Windows of this process inside the tray host's panel (its WM_CLASS class is "trayer"):
-// the embedded icon.
-int OurIconsInTheTray(XClient& x) {
-    int found = 0;
+// The windows of this process inside the tray host's panel (its WM_CLASS class is
+// "trayer"): the embedded icon.
+std::vector<Window> OurIconsInTheTray(XClient& x) {
+    std::vector<Window> found;
     std::vector<std::pair<Window, bool>> pending{{x.root(), false}};
     while (!pending.empty()) {
         const auto [w, inTray] = pending.back();
@@ -59,12 +59,26 @@ int OurIconsInTheTray(XClient& x) {
                 XFree(hint.res_class);
             }
             const std::vector<long> pid = x.Longs(children[i], "_NET_WM_PID");
-            if (inTray && !pid.empty() && pid[0] == getpid()) ++found;
+            if (inTray && !pid.empty() && pid[0] == getpid()) found.push_back(children[i]);
             pending.push_back({children[i], tray});
         }
         if (children) XFree(children);
     }
     return found;
+}
+
+int IconCount(XClient& x) { return static_cast<int>(OurIconsInTheTray(x).size()); }
+
+// The centre of the embedded icon on the screen, once it is shown there; (-1, -1) before.
+QPoint IconCentre(XClient& x) {
+    const std::vector<Window> icons = OurIconsInTheTray(x);
+    if (icons.size() != 1) return {-1, -1};
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.display(), icons[0], &a) || a.map_state != IsViewable) return {-1, -1};
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(x.display(), icons[0], x.root(), a.width / 2, a.height / 2, &rx, &ry, &child);
+    return {rx, ry};
 }
 
 void Click(XClient& x, QPoint at, unsigned button, int times) {
@@ -80,6 +94,8 @@ class Tray : public DesktopSession {
 protected:
     void SetUp() override {
         DesktopSession::SetUp();
+        // One host for the whole program, as a desktop session has.
+        static TrayHost host;
         ASSERT_TRUE(host.Started()) << "trayer is installed by scripts/setup.sh";
         ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }))
             << "the tray host took the tray selection";
@@ -91,25 +107,32 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
         Advance(100);
         ASSERT_TRUE(w.isHidden());
-        ASSERT_TRUE(WaitFor([&] { return OurIconsInTheTray(x) == 1 && w.TrayIconGeometry().isValid(); }))
-            << "the icon is in the tray: " << OurIconsInTheTray(x) << " icons, geometry "
-            << w.TrayIconGeometry().width() << "x" << w.TrayIconGeometry().height();
-        QApplication::processEvents();
+        ASSERT_TRUE(WaitFor([&] { return IconCentre(x).x() >= 0 && w.TrayIconGeometry().isValid(); }))
+            << "the icon is in the tray: " << IconCount(x) << " icons";
+        // The host lays its icons out once they are embedded; the icon then stays put.
+        QPoint at = IconCentre(x);
+        ASSERT_TRUE(WaitFor([&] {
+            const QPoint now = IconCentre(x);
+            const bool still = now == at;
+            at = now;
+            return still;
+        }));
+        WaitFor([] { return false; }, std::chrono::milliseconds(200));
     }
-    TrayHost host;
     XClient x;
 };
 }  // namespace
 
 TEST_F(Tray, MinimisingHidesTheWindowAndDoubleClickingTheIconRestoresIt) {
     CBaseTemplateDlg& w = Start();
-    EXPECT_EQ(OurIconsInTheTray(x), 0) << "no icon while the window is shown";
+    EXPECT_EQ(IconCount(x), 0) << "no icon while the window is shown";
     MinimiseToTray(w);
     EXPECT_EQ(w.TrayToolTip(), "Zentaro");
 
-    Click(x, w.TrayIconGeometry().center(), 1, 2);
-    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); })) << "restored";
-    EXPECT_TRUE(WaitFor([&] { return OurIconsInTheTray(x) == 0; })) << "and the icon is gone";
+    Click(x, IconCentre(x), 1, 2);
+    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); }))
+        << "restored; the icon was at " << IconCentre(x).x() << "," << IconCentre(x).y();
+    EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; })) << "and the icon is gone";
     EXPECT_FALSE(w.TrayIconShown());
 }
 
@@ -120,8 +143,9 @@ TEST_F(Tray, TheIconsMenuRestoresAndExits) {
     MinimiseToTray(w);
 
     const auto choose = [&](const char* text) {
-        Click(x, w.TrayIconGeometry().center(), 3, 1);
-        ASSERT_TRUE(WaitFor([&] { return w.TrayMenu()->isVisible(); })) << "the menu opens on a right click";
+        Click(x, IconCentre(x), 3, 1);
+        ASSERT_TRUE(WaitFor([&] { return w.TrayMenu()->isVisible(); }))
+            << "the menu opens on a right click at " << IconCentre(x).x() << "," << IconCentre(x).y();
         QAction* item = nullptr;
         for (QAction* a : w.TrayMenu()->actions())
             if (a->text() == QString::fromUtf8(text)) item = a;
@@ -132,10 +156,10 @@ TEST_F(Tray, TheIconsMenuRestoresAndExits) {
     };
     choose("Restore");
     EXPECT_TRUE(WaitFor([&] { return w.isVisible(); }));
-    EXPECT_TRUE(WaitFor([&] { return OurIconsInTheTray(x) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; }));
 
     MinimiseToTray(w);
     choose("Exit");
     EXPECT_TRUE(WaitFor([&] { return finished; })) << "Exit ends the main window";
-    EXPECT_TRUE(WaitFor([&] { return OurIconsInTheTray(x) == 0; })) << "and leaves no icon behind";
+    EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; })) << "and leaves no icon behind";
 }
