@@ -274,6 +274,24 @@ TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
     EXPECT_FALSE(w.TrayIconShown());
 }
 
+TEST_F(Menus, OptionsFromTheTrayOpenWhileTheWindowStaysHidden) {
+    CBaseTemplateDlg& w = Start();
+    loop.SetTimer(&w, TrayHideTimer, 100);
+    Advance(100);
+    ASSERT_FALSE(w.isVisible());
+    bool shownWhileHidden = false;
+    QTimer::singleShot(0, [&] {
+        auto* options = dynamic_cast<CProgramOptions*>(QApplication::activeModalWidget());
+        if (!options) return;
+        shownWhileHidden = options->isVisible() && !w.isVisible();
+        options->reject();
+    });
+    Item(w.TrayMenu(), "Options")->trigger();
+    EXPECT_TRUE(shownWhileHidden);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.TrayIconShown());
+}
+
 TEST_F(Menus, ExitFromTheTrayEndsTheDialogAndLeavesNoIcon) {
     CBaseTemplateDlg& w = Start();
     bool finished = false;
