@@ -55,7 +55,7 @@ CBaseTemplateDlg::~CBaseTemplateDlg() {
     // No timer may reach a window that is going.
     if (PlatformInstalled()) {
         for (const int id : {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer,
-                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer}) {
+                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer, SavePositionTimer}) {
             TheEventLoop().KillTimer(this, id);
         }
     }
@@ -93,6 +93,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
 
     Layout();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
+    PlaceAtStart();
 
     TheEventLoop().SetTimer(this, MonitorTimer, MonitorPeriodMs);
     TheEventLoop().SetTimer(this, ClockDelayTimer, ClockDelayMs);

@@ -63,6 +63,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void Layout();
@@ -93,6 +94,16 @@ private:
     void TrayHideTick();
     void RestoreFromTray();
 
+    // Keeping the window off the game it reads.
+    void PlaceAtStart();
+    void SavePositionTick();
+    void KeepFrameOnScreen();
+    // True when it has just moved the window off the game (what was read under it is not to be acted on).
+    bool KeepOffGame();
+    bool CoversGame() const;
+    Rect OwnOuterRect() const;
+    Rect GameAreaOnScreen() const;
+
     void ShowHint();
     void PlayHint();
     void CollapseOrExpand();
@@ -114,4 +125,14 @@ private:
     bool autoPlayWhenLocated_ = false;
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
+
+    // What the reading of the current game window has looked at so far (window
+    // coordinates), and where the window was last put beside it.
+    WindowId areaWindow_ = NoWindow;
+    Rect gameArea_{};
+    std::optional<Point> placedBeside_;
+    bool movedOffGame_ = false;
+    // Moves before the start-up placement are the toolkit's own, not worth remembering.
+    bool placed_ = false;
+    bool frameOnScreen_ = false;
 };

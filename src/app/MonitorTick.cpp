@@ -10,6 +10,8 @@ namespace {
 // The support library's bug-report window; monitoring pauses while it is open.
 constexpr const char* BugReportClass = "libBRDlg";
 constexpr const char* BugReportTitle = "Send Bug Report";
+// Our window hides part of the game (the user put it there).
+constexpr const char* GameCoveredText = "Game covered by Zentaro";
 
 bool Traced(int id) {
     return id == MonitorTimer || id == AutoPlayTimer || id == HintWaitTimer || id == PlayWaitTimer;
@@ -32,6 +34,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     case FocusTimer: FocusTick(); break;
     case HintWaitTimer: HintWaitTick(); break;
     case PlayWaitTimer: PlayWaitTick(); break;
+    case SavePositionTimer: SavePositionTick(); break;
     default: break;
     }
     tick_ = outer;
@@ -57,13 +60,18 @@ void CBaseTemplateDlg::NoteActions(const ActionList& actions) {
 void CBaseTemplateDlg::MonitorTick() {
     EventLoop& loop = TheEventLoop();
     loop.KillTimer(this, MonitorTimer);
+    KeepFrameOnScreen();
     if (TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {
             MonitorStep();
+            KeepOffGame();
+            if (CoversGame()) SetStatus(0, GameCoveredText);
             if (autoPlayWhenLocated_ && !AutoPlayOn) OnCommand(AutoPlayControl);
             if (AutoPlayOn) autoPlayWhenLocated_ = false;
         } else if (!screen.HasWindow()) {
             SetStatus(0, "Game Not Found");
+        } else if (CoversGame()) {
+            SetStatus(0, GameCoveredText);
         } else if (!screen.IsLocated()) {
             SetStatus(0, WindowSettling ? "searching for game area" : "Searching for game area");
         }

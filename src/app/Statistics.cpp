@@ -6,6 +6,7 @@
 
 #include "app/BaseTemplateDlg.h"
 #include "discovery/GameLocation.h"
+#include "platform/Platform.h"
 
 std::int32_t GamesPlayed = 0;
 std::int32_t HiScore = 0;
@@ -44,4 +45,5 @@ void CBaseTemplateDlg::UpdateStatistics(const ScreenSignature& signature) {
     TokensTotal = SaturatingAdd(TokensTotal, tokens);
     SetStatus(2, Counted("Games: %d", GamesPlayed));
     SetStatus(3, Counted("HiScore: %d", HiScore));
+    if (trace_) trace_->Game(TheEventLoop().TickCount(), {!NoGameCount, score, tokens, GamesPlayed, HiScore});
 }

@@ -11,6 +11,8 @@ enum CycleTimer : int {
     FocusTimer = 109,
     HintWaitTimer = 110,
     PlayWaitTimer = 112,
+    // Writes the window's position once it has stopped moving.
+    SavePositionTimer = 120,
 };
 
 constexpr unsigned MonitorPeriodMs = 500;
@@ -20,3 +22,4 @@ constexpr unsigned ClockDelayMs = 60000;
 constexpr unsigned FocusShortMs = 500;
 constexpr unsigned FocusLongMs = 3000;
 constexpr unsigned SolverPollMs = 20;
+constexpr unsigned SavePositionDelayMs = 1000;

@@ -14,6 +14,8 @@ void TraceLog::Click(std::uint32_t tickCount, Point screen, MouseButton button) 
     Line(ClickJson(tickCount, screen, button));
 }
 
+void TraceLog::Game(std::uint32_t tickCount, const GameRead& read) { Line(GameJson(tickCount, read)); }
+
 void TraceLog::Line(const std::string& json) {
     if (!out_.is_open()) return;
     out_ << json << '\n';
@@ -42,4 +44,11 @@ std::string ClickJson(std::uint32_t tickCount, Point screen, MouseButton button)
     return "{\"kind\":\"click\",\"tick\":" + std::to_string(tickCount) +
            ",\"x\":" + std::to_string(screen.x) + ",\"y\":" + std::to_string(screen.y) + ",\"button\":\"" +
            (button == MouseButton::Left ? "left" : "right") + "\"}";
+}
+
+std::string GameJson(std::uint32_t tickCount, const GameRead& read) {
+    return "{\"kind\":\"game\",\"tick\":" + std::to_string(tickCount) +
+           ",\"counted\":" + (read.counted ? "true" : "false") + ",\"score\":" + std::to_string(read.score) +
+           ",\"tokens\":" + std::to_string(read.tokens) + ",\"games\":" + std::to_string(read.games) +
+           ",\"hiscore\":" + std::to_string(read.hiScore) + "}";
 }

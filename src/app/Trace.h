@@ -14,6 +14,14 @@ struct TickRecord {
     std::optional<std::vector<std::int32_t>> actions;
 };
 
+struct GameRead {
+    bool counted = false;  // counted as a game (not the Play button in the window's left third)
+    std::int32_t score = 0;
+    std::int32_t tokens = 0;
+    std::int32_t games = 0;
+    std::int32_t hiScore = 0;
+};
+
 // The --trace file: one JSON object per line, appended and flushed line by line
 // so that a reader sees every tick as it happens.
 class TraceLog {
@@ -24,6 +32,8 @@ public:
 
     void Tick(std::uint32_t tickCount, const TickRecord& record, const std::string& status);
     void Click(std::uint32_t tickCount, Point screen, MouseButton button);
+    // An end-of-game screen read for the statistics: what was read, and the totals after it.
+    void Game(std::uint32_t tickCount, const GameRead& read);
 
 private:
     void Line(const std::string& json);
@@ -32,3 +42,4 @@ private:
 
 std::string TickJson(std::uint32_t tickCount, const TickRecord& record, const std::string& status);
 std::string ClickJson(std::uint32_t tickCount, Point screen, MouseButton button);
+std::string GameJson(std::uint32_t tickCount, const GameRead& read);

@@ -22,8 +22,6 @@ const ClickOffsets& OffsetsOf(std::int32_t layoutNumber) {
     }
 }
 
-// The board area searched for markers, as offsets from the origin (inclusive).
-constexpr Rect BoardArea{42, 70, 691, 410};
 constexpr int MarkerTemplate = 187;
 constexpr std::int32_t MarkerTolerance = 2;
 // Half the side of the outline painted over a found marker so that it cannot match again.
@@ -37,10 +35,10 @@ void AddClickPoints(mainType& record, std::int32_t layoutNumber, const Point& or
 }
 
 void FindMarkers(mainType& record, WindowId gameWindow, const Point& origin) {
-    const std::int32_t left = origin.x + BoardArea.left;
-    const std::int32_t top = origin.y + BoardArea.top;
+    const std::int32_t left = origin.x + MarkerAreaOffsets.left;
+    const std::int32_t top = origin.y + MarkerAreaOffsets.top;
     Bitmap board =
-        CaptureRegion(gameWindow, left, top, origin.x + BoardArea.right, origin.y + BoardArea.bottom);
+        CaptureRegion(gameWindow, left, top, origin.x + MarkerAreaOffsets.right, origin.y + MarkerAreaOffsets.bottom);
     MatchToleranceScope toleranceScope;
     MatchTolerance = MarkerTolerance;
     Point hit;

@@ -12,8 +12,6 @@
 
 namespace {
 constexpr std::int32_t BoardScreen = 1;
-// Where the board picture for the display panel is taken, around the origin.
-constexpr Rect BoardPictureOffsets{40, -34, 683, 421};
 }  // namespace
 
 GameScreen::~GameScreen() { WindowSnapshot = Bitmap{}; }

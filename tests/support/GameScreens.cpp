@@ -1,8 +1,10 @@
 #include "support/GameScreens.h"
 
-#include "game/TextRecog.h"
+#include <algorithm>
+
 #include "platform/Resources.h"
 #include "support/GlyphPictures.h"
+#include "support/PracticeLayout.h"
 
 namespace {
 // A fixed pseudo-random bit per pixel: the grain of backgrounds.
@@ -30,76 +32,25 @@ constexpr std::uint32_t kFrame = Rgb32(74, 22, 44);
 constexpr std::uint32_t kNumberPlate = Rgb32(12, 12, 16);
 constexpr std::uint32_t kChoicePlate = Rgb32(214, 18, 30);
 constexpr std::uint32_t kMarkerRing = Rgb32(176, 84, 16);
-constexpr std::uint32_t kPlayLabel = Rgb32(33, 33, 33);
 
-struct ButtonColours {
-    std::uint32_t orange;
-    std::uint32_t yellow;
-};
-// The flat parts of the Play button; the pictures themselves carry their own grain.
-constexpr ButtonColours kPlay{Rgb32(255, 150, 0), Rgb32(255, 222, 96)};
-constexpr ButtonColours kPlayB{Rgb32(248, 138, 14), Rgb32(255, 226, 104)};
-constexpr ButtonColours kPlayC{Rgb32(255, 164, 24), Rgb32(252, 218, 88)};
-constexpr ButtonColours kHover{Rgb32(255, 200, 96), Rgb32(255, 246, 170)};
-
-constexpr int kPlayWidth = 160;
-constexpr int kFillLeft = 9;    // columns from the button's left edge to the fill picture
-constexpr int kLabelLeft = 48;  // ... and to the label
-
-// Element rectangles (offsets from the origin) where the composer shows each element.
-constexpr Rect kElementRects[14] = {{-104, -35, 60, 19},
-                                    {-103, -19, 20, 19},
-                                    {},
-                                    {424, 293, 598, 330},
-                                    {311, 386, 414, 417},
-                                    {-149, -41, -79, 10},
-                                    {201, 41, 310, 77},
-                                    {-36, -169, 91, -140},
-                                    {-105, -244, -57, -202},
-                                    {-18, -15, 97, 16},
-                                    {721, 460, 753, 496},
-                                    {},
-                                    {},
-                                    {}};
-constexpr Rect kYesSecondRect{218, 314, 337, 352};
-
-constexpr std::array<int, 2> kElementPictures[14] = {
-    {192, 193}, {194, 195}, {0, 0},     {181, 182}, {179, 180}, {176, 177}, {174, 175},
-    {171, 172}, {166, 167}, {183, 184}, {188, 189}, {0, 0},     {0, 0},     {0, 0}};
-
+constexpr int PlayScreen = 4;
+// Elements drawn besides the anchor: on screens 5 and 6 the element is the anchor
+// itself, on screen 4 the Play button is drawn on its own.
 bool ElementBelongsTo(int kind, int element) {
-    switch (kind) {
-        case 1:
-            return element == 3 || element == 4 || element == 6 || element == 10;
-        case 2:
-            return element == 5 || element == 8;
-        case 3:
-            return element == 6 || element == 7;
-        default:
-            return false;
-    }
+    if (kind < 1 || kind > 3) return false;
+    const std::vector<int>& elements = Layout().screens.at(kind).elements;
+    return std::find(elements.begin(), elements.end(), element) != elements.end();
 }
 
 int AnchorPicture(const GameScreenSpec& spec) {
-    auto pick = [&](std::initializer_list<int> ids) {
-        const int i = spec.anchorPicture;
-        return (i >= 0 && i < static_cast<int>(ids.size())) ? *(ids.begin() + i) : *ids.begin();
-    };
-    switch (spec.kind) {
-        case 1:
-            return pick({168, 178, 190, 191});
-        case 2:
-            return 157;
-        case 3:
-            return pick({170, 173});
-        case 5:
-            return pick({192, 193});
-        case 6:
-            return pick({194, 195});
-        default:
-            return 0;
-    }
+    const auto screen = Layout().screens.find(spec.kind);
+    if (spec.kind == PlayScreen || screen == Layout().screens.end()) return 0;
+    const std::vector<int>& anchors = screen->second.anchors;
+    const int i = spec.anchorPicture;
+    return i >= 0 && i < static_cast<int>(anchors.size()) ? anchors[static_cast<std::size_t>(i)] : anchors.front();
 }
+
+bool HasPictures(int element) { return Layout().elements.count(element) != 0; }
 
 Size PictureSize(int id) {
     const Bitmap b = LoadResourceBitmap(id);
@@ -148,29 +99,58 @@ void Ring(Bitmap& b, const Rect& r, int thickness, std::uint32_t pixel) {
     }
 }
 
+// Each channel moved by `by`: up where it can go up, else down.
+std::uint32_t Moved(std::uint32_t pixel, int by) {
+    std::uint32_t out = 0;
+    for (const int shift : {16, 8, 0}) {
+        const int c = static_cast<int>((pixel >> shift) & 0xFFu);
+        const int moved = c + by <= 255 ? c + by : c - by;
+        out |= static_cast<std::uint32_t>(moved) << shift;
+    }
+    return out;
+}
+
 void Blit(Bitmap& target, const PlacedPicture& p) {
     const Bitmap picture = LoadResourceBitmap(p.templateId);
+    int spoiled = 0;
     for (std::int32_t y = 0; y < picture.height; ++y) {
         for (std::int32_t x = 0; x < picture.width; ++x) {
             const std::int32_t tx = p.area.left + x, ty = p.area.top + y;
-            if (target.Contains(tx, ty)) target.Set(tx, ty, picture.At(x, y));
+            std::uint32_t pixel = Moved(picture.At(x, y), p.shade);
+            if (spoiled++ < p.spoiled) pixel = Moved(pixel, 128);
+            if (target.Contains(tx, ty)) target.Set(tx, ty, pixel);
         }
     }
+}
+
+PlacedPicture Changed(PlacedPicture p, const PictureChange& change) {
+    if (change.topLeft) {
+        const std::int32_t w = p.area.right - p.area.left, h = p.area.bottom - p.area.top;
+        p.area = {change.topLeft->x, change.topLeft->y, change.topLeft->x + w, change.topLeft->y + h};
+        p.centre = {p.area.left + (w + 1) / 2, p.area.top + (h + 1) / 2};
+    }
+    p.shade = change.shade;
+    p.spoiled = change.spoiled;
+    return p;
 }
 
 std::string DigitsOf(std::int32_t number) {
     return number < 0 ? std::string() : std::to_string(number);
 }
 
-// Draws the number centred in the reader's rectangle around the origin.
-void DrawNumber(Bitmap& b, const NumberReader& reader, Point origin, int height, std::int32_t number) {
-    const std::string digits = DigitsOf(number);
+// Draws the number centred in its rectangle around the origin, or where the spec puts it.
+void DrawNumber(Bitmap& b, const GameScreenSpec& spec, const std::string& name, int height, std::int32_t value) {
+    const std::string digits = DigitsOf(value);
     if (digits.empty()) return;
-    const Rect r = Offset(reader.offsets, origin);
-    const Size s = DigitsSize(reader.glyphSetId, height, digits);
-    const Point tl{r.left + (r.right - r.left + 1 - s.width) / 2,
-                   r.top + (r.bottom - r.top + 1 - s.height) / 2};
-    DrawDigits(b, reader.glyphSetId, height, digits, tl, PixelOfColour(reader.ink));
+    const LayoutNumber& number = Layout().Number(name);
+    const Rect r = Offset(number.rect, spec.origin);
+    const Size s = DigitsSize(number.glyphSet, height, digits);
+    const auto at = spec.numberAt.find(name);
+    const Point tl = at != spec.numberAt.end()
+                         ? at->second
+                         : Point{r.left + (r.right - r.left + 1 - s.width) / 2,
+                                 r.top + (r.bottom - r.top + 1 - s.height) / 2};
+    DrawDigits(b, number.glyphSet, height, digits, tl, number.ink);
 }
 
 // The five-by-seven letters of the Play button's label, drawn twice their size.
@@ -185,57 +165,62 @@ void DrawPlayLabel(Bitmap& b, Point tl) {
             for (int col = 0; col < 5; ++col) {
                 if (kLetters[letter][row][col] != '#') continue;
                 const std::int32_t x = tl.x + letter * 13 + col * 2, y = tl.y + row * 2;
-                FillRect(b, {x, y, x + 1, y + 1}, kPlayLabel);
+                FillRect(b, {x, y, x + 1, y + 1}, Layout().playLabelColour);
             }
         }
     }
 }
 
 struct PlayGeometry {
-    ButtonColours colours;
-    int edgePicture;  // 0: none
-    int fillPicture;  // 0: none
-    Rect body;
+    LayoutPlayLook look;
+    Rect body;  // on the screen
 };
 
+// The hover rendering has no edge picture: a search finds its fill, whose centre is
+// then the origin, fillLeft + 10 columns right of the body's left edge.
 PlayGeometry PlayButton(const GameScreenSpec& spec) {
-    const Point o = spec.origin;
+    const char* name = "998";
     switch (spec.play) {
-        case PlayLook::Edge997:
-            return {kPlayB, 997, 0, {o.x - 3, o.y - 14, o.x - 4 + kPlayWidth, o.y + 14}};
-        case PlayLook::Edge996:
-            return {kPlayC, 996, 0, {o.x - 3, o.y - 14, o.x - 4 + kPlayWidth, o.y + 14}};
-        case PlayLook::Hover184: {
-            const std::int32_t left = o.x - kFillLeft - 10;
-            return {kHover, 0, 184, {left, o.y - 13, left + kPlayWidth - 1, o.y + 13}};
-        }
-        case PlayLook::Edge998:
-            break;
+        case PlayLook::Edge997: name = "997"; break;
+        case PlayLook::Edge996: name = "996"; break;
+        case PlayLook::Hover184: name = "hover"; break;
+        case PlayLook::Edge998: break;
     }
-    return {kPlay, 998, 183, {o.x - 3, o.y - 13, o.x - 4 + kPlayWidth, o.y + 13}};
+    const LayoutPlayLook& look = Layout().playLooks.at(name);
+    Point at = spec.origin;
+    if (spec.play == PlayLook::Hover184) {
+        const Size fill = PictureSize(look.fill);
+        at.x -= look.body.left + Layout().playFillLeft + fill.width / 2;
+        at.y -= look.body.top + fill.height / 2;
+    }
+    return {look, Offset(look.body, at)};
 }
 
 std::vector<PlacedPicture> PlayPictures(const GameScreenSpec& spec) {
     const PlayGeometry g = PlayButton(spec);
     std::vector<PlacedPicture> placed;
-    if (g.edgePicture) {
-        const Size s = PictureSize(g.edgePicture);
-        placed.push_back(PlaceTopLeft(g.edgePicture, {g.body.left, spec.origin.y - s.height / 2}));
+    if (g.look.edge) {
+        const Size s = PictureSize(g.look.edge);
+        placed.push_back(
+            Changed(PlaceTopLeft(g.look.edge, {g.body.left, spec.origin.y - s.height / 2}), spec.anchorChange));
     }
-    if (g.fillPicture) placed.push_back(PlaceTopLeft(g.fillPicture, {g.body.left + kFillLeft, g.body.top}));
+    if (g.look.fill) {
+        placed.push_back(Changed(PlaceTopLeft(g.look.fill, {g.body.left + Layout().playFillLeft, g.body.top}),
+                                 spec.changes[9]));
+    }
     return placed;
 }
 
 void DrawPlayButton(Bitmap& b, const GameScreenSpec& spec) {
     const PlayGeometry g = PlayButton(spec);
-    FillRect(b, g.body, g.colours.orange);
-    FillRect(b, {g.body.left + 2, g.body.top + 2, g.body.right - 2, g.body.bottom - 2}, g.colours.yellow);
+    FillRect(b, g.body, g.look.orange);
+    FillRect(b, {g.body.left + 2, g.body.top + 2, g.body.right - 2, g.body.bottom - 2}, g.look.yellow);
     for (const Point corner : {Point{g.body.left, g.body.top}, Point{g.body.right, g.body.top},
                                Point{g.body.left, g.body.bottom}, Point{g.body.right, g.body.bottom}}) {
         if (b.Contains(corner.x, corner.y)) b.Set(corner.x, corner.y, kBackground.At(corner.x, corner.y));
     }
     for (const PlacedPicture& p : PlayPictures(spec)) Blit(b, p);
-    if (spec.playLabel) DrawPlayLabel(b, {g.body.left + kLabelLeft, spec.origin.y - 7});
+    if (spec.playLabel) DrawPlayLabel(b, {g.body.left + Layout().playLabel.x, spec.origin.y + Layout().playLabel.y});
 }
 
 std::vector<PlacedPicture> ElementPlacements(const GameScreenSpec& spec) {
@@ -243,15 +228,15 @@ std::vector<PlacedPicture> ElementPlacements(const GameScreenSpec& spec) {
     for (int e = 0; e < 14; ++e) {
         const Look look = spec.elements[static_cast<std::size_t>(e)];
         if (look == Look::Hidden || !ElementBelongsTo(spec.kind, e)) continue;
-        const int id = kElementPictures[e][look == Look::First ? 0 : 1];
-        placed.push_back(PlaceAt(id, ElementPictureCentre(spec, e)));
+        const int id = Layout().Element(e).pictures[look == Look::First ? 0 : 1];
+        placed.push_back(Changed(PlaceAt(id, ElementPictureCentre(spec, e)), spec.changes[e]));
     }
     return placed;
 }
 
 void DrawBoard(Bitmap& b, const GameScreenSpec& spec) {
     const Point o = spec.origin;
-    const Rect board{o.x + 40, o.y - 34, o.x + 700, o.y + 421};
+    const Rect board = Offset(Layout().boardArea, o);
     FillTones(b, board, kBoard);
     for (std::int32_t x = board.left + 24; x < board.right; x += 48) {
         FillRect(b, {x, board.top, x, board.bottom}, kBoardLine);
@@ -259,10 +244,12 @@ void DrawBoard(Bitmap& b, const GameScreenSpec& spec) {
     for (std::int32_t y = board.top + 24; y < board.bottom; y += 48) {
         FillRect(b, {board.left, y, board.right, y}, kBoardLine);
     }
-    FillRect(b, Offset(LayoutNumberReader.offsets, o), kNumberPlate);
-    FillRect(b, Offset(ChoiceNumberReader.offsets, o), kChoicePlate);
-    DrawNumber(b, LayoutNumberReader, o, spec.layoutHeight, spec.layoutNumber);
-    DrawNumber(b, ChoiceNumberReader, o, 17, spec.choiceNumber);
+    const LayoutNumber& layoutNumber = Layout().Number("layout");
+    const LayoutNumber& choiceNumber = Layout().Number("choice");
+    FillRect(b, Offset(layoutNumber.rect, o), kNumberPlate);
+    FillRect(b, Offset(choiceNumber.rect, o), kChoicePlate);
+    DrawNumber(b, spec, "layout", spec.layoutHeight, spec.layoutNumber);
+    DrawNumber(b, spec, "choice", 17, spec.choiceNumber);
 }
 
 void DrawEndOfGame(Bitmap& b, const GameScreenSpec& spec) {
@@ -270,24 +257,31 @@ void DrawEndOfGame(Bitmap& b, const GameScreenSpec& spec) {
     const Point o = spec.origin;
     FillTones(b, {g.body.left - 100, o.y - 236, g.body.left + 250, o.y + 232}, kPanel);
     DrawPlayButton(b, spec);
-    DrawNumber(b, ScoreReader, o, 37, spec.score);
-    DrawNumber(b, TokensReader, o, spec.tokensHeight, spec.tokens);
+    DrawNumber(b, spec, "score", 37, spec.score);
+    DrawNumber(b, spec, "tokens", spec.tokensHeight, spec.tokens);
+}
+
+// The anchor is changed in looks only: its centre is the origin.
+PlacedPicture AnchorPlacement(const GameScreenSpec& spec, int anchor) {
+    PictureChange change = spec.anchorChange;
+    change.topLeft.reset();
+    return Changed(PlaceAt(anchor, spec.origin), change);
 }
 
 std::vector<PlacedPicture> MarkerPlacements(const GameScreenSpec& spec) {
     std::vector<PlacedPicture> placed;
     if (spec.kind != 1) return placed;
-    for (const Point m : spec.markers) placed.push_back(PlaceAt(187, m));
+    for (const Point m : spec.markers) placed.push_back(PlaceAt(Layout().marker, m));
     return placed;
 }
 }  // namespace
 
 std::array<int, 2> ElementPictures(int element) {
-    return element >= 0 && element < 14 ? kElementPictures[element] : std::array<int, 2>{0, 0};
+    return HasPictures(element) ? Layout().Element(element).pictures : std::array<int, 2>{0, 0};
 }
 
 Point ElementPictureCentre(const GameScreenSpec& spec, int element) {
-    if (element < 0 || element >= 14 || kElementPictures[element][0] == 0) return {-1, -1};
+    if (!HasPictures(element)) return {-1, -1};
     if ((spec.kind == 5 && element == 0) || (spec.kind == 6 && element == 1)) return spec.origin;
     if (element == 9) {
         const std::vector<PlacedPicture> play = PlayPictures(spec);
@@ -296,9 +290,12 @@ Point ElementPictureCentre(const GameScreenSpec& spec, int element) {
         }
         return play.empty() ? spec.origin : play.front().centre;
     }
-    const Rect r = Offset(element == 6 && spec.yesAtSecondPosition ? kYesSecondRect : kElementRects[element],
-                          spec.origin);
-    const Size s = PictureSize(kElementPictures[element][0]);
+    const LayoutElement& e = Layout().Element(element);
+    const Size s = PictureSize(e.pictures[0]);
+    if (const std::optional<Point>& tl = spec.changes[static_cast<std::size_t>(element)].topLeft) {
+        return {tl->x + s.width / 2, tl->y + s.height / 2};
+    }
+    const Rect r = Offset(element == 6 && spec.yesAtSecondPosition ? *e.secondRect : e.rect, spec.origin);
     const Point tl{r.left + (r.right - r.left + 1 - s.width) / 2,
                    r.top + (r.bottom - r.top + 1 - s.height) / 2};
     return {tl.x + s.width / 2, tl.y + s.height / 2};
@@ -310,14 +307,15 @@ Point DefaultHomeIconPoint(Size window) {
 
 std::vector<PlacedPicture> PlacedPictures(const GameScreenSpec& spec) {
     std::vector<PlacedPicture> placed;
-    if (spec.kind == 4) {
+    if (spec.kind == PlayScreen) {
         placed = PlayPictures(spec);
     } else if (const int anchor = AnchorPicture(spec)) {
-        placed.push_back(PlaceAt(anchor, spec.origin));
+        placed.push_back(AnchorPlacement(spec, anchor));
     }
     for (const PlacedPicture& p : ElementPlacements(spec)) placed.push_back(p);
     for (const PlacedPicture& p : MarkerPlacements(spec)) placed.push_back(p);
     if (spec.homeIcon) placed.push_back(PlaceAt(988, *spec.homeIcon));
+    for (const auto& [id, centre] : spec.extraPictures) placed.push_back(PlaceAt(id, centre));
     return placed;
 }
 
@@ -325,9 +323,9 @@ Bitmap ComposeGameScreen(const GameScreenSpec& spec) {
     Bitmap b(spec.window.width, spec.window.height);
     FillTones(b, {0, 0, b.width - 1, b.height - 1}, kBackground);
     if (spec.kind == 1) DrawBoard(b, spec);
-    if (spec.kind == 4) DrawEndOfGame(b, spec);
-    if (spec.kind != 4) {
-        if (const int anchor = AnchorPicture(spec)) Blit(b, PlaceAt(anchor, spec.origin));
+    if (spec.kind == PlayScreen) DrawEndOfGame(b, spec);
+    if (spec.kind != PlayScreen) {
+        if (const int anchor = AnchorPicture(spec)) Blit(b, AnchorPlacement(spec, anchor));
     }
     for (const PlacedPicture& p : ElementPlacements(spec)) {
         Ring(b, p.area, 2, kFrame);
@@ -338,6 +336,7 @@ Bitmap ComposeGameScreen(const GameScreenSpec& spec) {
         Blit(b, p);
     }
     if (spec.homeIcon) Blit(b, PlaceAt(988, *spec.homeIcon));
+    for (const auto& [id, centre] : spec.extraPictures) Blit(b, PlaceAt(id, centre));
     return b;
 }
 

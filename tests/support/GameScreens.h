@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -29,6 +31,13 @@ enum class Look { Hidden, First, Second };
 enum class PlayLook { Edge998, Edge997, Edge996, Hover184 };
 
 inline constexpr std::int32_t NoNumber = -1;
+
+// How a picture is drawn when a test wants it elsewhere or a little unlike itself.
+struct PictureChange {
+    std::optional<Point> topLeft;  // default: the composer's own place
+    int shade = 0;                 // every channel moved this far: up where it can go up, else down
+    int spoiled = 0;               // this many pixels, row by row from the top, moved 128 in every channel
+};
 
 struct GameScreenSpec {
     int kind = 1;  // ScreenKind 1..6
@@ -57,6 +66,17 @@ struct GameScreenSpec {
 
     // The portal's home icon (template 988) with its centre here; none when empty.
     std::optional<Point> homeIcon;
+
+    // Element pictures drawn elsewhere or changed; on the end-of-game screen changes[9]
+    // is the Play button's fill picture.
+    std::array<PictureChange, 14> changes{};
+    // The anchor picture (the Play button's edge on the end-of-game screen); its place stays the origin.
+    PictureChange anchorChange;
+    // Further pictures drawn last, by id and centre: another screen's anchor, say.
+    std::vector<std::pair<int, Point>> extraPictures;
+    // Where a number's digits start (top-left of the first), instead of centred in its
+    // rectangle: "layout", "choice", "tokens" or "score".
+    std::map<std::string, Point> numberAt;
 };
 
 // One reference picture as placed on the composed screen.
@@ -64,6 +84,8 @@ struct PlacedPicture {
     int templateId;
     Point centre;  // the match point a search answers: top-left + (w / 2, h / 2)
     Rect area;     // inclusive
+    int shade = 0;
+    int spoiled = 0;
 };
 
 Bitmap ComposeGameScreen(const GameScreenSpec& spec);
@@ -72,7 +94,7 @@ std::vector<PlacedPicture> PlacedPictures(const GameScreenSpec& spec);
 // The picture ids of an element (first, second); {0, 0} for elements without a detector.
 std::array<int, 2> ElementPictures(int element);
 // The centre of an element's picture as the composer places it (first position of
-// element 6 unless yesAtSecondPosition), whether or not it is shown.
+// element 6 unless yesAtSecondPosition, or where its change puts it), whether or not it is shown.
 Point ElementPictureCentre(const GameScreenSpec& spec, int element);
 // A default place for the home icon: in the strip the locator searches, near the right edge.
 Point DefaultHomeIconPoint(Size window);

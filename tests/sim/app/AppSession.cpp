@@ -87,10 +87,10 @@ void AppSession::TearDown() {
 
 void AppSession::WriteSettings(const std::string& text) { std::ofstream(folder / "Marlozo.ini") << text; }
 
-CBaseTemplateDlg& AppSession::Start() {
+CBaseTemplateDlg& AppSession::Start(bool ownPlacement) {
     dialog = std::make_unique<CBaseTemplateDlg>();
-    dialog->move(WindowPlace.x, WindowPlace.y);
     dialog->show();
+    if (!ownPlacement) dialog->move(WindowPlace.x, WindowPlace.y);
     // The main window lives on Qt's offscreen screen, not on the simulated desktop,
     // where its Qt id could name a simulated window.
     startedAs = OwnMainWindow;

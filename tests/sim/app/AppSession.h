@@ -19,16 +19,18 @@
 class AppSession : public ::testing::Test {
 protected:
     static constexpr std::uint32_t StartTick = 0xFFFFFFFFu - 1500;
-    // Where the main window sits; the offscreen screen is 800 × 600.
-    static constexpr Point WindowPlace{420, 120};
+    // Where the main window sits unless a test asks for its own placement: on the
+    // offscreen screen (800 × 600) and off the area the game is read from.
+    static constexpr Point WindowPlace{40, 120};
 
     void SetUp() override;
     void TearDown() override;
 
     // Writes the settings file the next start-up reads (private-profile lines).
     void WriteSettings(const std::string& text);
-    // Constructs and shows the main window, which runs its start-up.
-    CBaseTemplateDlg& Start();
+    // Constructs and shows the main window, which runs its start-up, then moves it to
+    // WindowPlace unless `ownPlacement`.
+    CBaseTemplateDlg& Start(bool ownPlacement = false);
 
     // Advances the virtual clock in small steps. A solver thread the program started
     // runs for real: each step waits for it, so that virtual time never outruns it.

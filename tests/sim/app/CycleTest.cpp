@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -168,6 +169,7 @@ TEST_F(AppSession, TracesTicksAndClicks) {
     Advance(500);
     Command(AutoPlayControl);
     ASSERT_TRUE(AdvanceUntil([&] { return game.gamesEnded >= 1; }, 5000));
+    ASSERT_TRUE(AdvanceUntil([&] { return GamesPlayed >= 1; }, 5000)) << "the end-of-game screen is read";
     Advance(100);
 
     std::ifstream in(path);
@@ -194,6 +196,14 @@ TEST_F(AppSession, TracesTicksAndClicks) {
               std::string::npos)
         << lines[clickLine];
     EXPECT_GT(playLine, clickLine) << "a tick's line follows the clicks made during it";
+    // The end-of-game screen the simulated game shows after its marker: score 1200, 35 tokens.
+    const std::string read = R"({"kind":"game",)";
+    const auto ended =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(read, 0) == 0; });
+    ASSERT_NE(ended, lines.end());
+    EXPECT_NE(ended->find(R"("counted":true,"score":1200,"tokens":35,"games":1,"hiscore":1200})"),
+              std::string::npos)
+        << *ended;
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(R"("timer":109)"), std::string::npos)
             << "only monitor, AutoPlay and solver waits";

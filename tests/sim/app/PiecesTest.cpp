@@ -90,6 +90,8 @@ TEST(Trace, OneJsonObjectPerLine) {
     EXPECT_NE(TickJson(1, play, "").find(R"("actions":[])"), std::string::npos);
     EXPECT_EQ(ClickJson(12, Point{-3, 40}, MouseButton::Right),
               R"({"kind":"click","tick":12,"x":-3,"y":40,"button":"right"})");
+    EXPECT_EQ(GameJson(30, GameRead{false, 1450, 12, 3, 1600}),
+              R"({"kind":"game","tick":30,"counted":false,"score":1450,"tokens":12,"games":3,"hiscore":1600})");
 }
 
 TEST(Trace, AppendsToTheFile) {

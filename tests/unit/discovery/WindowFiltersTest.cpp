@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,30 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{"OldQtWindow", "Qt5QWindowIcon", "Tool", Big, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SimSession, EveryFragmentRulesOutAClassContainingIt) {
-    for (const char* fragment : SkippedWindowClasses) {
-        EXPECT_TRUE(IsSkippedWindowClass(std::string("pre") + fragment + "post")) << fragment;
+// The 40 class-name fragments of windows that never show the game, from the game's table
+// (entry 23, the instant messenger's main window, is ours to name).
+const char* const Skipped[] = {
+    "ThumbnailClass", "Button", "Shell_TrayWnd", "Progman", "SysListView32", "SHELLDLL_DefView", "SysHeader",
+    "CabinetWClass", "Desktop User Picture", "DV2ControlHost", "SideBar", "tooltips_class", "WorkerW",
+    "Internet Explorer_Hidden", "ComboLBox", "ThumbnailStackClass", "#32770", "libBRDlg", "TCallMonitorForm",
+    "HwndWrapper", "WindowsForms", "ACMON", "YahooBuddyMain", "ROCKETDOCK", "wndclass NumLock OSD",
+    "BasicWindow", "TStarForm", "RfFloatingBar", "TForm1", "Afx:0000000000400000:0", "CompatWindowDesktop",
+    "StartMenuSearchPane", "MagnifierWindow", "SymHTMLDialog", "Windows.UI.Core.CoreWindow",
+    "PokkiSimpleAppClass", "OSKMainClass", "CisMainWizard", "OtakuSoftware", "Qt5QWindow"};
+
+TEST_F(SimSession, EveryFragmentRulesOutAWindowWhoseClassContainsIt) {
+    ASSERT_EQ(std::size(Skipped), 40u);
+    for (const char* fragment : Skipped) {
+        const std::string whole = fragment;
+        EXPECT_TRUE(IsSkippedWindowClass("pre" + whole + "post")) << fragment;
+        // A class holding the fragment but for its last character is a candidate.
+        const std::string cut = "pre" + whole.substr(0, whole.size() - 1) + "|post";
+        EXPECT_FALSE(IsSkippedWindowClass(cut)) << cut;
+        std::vector<WindowId> found;
+        const WindowId w = AddWindow(whole, "Game", Big);
+        EXPECT_EQ(CollectCandidateWindows(found), 0) << fragment;
+        desktop.RemoveWindow(w);
     }
-    EXPECT_STREQ(SkippedWindowClasses[22], "YahooBuddyMain");
-    EXPECT_STREQ(SkippedWindowClasses[39], "Qt5QWindow");
     EXPECT_FALSE(IsSkippedWindowClass("Chrome_WidgetWin_1"));
     EXPECT_FALSE(IsSkippedWindowClass("firefox"));
 }

@@ -248,3 +248,50 @@ TEST(Geometry, PointDistanceAndSamePoint) {
 }
 
 }  // namespace
+
+// A game window that reaches past the screen's bottom-right corner (1920 × 1080).
+class OffScreenInputTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        SimDesktop::WindowSpec spec;
+        spec.title = "Game";
+        spec.className = "Browser";
+        spec.outer = {1800, 1000, 2600, 1600};
+        edgeWindow = desk.AddWindow(spec);
+        desk.SetClickHandler(edgeWindow, [this](Point p, MouseButton b) { clicks.push_back({p, b}); });
+        desk.ClearEvents();
+    }
+    WindowId edgeWindow = NoWindow;
+};
+
+TEST_F(OffScreenInputTest, ClickInRectPicksItsPointInThePartOnTheScreen) {
+    // Window rectangle x 100..140, y 60..100 is screen 1900..1940, 1060..1100: on it 1900..1919, 1060..1079.
+    int onLastColumn = 0, onLastRow = 0;
+    for (int i = 0; i < 300; ++i) EXPECT_TRUE(ClickInRect(edgeWindow, 100, 60, 140, 100, 0, 0));
+    ASSERT_EQ(clicks.size(), 300u);
+    for (const auto& c : clicks) {
+        EXPECT_GE(c.at.x, 100);
+        EXPECT_LE(c.at.x, 119);
+        EXPECT_GE(c.at.y, 60);
+        EXPECT_LE(c.at.y, 79);
+        onLastColumn += c.at.x == 119;
+        onLastRow += c.at.y == 79;
+    }
+    // Points off the screen would have piled up on its edge.
+    EXPECT_LT(onLastColumn, 30);
+    EXPECT_LT(onLastRow, 30);
+}
+
+TEST_F(OffScreenInputTest, NothingIsClickedWhereNoPartIsOnTheScreen) {
+    EXPECT_FALSE(ClickInRect(edgeWindow, 120, 10, 200, 40, 0, 0));  // screen x 1920 and right of it
+    EXPECT_FALSE(ClickInRect(edgeWindow, 10, 80, 40, 120, 0, 0));   // screen y 1080 and below it
+    EXPECT_FALSE(ClickAt(edgeWindow, 120, 10, 100, 20));
+    EXPECT_FALSE(ClickAt(edgeWindow, 10, 80, 100, 20));
+    EXPECT_TRUE(desk.Events().empty()) << "not even a move";
+    EXPECT_TRUE(clicks.empty());
+
+    EXPECT_TRUE(ClickAt(edgeWindow, 119, 79, 100, 20)) << "the screen's last pixel";
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].at, (Point{119, 79}));
+}

@@ -1,8 +1,11 @@
 #include <string>
 #include <vector>
 
+#include <array>
+
 #include "ScreenSession.h"
 #include "game/BoardReading.h"
+#include "support/PracticeLayout.h"
 
 namespace {
 
@@ -44,25 +47,84 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase{"BoardCorners", {{346, 374}, {987, 706}}, {{346, 374}, {987, 706}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every click point of every layout row, from the practice game's layout file.
 TEST(AddClickPoints, LayoutRows) {
-    const struct {
-        std::int32_t layout;
-        Point first;
-        Point fifth;
-    } cases[] = {
-        {2, {331, 77}, {166, 48}},  {3, {365, 32}, {82, 55}},  {4, {364, 110}, {116, 171}},
-        {1, {319, 61}, {166, 48}},  {5, {319, 61}, {166, 48}}, {0, {319, 61}, {166, 48}},
-        {-7, {319, 61}, {166, 48}},
-    };
     const Point origin{100, 200};
-    for (const auto& c : cases) {
+    for (const std::int32_t layout : {2, 3, 4, 1, 5, 0, -7, 6}) {
         mainType record;
         record.clickPoints.push_back({1, 1});
-        AddClickPoints(record, c.layout, origin);
-        ASSERT_EQ(record.clickPoints.size(), 6u) << c.layout;
-        EXPECT_EQ(record.clickPoints[1], (Point{origin.x + c.first.x, origin.y + c.first.y})) << c.layout;
-        EXPECT_EQ(record.clickPoints[5], (Point{origin.x + c.fifth.x, origin.y + c.fifth.y})) << c.layout;
+        AddClickPoints(record, layout, origin);
+        ASSERT_EQ(record.clickPoints.size(), 6u) << layout;
+        const std::array<Point, 5>& expected = Layout().ClickPointsOf(layout);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(record.clickPoints[i + 1], (Point{origin.x + expected[i].x, origin.y + expected[i].y}))
+                << "layout " << layout << " point " << i + 1;
+        }
     }
+}
+
+// A marker patch is found anywhere inside the searched part of the board, not a pixel
+// outside it, and only within 2 of its colour in every channel.
+class MarkerPlaceTest : public ScreenSession {
+protected:
+    std::vector<Point> Found(const std::vector<Point>& centres, int shade = 0) {
+        GameScreenSpec spec = Board(2, {});
+        Bitmap screen = ComposeGameScreen(spec);
+        for (const Point c : centres) {
+            // The patch is 8 × 7; its centre as a search answers it is 4 right and 3 down of its corner.
+            for (std::int32_t y = c.y - 3; y < c.y + 4; ++y) {
+                for (std::int32_t x = c.x - 4; x < c.x + 4; ++x) screen.Set(x, y, Shaded(shade));
+            }
+        }
+        if (window == NoWindow) {
+            window = AddGameWindow(desktop, screen);
+        } else {
+            ShowGameScreen(desktop, window, screen);
+        }
+        BuildUntilFound();
+        EXPECT_EQ(CurrentReading.size(), 1u);
+        return CurrentReading.empty() ? std::vector<Point>{} : CurrentReading.front().markerPoints;
+    }
+    static std::uint32_t Shaded(int by) {
+        const std::uint32_t c = Layout().markerColour;
+        const auto channel = [&](int shift) {
+            const int v = static_cast<int>((c >> shift) & 0xFFu);
+            return static_cast<std::uint32_t>(v + by <= 255 ? v + by : v - by) << shift;
+        };
+        return channel(16) | channel(8) | channel(0);
+    }
+    static Rect Area() {
+        const Rect a = Layout().markerArea;
+        return {O.x + a.left, O.y + a.top, O.x + a.right, O.y + a.bottom};
+    }
+};
+
+TEST_F(MarkerPlaceTest, FoundAnywhereInTheBoardAreaAndNotAPixelOutside) {
+    const Rect a = Area();
+    const Point first{a.left + 4, a.top + 3};
+    const Point last{a.right - 3, a.bottom - 3};
+    EXPECT_EQ(Found({first}), std::vector<Point>{first});
+    EXPECT_EQ(Found({last}), std::vector<Point>{last});
+    EXPECT_TRUE(Found({{first.x - 1, first.y}}).empty()) << "one left";
+    EXPECT_TRUE(Found({{first.x, first.y - 1}}).empty()) << "one above";
+    EXPECT_TRUE(Found({{last.x + 1, last.y}}).empty()) << "one right";
+    EXPECT_TRUE(Found({{last.x, last.y + 1}}).empty()) << "one below";
+}
+
+TEST_F(MarkerPlaceTest, FoundWithinTwoOfItsColour) {
+    const Point m{500, 500};
+    EXPECT_EQ(Found({m}, 2), std::vector<Point>{m});
+    EXPECT_TRUE(Found({m}, 3).empty());
+}
+
+// A found patch is outlined 2 pixels around its centre, so that a yellow strip wider than a
+// patch gives one point every 7 columns: a 22 × 7 strip gives three.
+TEST_F(MarkerPlaceTest, AWideYellowStripGivesAPointEverySevenColumns) {
+    const std::int32_t left = 500, top = 500;
+    std::vector<Point> strip;
+    for (std::int32_t x = left + 4; x + 4 <= left + 22; x += 8) strip.push_back({x, top + 3});
+    strip.push_back({left + 22 - 4, top + 3});  // patches side by side: columns 500 to 521 yellow
+    EXPECT_EQ(Found(strip), (std::vector<Point>{{left + 4, top + 3}, {left + 11, top + 3}, {left + 18, top + 3}}));
 }
 
 TEST(MainType, CopiesAreIndependentValues) {

@@ -1,0 +1,430 @@
+#!/usr/bin/env python3
+"""Plays the practice game with Zentaro on the X display in $DISPLAY.
+
+Chromium shows practice/index.html in an app window at the screen's top-left corner, and Zentaro
+(a copy of the program in a folder of this run, with its own settings and trace) starts with
+AutoPlay beside it. While they play, this prints a line for every finished game (the score the
+page shows, the score Zentaro read, the misses), and at the end a summary and a picture of the
+desktop (and, with --gif, a short animation of the start of the play).
+
+    python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--out DIR]
+                                [--zentaro PATH] [--gif] [--check]
+
+--check makes it a test: it fails unless every game ended without a miss, Zentaro's games and
+best score equal the page's, every button the page showed was pressed, and Zentaro's window never
+covered the game.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PAGE = os.path.join(ROOT, "practice", "index.html")
+PAGE_TITLE = "Zen Practice Game"
+ZENTARO_TITLE = "Zentaro 1.3 - Pogo version"
+# The game's canvas, from the page's layout file (the part between the outer braces is JSON).
+with open(os.path.join(ROOT, "practice", "layout.js")) as layout_file:
+    _layout = layout_file.read()
+    CANVAS = tuple(json.loads(_layout[_layout.index("{"):_layout.rindex("}") + 1])["canvas"])
+WINDOW_SIZE = (1280, 800)
+SCREEN_WIDTH = 1920
+# Every button the decision presses.
+BUTTONS = (0, 1, 3, 4, 5, 6, 7, 8, 9, 10)
+POLL_S = 0.1
+
+
+def log(message):
+    print(message, flush=True)
+
+
+# ---------------------------------------------------------------- the display, through x11-utils
+
+def x_output(*args):
+    try:
+        return subprocess.run(args, capture_output=True, text=True, timeout=5).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+
+
+def client_windows():
+    text = x_output("xprop", "-root", "-notype", "_NET_CLIENT_LIST")
+    return re.findall(r"0x[0-9a-fA-F]+", text)
+
+
+def window_title(window):
+    text = x_output("xprop", "-id", window, "-notype", "_NET_WM_NAME")
+    match = re.search(r'= "(.*)"\s*$', text, re.S)
+    return match.group(1) if match else ""
+
+
+def find_window(prefix):
+    for window in client_windows():
+        if window_title(window).startswith(prefix):
+            return window
+    return None
+
+
+def client_rect(window):
+    """The window's client area on the screen: (left, top, width, height), or None."""
+    text = x_output("xwininfo", "-id", window)
+    values = {}
+    for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Map State"):
+        match = re.search(r"^\s*" + re.escape(key) + r":\s*(\S+)", text, re.M)
+        if not match:
+            return None
+        values[key] = match.group(1)
+    if values["Map State"] != "IsViewable":
+        return None
+    return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def frame_rect(window):
+    """The window on the screen with the window manager's frame: (left, top, right, bottom), exclusive."""
+    client = client_rect(window)
+    if not client:
+        return None
+    text = x_output("xprop", "-id", window, "-notype", "_NET_FRAME_EXTENTS")
+    extents = [int(v) for v in re.findall(r"\d+", text.split("=", 1)[1])] if "=" in text else [0, 0, 0, 0]
+    left, right, top, bottom = (extents + [0, 0, 0, 0])[:4]
+    x, y, w, h = client
+    return (x - left, y - top, x + w + right, y + h + bottom)
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+# ---------------------------------------------------------------- what the page and Zentaro say
+
+def page_state(title):
+    """The page's title as a dictionary: numbers as ints, lists as lists of ints."""
+    if not title.startswith(PAGE_TITLE):
+        return None
+    state = {}
+    for part in title.split(" \u2014 ")[1:]:
+        key, _, value = part.partition(" ")
+        if re.fullmatch(r"-?\d+", value):
+            state[key] = int(value)
+        elif key in ("shown", "pressed", "kinds"):
+            state[key] = [] if value == "none" else [int(v) for v in value.split()]
+        else:
+            state[key] = value
+    return state
+
+
+class Trace:
+    """Zentaro's --trace file, read as it grows."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.partial = ""
+        self.games = []
+        self.clicks = 0
+        self.ticks = 0
+
+    def read(self):
+        try:
+            with open(self.path) as f:
+                f.seek(self.offset)
+                data = f.read()
+                self.offset = f.tell()
+        except OSError:
+            return
+        lines = (self.partial + data).split("\n")
+        self.partial = lines.pop()
+        for line in lines:
+            try:
+                entry = json.loads(line)
+            except ValueError:
+                continue
+            kind = entry.get("kind")
+            if kind == "game":
+                self.games.append(entry)
+            elif kind == "click":
+                self.clicks += 1
+            elif kind == "tick":
+                self.ticks += 1
+
+
+# ---------------------------------------------------------------- the two programs
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise SystemExit("practice: Chromium is not installed (scripts/setup.sh installs it)")
+
+
+def start_chromium(out, seed):
+    profile = os.path.join(out, "chromium-profile")
+    shutil.rmtree(profile, ignore_errors=True)
+    address = "file://" + PAGE + ("?seed=%d" % seed if seed is not None else "")
+    args = [chromium_binary(),
+            # Pixel for pixel: sRGB untouched, one device pixel per page pixel, no warning bar over the page.
+            "--force-color-profile=srgb", "--force-device-scale-factor=1", "--test-type",
+            "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
+            "--disable-extensions", "--disable-gpu", "--disable-sync", "--disable-background-networking",
+            "--disable-component-update", "--disable-features=Translate", "--password-store=basic",
+            "--window-position=0,0", "--window-size=%d,%d" % WINDOW_SIZE, "--app=" + address]
+    if os.geteuid() == 0:
+        # Chromium's sandbox refuses to run as root.
+        args.insert(1, "--no-sandbox")
+    with open(os.path.join(out, "chromium.log"), "w") as log_file:
+        return subprocess.Popen(args, stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
+
+
+def prepare_zentaro(out, program, speed, fresh):
+    folder = os.path.join(out, "zentaro")
+    if fresh:
+        shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, "zentaro")
+    shutil.copy2(program, copy)
+    settings = os.path.join(folder, "Marlozo.ini")
+    kept = []
+    if os.path.exists(settings):
+        with open(settings) as f:
+            kept = f.read().splitlines()
+    # Only the play speed is this run's; every other line (the window's place among them) stays.
+    lines, section, written = [], None, False
+    for line in kept:
+        if line.startswith("["):
+            if section == "speed" and not written:
+                lines.append("PlaySpeed:=%d" % speed)
+                written = True
+            section = line.strip("[] ").lower()
+        elif section == "speed" and line.lower().startswith("playspeed:="):
+            if written:
+                continue
+            line, written = "PlaySpeed:=%d" % speed, True
+        lines.append(line)
+    if not written:
+        if section != "speed":
+            lines.append("[SPEED]")
+        lines.append("PlaySpeed:=%d" % speed)
+    with open(settings, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return copy
+
+
+def start_zentaro(out, copy):
+    trace = os.path.join(out, "trace.jsonl")
+    if os.path.exists(trace):
+        os.remove(trace)
+    with open(os.path.join(out, "zentaro.log"), "w") as log_file:
+        process = subprocess.Popen([copy, "--autoplay", "--trace", trace], stdout=log_file,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+    return process, trace
+
+
+def stop(process):
+    if process and process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=5)
+        except (OSError, subprocess.TimeoutExpired):
+            os.killpg(process.pid, signal.SIGKILL)
+
+
+def snapshot(path, scale=None):
+    args = ["import", "-window", "root"]
+    if scale:
+        # The two windows, without the empty screen below them.
+        args += ["-crop", "%dx%d+0+0" % (SCREEN_WIDTH, WINDOW_SIZE[1] + 40), "+repage", "-resize", scale]
+    return subprocess.run(args + [path], capture_output=True, timeout=20).returncode == 0
+
+
+# ---------------------------------------------------------------- the run
+
+class Run:
+    def __init__(self, options):
+        self.options = options
+        self.out = os.path.abspath(options.out)
+        self.page = {}
+        self.reported = 0
+        self.misses_before = 0
+        self.endings = []  # (game number, page's final score, misses in that game, time it ended)
+        self.problems = []
+        self.overlapped = None
+        self.frames = []
+
+    def watch(self, chromium, zentaro, trace, game_window):
+        started = time.monotonic()
+        frame_at = started + 4.0
+        while True:
+            now = time.monotonic()
+            if self.options.seconds and now - started >= self.options.seconds:
+                break
+            if zentaro.poll() is not None:
+                self.problems.append("Zentaro ended by itself (exit %s); see %s"
+                                     % (zentaro.returncode, os.path.join(self.out, "zentaro.log")))
+                break
+            if chromium.poll() is not None:
+                self.problems.append("Chromium ended by itself; see %s" % os.path.join(self.out, "chromium.log"))
+                break
+            state = page_state(window_title(game_window))
+            if state:
+                self.page = state
+                while len(self.endings) < state.get("ended", 0):
+                    number = len(self.endings) + 1
+                    self.endings.append((number, state.get("final", 0), state["misses"] - self.misses_before, now))
+                    self.misses_before = state["misses"]
+            trace.read()
+            self.report(trace, now, final=False)
+            self.check_cover(game_window)
+            if self.options.gif and now >= frame_at and len(self.frames) < 30:
+                frame = os.path.join(self.out, "frames", "%03d.png" % len(self.frames))
+                if snapshot(frame, "50%"):
+                    self.frames.append(frame)
+                frame_at = now + 0.4
+            if self.options.games and self.reported >= self.options.games:
+                break
+            time.sleep(POLL_S)
+        return time.monotonic() - started
+
+    def report(self, trace, now, final):
+        while self.reported < len(self.endings):
+            number, score, misses, ended_at = self.endings[self.reported]
+            if self.reported < len(trace.games):
+                read = str(trace.games[self.reported]["score"])
+            elif final or now - ended_at > 10:
+                read = "nothing"
+            else:
+                return
+            log("game %d: the page shows score %d, Zentaro read %s, misses %d" % (number, score, read, misses))
+            self.reported += 1
+
+    def check_cover(self, game_window):
+        own = find_window(ZENTARO_TITLE)
+        client = client_rect(game_window)
+        if not own or not client:
+            return
+        zentaro = frame_rect(own)
+        canvas = (client[0], client[1], client[0] + CANVAS[0], client[1] + CANVAS[1])
+        if zentaro and overlap(zentaro, canvas) and not self.overlapped:
+            self.overlapped = "Zentaro's window %s covered the game %s" % (zentaro, canvas)
+
+    def verdict(self, trace):
+        page, games = self.page, trace.games
+        ended = page.get("ended", 0)
+        failures = list(self.problems)
+        if ended == 0:
+            failures.append("no game ended")
+        if page.get("misses", 0):
+            failures.append("%d clicks missed" % page["misses"])
+        if self.options.check:
+            counted = games[-1]["games"] if games else 0
+            best = games[-1]["hiscore"] if games else 0
+            if counted != ended:
+                failures.append("Zentaro counted %d games, the page ended %d" % (counted, ended))
+            if best != page.get("best", 0):
+                failures.append("Zentaro's best score is %d, the page's %d" % (best, page.get("best", 0)))
+            unpressed = sorted(set(page.get("shown", [])) - set(page.get("pressed", [])))
+            if unpressed:
+                failures.append("buttons shown but never pressed: %s" % unpressed)
+            if self.overlapped:
+                failures.append(self.overlapped)
+            if self.options.games and ended < self.options.games:
+                failures.append("only %d of %d games ended" % (ended, self.options.games))
+            if ended >= 3:
+                # The page promises every screen, button and board move within its first three games.
+                unseen = sorted(set(BUTTONS) - set(page.get("shown", [])))
+                if unseen or sorted(page.get("kinds", [])) != [1, 2, 3, 4, 5, 6]:
+                    failures.append("the page showed buttons %s and screens %s" % (page.get("shown"), page.get("kinds")))
+                if not page.get("markers") or not page.get("points") or not page.get("marks"):
+                    failures.append("the board moves were not all played: markers %s, points %s, blue marks %s"
+                                    % (page.get("markers"), page.get("points"), page.get("marks")))
+        return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Zentaro plays the practice game.")
+    parser.add_argument("--seconds", type=float, default=60, help="how long to play (0: until Zentaro is closed)")
+    parser.add_argument("--games", type=int, default=0, help="stop once this many games have ended")
+    parser.add_argument("--seed", type=int, default=None, help="the page's seed (default: a fresh one)")
+    parser.add_argument("--speed", type=int, default=2, help="Zentaro's PlaySpeed, 1 (fast) to 10 (slow)")
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "practice-run"), help="folder for this run")
+    parser.add_argument("--zentaro", default=os.path.join(ROOT, "build", "zentaro"), help="the program")
+    parser.add_argument("--gif", action="store_true", help="also save a short animation")
+    parser.add_argument("--fresh", action="store_true", help="forget the settings of earlier runs")
+    parser.add_argument("--check", action="store_true", help="fail unless everything went right")
+    options = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        raise SystemExit("practice: no X display ($DISPLAY is empty); scripts/run.sh starts one")
+    if not 1 <= options.speed <= 10:
+        raise SystemExit("practice: --speed is 1 to 10")
+    if not os.access(options.zentaro, os.X_OK):
+        raise SystemExit("practice: %s is not built (scripts/setup.sh builds it)" % options.zentaro)
+
+    run = Run(options)
+    os.makedirs(os.path.join(run.out, "frames"), exist_ok=True)
+    for old in os.listdir(os.path.join(run.out, "frames")):
+        os.remove(os.path.join(run.out, "frames", old))
+    chromium = zentaro = None
+    try:
+        chromium = start_chromium(run.out, options.seed)
+        deadline = time.monotonic() + 60
+        game_window = None
+        while not game_window and time.monotonic() < deadline and chromium.poll() is None:
+            time.sleep(0.2)
+            game_window = find_window(PAGE_TITLE)
+        if not game_window:
+            raise SystemExit("practice: the practice game's window did not appear; see %s"
+                             % os.path.join(run.out, "chromium.log"))
+        while "game 1" not in window_title(game_window):
+            if "cannot load" in window_title(game_window) or time.monotonic() > deadline:
+                raise SystemExit("practice: the page could not start: %s" % window_title(game_window))
+            time.sleep(0.2)
+        log("practice game: %s, seed %s" % (PAGE_TITLE, page_state(window_title(game_window)).get("seed", "?")))
+        zentaro, trace_path = start_zentaro(run.out, prepare_zentaro(run.out, options.zentaro, options.speed,
+                                                                      options.fresh))
+        trace = Trace(trace_path)
+        played = run.watch(chromium, zentaro, trace, game_window)
+        # A game that ended just now is read at Zentaro's next tick.
+        grace = time.monotonic() + 3
+        while len(trace.games) < len(run.endings) and zentaro.poll() is None and time.monotonic() < grace:
+            time.sleep(POLL_S)
+            trace.read()
+        run.report(trace, time.monotonic(), final=True)
+        picture = os.path.join(run.out, "desktop.png")
+        have_picture = snapshot(picture)
+        page = run.page
+        minutes = played / 60.0
+        log("played %.0f s: %d games ended, best score %d (Zentaro read %d), misses %d, %d clicks (%.0f a minute)"
+            % (played, page.get("ended", 0), page.get("best", 0),
+               trace.games[-1]["hiscore"] if trace.games else 0, page.get("misses", 0), trace.clicks,
+               trace.clicks / minutes if minutes else 0))
+        if have_picture:
+            log("picture of the desktop: %s" % picture)
+        if options.gif and run.frames:
+            animation = os.path.join(run.out, "playing.gif")
+            # One palette for every frame, without dithering: unchanged pixels stay unchanged and
+            # cost nothing in the later frames.
+            palette = os.path.join(run.out, "frames", "palette.png")
+            made = subprocess.run(["convert", run.frames[0], "+dither", "-colors", "64", "-unique-colors", palette],
+                                  capture_output=True).returncode == 0 and subprocess.run(
+                ["convert", "-delay", "40", "-loop", "0"] + run.frames +
+                ["+dither", "-remap", palette, "-layers", "Optimize", animation], capture_output=True).returncode == 0
+            if made:
+                log("animation: %s" % animation)
+        failures = run.verdict(trace)
+        for failure in failures:
+            log("FAILED: " + failure)
+        if failures and have_picture:
+            log("the desktop at the end: %s" % picture)
+        return 1 if failures else 0
+    finally:
+        stop(zentaro)
+        stop(chromium)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

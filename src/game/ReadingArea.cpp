@@ -1,0 +1,51 @@
+#include "game/ReadingArea.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "game/BoardReading.h"
+#include "game/ScreenElements.h"
+#include "game/TextRecog.h"
+
+namespace {
+// Half the side of the largest anchor picture (the Play button's 21 × 27 fill).
+constexpr std::int32_t AnchorReach = 14;
+constexpr Rect AnchorOffsets{-AnchorReach, -AnchorReach, AnchorReach, AnchorReach};
+
+Rect ElementOffsets(std::size_t element) { return ElementSpecOf(element).offsets; }
+
+Rect UnionOfAll(std::initializer_list<Rect> rects) {
+    Rect area = AnchorOffsets;
+    for (const Rect& r : rects) area = UnionOf(area, r);
+    return area;
+}
+}  // namespace
+
+Rect UnionOf(const Rect& a, const Rect& b) {
+    if (a == Rect{}) return b;
+    if (b == Rect{}) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+Rect ReadingAreaOffsets(std::int32_t screenKind) {
+    switch (screenKind) {
+        case 1:
+            return UnionOfAll({ElementOffsets(3), ElementOffsets(4), ElementOffsets(6), ElementSixSecondOffsets,
+                               ElementOffsets(10), BoardPictureOffsets, MarkerAreaOffsets,
+                               LayoutNumberReader.offsets, ChoiceNumberReader.offsets});
+        case 2:
+            return UnionOfAll({ElementOffsets(8), ElementOffsets(5)});
+        case 3:
+            return UnionOfAll({ElementOffsets(7), ElementOffsets(6), ElementSixSecondOffsets});
+        case 4:
+            return UnionOfAll({ElementOffsets(9), PlayButtonEdgeAreaOffsets, ScoreReader.offsets,
+                               TokensReader.offsets});
+        case 5:
+            return UnionOfAll({ElementOffsets(0)});
+        case 6:
+            return UnionOfAll({ElementOffsets(1)});
+        default:
+            return {};
+    }
+}
