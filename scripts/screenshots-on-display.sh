@@ -14,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# X requests made with the X library directly: move WINDOW X Y, or click X Y.
+# X requests made with the X library directly: move WINDOW X Y, click X Y, or key-escape.
 x() {
   python3 - "$@" <<'PY'
 import ctypes, sys, time
@@ -28,6 +28,10 @@ def send(f, *args):
     time.sleep(0.1)
 if sys.argv[1] == "move":
     send(x11.XMoveWindow, ctypes.c_ulong(int(sys.argv[2], 0)), int(sys.argv[3]), int(sys.argv[4]))
+elif sys.argv[1] == "key-escape":
+    code = x11.XKeysymToKeycode(d, 0xff1b)
+    send(xtst.XTestFakeKeyEvent, code, 1, 0)
+    send(xtst.XTestFakeKeyEvent, code, 0, 0)
 else:
     send(xtst.XTestFakeMotionEvent, -1, int(sys.argv[2]), int(sys.argv[3]), 0)
     send(xtst.XTestFakeButtonEvent, 1, 1, 0)
@@ -86,8 +90,68 @@ shoot_with_hint "$wid" "$out/main-window.png"
 # The game and the program side by side, halved, cut to what they cover, in few colours.
 import -window root "$work/desktop.png"
 convert "$work/desktop.png" -resize 50% -crop 770x452+0+0 +repage -colors 32 "PNG8:$out/desktop.png"
-# Collapse sits at (120, 269), 96 x 33, in the window's client area.
-x click $((client_x + 168)) $((client_y + 285))
+
+# The menu bar's titles, found as the runs of dark text in its top rows: "x-centre bar-bottom" per title.
+menu_titles() {
+  import -window "$wid" "$work/bar.png"
+  convert "$work/bar.png" -crop 227x40+0+0 +repage -colorspace gray -threshold 45% txt:- | python3 -c '
+import sys
+dark = {}
+for line in sys.stdin:
+    if line.startswith("#"):
+        continue
+    xy, _, rest = line.partition(":")
+    x, y = map(int, xy.split(","))
+    if "black" in rest or "#000000" in rest:
+        dark.setdefault(x, []).append(y)
+# The titles are the dark text in the first 20 rows; the bar ends a few rows below it.
+columns = sorted(x for x, ys in dark.items() if min(ys) < 20)
+text_rows = [y for x in columns for y in dark[x] if y < 20]
+bottom = max(text_rows) + 6 if text_rows else 20
+runs, start, last = [], None, None
+for x in columns:
+    if start is None:
+        start = last = x
+    elif x - last > 5:
+        runs.append((start, last))
+        start = x
+    last = x
+if start is not None:
+    runs.append((start, last))
+for a, b in runs:
+    print((a + b) // 2, bottom)
+'
+}
+mapfile -t titles < <(menu_titles)
+[ "${#titles[@]}" -ge 3 ] || { echo "screenshots: the menu bar has ${#titles[@]} titles" >&2; exit 1; }
+read -r options_x bar_bottom <<<"${titles[0]}"
+read -r help_x _ <<<"${titles[2]}"
+
+# Chooses the first item of the menu whose title is at TITLE-X (it sits just below the
+# bar), shoots the dialog that opens, titled TITLE, into OUT, and closes it.
+shoot_dialog() {
+  x click $((client_x + $1)) $((client_y + 8))
+  sleep 0.6
+  x click $((client_x + $1 + 20)) $((client_y + bar_bottom + 8))
+  for _ in $(seq 50); do xwininfo -name "$2" >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 0.5
+  import -window "$(xwininfo -name "$2" | awk '/Window id:/ {print $4}')" -frame "$3"
+  x key-escape
+  sleep 0.5
+}
+
+# The Help menu open over the window, taken from the screen with the window's frame.
+x click $((client_x + help_x)) $((client_y + 8))
+sleep 0.6
+import -window root -crop 340x300+$((client_x - 10))+$((client_y - 34)) +repage "$out/menus.png"
+x key-escape
+sleep 0.3
+shoot_dialog "$help_x" "About Zentaro" "$out/about.png"
+shoot_dialog "$options_x" "Program options" "$out/options.png"
+
+# Collapse sits at (120, 269), 96 x 33, in the client area below the menu bar.
+x click $((client_x + 168)) $((client_y + bar_bottom + 285))
 sleep 1
 import -window "$wid" -frame "$out/main-window-collapsed.png"
-echo "screenshots: $out/main-window.png $out/main-window-collapsed.png $out/desktop.png"
+echo "screenshots: $out/main-window.png $out/main-window-collapsed.png $out/desktop.png $out/menus.png" \
+  "$out/about.png $out/options.png"

@@ -11,7 +11,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxtst-dev
   qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev gstreamer1.0-plugins-base libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils trayer desktop-file-utils
   chromium
   fonts-liberation
   python3

@@ -200,21 +200,32 @@ def test_programs(build):
     return sorted(programs)
 
 
-def build_all(build):
-    result = run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2)], build)
+def build_all(build, programs=None):
+    targets = []
+    for program in programs or []:
+        targets += ["--target", os.path.basename(program)]
+    result = run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2)] + targets, build)
     return result.returncode == 0, result.stdout[-3000:]
 
 
 def failing_programs(programs):
+    """The programs whose tests fail, run side by side, one per processor."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     env.pop("DISPLAY", None)
-    failed = []
-    for program in programs:
-        result = subprocess.run([program, "--gtest_brief=1", "--gtest_fail_fast"], capture_output=True, text=True,
-                                env=env, timeout=900)
-        if result.returncode != 0:
-            failed.append(os.path.basename(program))
-    return failed
+    failed, running, waiting = [], [], list(programs)
+    while waiting or running:
+        while waiting and len(running) < (os.cpu_count() or 2):
+            program = waiting.pop(0)
+            running.append((program, subprocess.Popen([program, "--gtest_brief=1", "--gtest_fail_fast"],
+                                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                                      env=env, cwd=os.path.dirname(program))))
+        time.sleep(0.05)
+        for program, process in list(running):
+            if process.poll() is not None:
+                running.remove((program, process))
+                if process.returncode != 0:
+                    failed.append(os.path.basename(program))
+    return sorted(failed)
 
 
 def main():
@@ -252,7 +263,7 @@ def main():
         with open(target, "w") as f:
             f.write(original.replace(text, replacement))
         try:
-            ok, log = build_all(build)
+            ok, log = build_all(build, programs)
             if not ok:
                 print("%-48s stale: does not build" % name, flush=True)
                 stale += 1

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app/DpiScaling.h"
+#include "app/MainMenus.h"
 #include "app/ProgramIcons.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
@@ -13,6 +14,7 @@
 #include "game/RunState.h"
 #include "game/ScreenState.h"
 #include "platform/Platform.h"
+#include "ui/DialogUnits.h"
 #include "ui/SkinLayout.h"
 
 namespace {
@@ -38,6 +40,9 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
         QObject::connect(ButtonForControl(id), &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     }
     display.hide();
+    mainMenu_ = MakeMainMenu(this, [this](std::int32_t id) { OnCommand(id); });
+    AttachMenuBar(mainMenu_);
+    trayMenu_ = MakeTrayMenu(this, [this](std::int32_t id) { OnCommand(id); });
 }
 
 CBaseTemplateDlg::~CBaseTemplateDlg() {
@@ -58,8 +63,8 @@ bool CBaseTemplateDlg::OnInitDialog() {
     setWindowIcon(icon);
 
     display.setParent(this);
-    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width,
-                        DisplayPanelSize.height);
+    PlaceInClient(display, DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width,
+                  DisplayPanelSize.height);
     DisplayPictures pictures;
     for (std::size_t i = 0; i < ElementSnapshots.size(); ++i)
         pictures.ElementSnapshots[i] = &ElementSnapshots[i];
@@ -71,13 +76,14 @@ bool CBaseTemplateDlg::OnInitDialog() {
     LoadOptionsIcons();
     std::srand(static_cast<unsigned>(TheEventLoop().Now()));
     LoadSettings();
-    ApplyTopmost();
+    ApplyTopmost(true);
     PlayStartupSound();
 
     ClockEnabled = false;
     ReadyForMove = true;
     SetStatus(2, "Games: 0");
     SetStatus(3, "HiScore: 0");
+    PrepareTrayIcon();
 
     PlaceButtons();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
@@ -90,8 +96,8 @@ bool CBaseTemplateDlg::OnInitDialog() {
 
 void CBaseTemplateDlg::LoadSettings() { ::LoadSettings(); }
 
-void CBaseTemplateDlg::ApplyTopmost() {
-    if (RunSettings.AlwaysOnTop) {
+void CBaseTemplateDlg::ApplyTopmost(bool bringForward) {
+    if (RunSettings.AlwaysOnTop && bringForward) {
         activateWindow();
         raise();
     }
@@ -111,8 +117,8 @@ void CBaseTemplateDlg::PlayStartupSound() {
 void CBaseTemplateDlg::ScaleForDensity(int density) {
     scaledOuter_ = ScaledOuterSize(density, SkinClientSize);
     if (!scaledOuter_) return;
-    display.setGeometry(DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width,
-                        ScaledPanelSize.height);
+    PlaceInClient(display, DisplayPanelOrigin.x, DisplayPanelOrigin.y, ScaledPanelSize.width,
+                  ScaledPanelSize.height);
     display.update();
     FitOuterSize();
 }
@@ -149,7 +155,7 @@ void CBaseTemplateDlg::OnCommand(std::int32_t id) {
     case ShowHintControl: ShowHint(); break;
     case PlayHintControl: PlayHint(); break;
     case CollapseControl: CollapseOrExpand(); break;
-    default: break;
+    default: OnMenuCommand(id); break;
     }
     tick_ = outer;
 }

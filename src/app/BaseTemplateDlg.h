@@ -4,15 +4,19 @@
 #include <string>
 
 #include <QIcon>
+#include <QSystemTrayIcon>
 
 #include "app/ClockText.h"
-#include "app/StartupSound.h"
+#include "platform/qt/StartupSound.h"
 #include "app/Trace.h"
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "platform/EventLoop.h"
 #include "ui/KovoDisplay.h"
 #include "ui/SkinDialog.h"
+
+class QMenu;
+class QMenuBar;
 
 // The main window: starts the game reading, drives it with timers, and carries
 // out the play buttons. Everything runs on the user-interface thread.
@@ -23,8 +27,18 @@ public:
 
     bool OnInitDialog() override;
     void OnTimer(int id) override;
-    // A button's command, by control id.
+    // A command of a button, the menu bar or the tray menu, by id.
     void OnCommand(std::int32_t id);
+
+    // What the mouse did on the tray icon.
+    enum class TrayMouse { DoubleClick, RightButton, Other };
+    // The tray icon's callback, given the icon's id (the icon is 1).
+    void OnTrayNotify(std::uint32_t iconId, TrayMouse mouse);
+    bool TrayIconShown() const { return tray_.isVisible(); }
+    QRect TrayIconGeometry() const { return tray_.geometry(); }
+    std::string TrayToolTip() const { return tray_.toolTip().toStdString(); }
+    QMenuBar* MainMenu() const { return mainMenu_; }
+    QMenu* TrayMenu() const { return trayMenu_; }
 
     void ToggleAutoPlay();
     void LoadSettings();
@@ -47,12 +61,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
     // Keeps the outer size chosen for the density once the window manager's frame is known.
     void FitOuterSize();
-    void ApplyTopmost();
+    // Asks to stay above other windows or not, as AlwaysOnTop says; at start-up the
+    // window first brings itself forward.
+    void ApplyTopmost(bool bringForward);
     void PlayStartupSound();
 
     void MonitorTick();
@@ -67,6 +85,13 @@ private:
     void ClockDelayTick();
     void PlayTimeTick();
     void ArmAutoPlayTimer();
+
+    void OnMenuCommand(std::int32_t id);
+    void RunOptions();
+    void OpenGamePage();
+    void PrepareTrayIcon();
+    void TrayHideTick();
+    void RestoreFromTray();
 
     // Keeping the window off the game it reads.
     void PlaceAtStart();
@@ -90,6 +115,10 @@ private:
     void SetStatus(std::uint32_t slot, const std::string& text);
 
     StartupSound sound_;
+    QMenuBar* mainMenu_;
+    QMenu* trayMenu_;
+    // The tray icon, prepared at start-up and shown only while the window is in the tray.
+    QSystemTrayIcon tray_;
     TraceLog* trace_ = nullptr;
     TickRecord* tick_ = nullptr;
     bool autoPlayWhenLocated_ = false;

@@ -25,6 +25,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     TickRecord* const outer = tick_;
     tick_ = &record;
     switch (id) {
+    case TrayHideTimer: TrayHideTick(); break;
     case MonitorTimer: MonitorTick(); break;
     case AutoPlayTimer: AutoPlayTick(); break;
     case PlayTimeTimer: PlayTimeTick(); break;

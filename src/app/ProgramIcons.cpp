@@ -6,9 +6,6 @@
 #include "ui/QtBitmap.h"
 #include "ui/SkinLayout.h"
 
-Bitmap PlayIconPicture;
-Bitmap FolderIconPicture;
-
 void LoadOptionsIcons() {
     FolderIconPicture = LoadResourceBitmap(FolderIconId);
     PlayIconPicture = LoadResourceBitmap(PlayIconId);

@@ -1,11 +1,9 @@
 #pragma once
 #include <QIcon>
 
-#include "platform/Bitmap.h"
+#include "config/OptionsIcons.h"
 
-// The small pictures the options dialog shows on its buttons, loaded at start-up.
-extern Bitmap PlayIconPicture;
-extern Bitmap FolderIconPicture;
+// Loads the small pictures the options dialog shows on its buttons.
 void LoadOptionsIcons();
 
 // The program's icon (picture 128), or an empty icon when it cannot be loaded.

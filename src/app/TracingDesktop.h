@@ -24,6 +24,9 @@ public:
     WindowId FindTopLevel(const std::string& className, const std::string& title) override {
         return inner_.FindTopLevel(className, title);
     }
+    bool SetWindowClass(WindowId w, const std::string& instanceName, const std::string& className) override {
+        return inner_.SetWindowClass(w, instanceName, className);
+    }
     WindowId TopLevelAt(Point screen) override { return inner_.TopLevelAt(screen); }
     WindowId Foreground() override { return inner_.Foreground(); }
     bool Activate(WindowId w) override { return inner_.Activate(w); }

@@ -31,7 +31,7 @@ std::int32_t LeadingInteger(const std::string& text) {
 
 }  // namespace
 
-CConfig::CConfig() : CConfig(GetProgramDirectory().empty() ? "Marlozo.ini" : GetProgramDirectory() + "/Marlozo.ini") {}
+CConfig::CConfig() : CConfig(SettingsFilePath()) {}
 
 CConfig::CConfig(std::string settingsPath) : SettingsPath(std::move(settingsPath)) {}
 
@@ -68,10 +68,11 @@ void LoadSettings() {
     if (RunSettings.PlayTime < 6 && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
 }
 
-std::string GetProgramDirectory() {
-    const std::string path = ProgramPath();
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+std::string GetProgramDirectory() { return ProgramDirectory(); }
+
+std::string SettingsFilePath() {
+    // The file is replaced through a rename, so it is kept where its folder can be written.
+    return PathInFolder(WritableProgramFolder(UserConfigDirectory()), "Marlozo.ini");
 }
 
 namespace {

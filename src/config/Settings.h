@@ -22,7 +22,7 @@ struct PlayTimeChoiceEntry {
 constexpr int PlayTimeChoiceCount = 7;
 extern const PlayTimeChoiceEntry PlayTimeChoice[PlayTimeChoiceCount];
 
-// The settings file "Marlozo.ini" beside the program.
+// The settings file "Marlozo.ini" (see SettingsFilePath).
 class CConfig {
 public:
     CConfig();
@@ -40,4 +40,7 @@ public:
 // Fills RunSettings from the settings file.
 void LoadSettings();
 std::string GetProgramDirectory();
+// "Marlozo.ini" beside the program, or in the user's configuration folder when
+// the program's folder cannot be written (an installed program).
+std::string SettingsFilePath();
 std::string ResolvePath(const std::string& directory, const std::string& file);

@@ -25,10 +25,7 @@ std::string ModelText(const GlyphRuns& code) {
 }  // namespace
 
 std::string LearningPrefix() {
-    const std::filesystem::path program = ProgramPath();
-    const std::filesystem::path folder =
-        program.empty() ? std::filesystem::path("unknown") : program.parent_path() / "unknown";
-    return (folder / "new_lett_").string();
+    return PathInFolder(PathInFolder(WritableProgramFolder(UserDataDirectory()), "unknown"), "new_lett_");
 }
 
 void TextRecog::LearnGlyph(const Bitmap& glyph, COLORREF paper, const std::string& prefix) {

@@ -15,10 +15,7 @@ bool gFirstCall = true;
 
 std::string PathLocked() {
     if (!gPath.empty()) return gPath;
-    const std::string program = ProgramPath();
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos) return "DebugLog.txt";
-    return program.substr(0, slash + 1) + "DebugLog.txt";
+    return PathInFolder(WritableProgramFolder(UserDataDirectory()), "DebugLog.txt");
 }
 }  // namespace
 

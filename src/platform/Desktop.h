@@ -42,6 +42,9 @@ public:
     virtual WindowId Parent(WindowId w) = 0;
     // The frontmost top-level window with exactly this class name and title.
     virtual WindowId FindTopLevel(const std::string& className, const std::string& title) = 0;
+    // Gives one of the program's own windows its class (instance and class name), before it is
+    // first shown. False when the window is not there.
+    virtual bool SetWindowClass(WindowId w, const std::string& instanceName, const std::string& className) = 0;
     // The frontmost visible top-level window covering the screen point, or the root.
     virtual WindowId TopLevelAt(Point screen) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QMenuBar>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -55,9 +56,30 @@ CBitmapBtn* CSkinDialog::ButtonForControl(std::int32_t controlId) {
     }
 }
 
+void CSkinDialog::AttachMenuBar(QMenuBar* bar) {
+    const int top = bar->sizeHint().height();
+    const int growth = top - clientTop_;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != bar) child->move(child->x(), child->y() + growth);
+    menuBar_ = bar;
+    menuBar_->setParent(this);
+    clientTop_ = top;
+    const QSize grown(width(), height() + growth);
+    if (minimumSize() == maximumSize()) {
+        setFixedSize(grown);
+    } else {
+        resize(grown);
+    }
+    menuBar_->setGeometry(0, 0, width(), top);
+}
+
+void CSkinDialog::PlaceInClient(QWidget& child, int x, int y, int width, int height) {
+    child.setGeometry(x, y + clientTop_, width, height);
+}
+
 bool CSkinDialog::OnInitDialog() {
     Expanded = 1;
-    clientRect_ = {0, 0, width(), height()};
+    clientRect_ = {0, 0, width(), height() - clientTop_};
     GiveLook(AutoPlayButton, AutoplayLook);
     GiveLook(PlayHintButton, PlayHintLook);
     GiveLook(ShowHintButton, ShowHintLook);
@@ -66,8 +88,8 @@ bool CSkinDialog::OnInitDialog() {
 }
 
 void CSkinDialog::PlaceButtons() {
-    const auto place = [](CBitmapBtn& button, Point origin) {
-        button.setGeometry(origin.x, origin.y, ButtonSize.width, ButtonSize.height);
+    const auto place = [this](CBitmapBtn& button, Point origin) {
+        PlaceInClient(button, origin.x, origin.y, ButtonSize.width, ButtonSize.height);
         button.update();
     };
     place(ShowHintButton, ShowHintButtonOrigin);
@@ -81,7 +103,7 @@ bool CSkinDialog::SetStatusText(std::uint32_t slot, const char* text, bool redra
     texts_[slot] = text ? text : "";
     if (redraw) {
         const Rect& r = SlotRects[slot];
-        update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        update(QRect(r.left, r.top + clientTop_, r.right - r.left, r.bottom - r.top));
     }
     return true;
 }
@@ -119,8 +141,8 @@ void CSkinDialog::CreateStatusFont(const char* faceName, std::int32_t pointSize,
 }
 
 void CSkinDialog::paintEvent(QPaintEvent*) {
-    CBufferDC dc(this);
-    clientRect_ = {0, 0, width(), height()};
+    clientRect_ = {0, 0, width(), height() - clientTop_};
+    CBufferDC dc(this, QRect(0, clientTop_, clientRect_.right, clientRect_.bottom));
     const std::int32_t sourceTop = Expanded ? 0 : CollapseOffset;
     CopyBlock(dc.Surface(), 0, 0, BackgroundBitmap, 0, sourceTop, clientRect_.right, clientRect_.bottom);
     if (!StatusFont) CreateStatusFont("Arial", 10, false, false);
@@ -132,8 +154,9 @@ void CSkinDialog::paintEvent(QPaintEvent*) {
 
 void CSkinDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (event->size().height() <= 0) return;
-    clientRect_ = {0, 0, width(), height()};
+    if (menuBar_) menuBar_->resize(width(), clientTop_);
+    if (event->size().height() - clientTop_ <= 0) return;
+    clientRect_ = {0, 0, width(), height() - clientTop_};
     SlotRects = ComputeSlotRects(clientRect_.right, clientRect_.bottom);
 }
 

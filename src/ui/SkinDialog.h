@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFont>
 
+class QMenuBar;
+
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 #include "ui/BitmapBtn.h"
@@ -39,6 +41,14 @@ public:
     // The Collapse button's look for the expanded or collapsed window.
     virtual void ShowExpandedState(bool expanded);
 
+    // Puts a menu bar above the skinned client area: the window grows by the bar's
+    // height and the skin, its slots and its controls keep their client positions below it.
+    void AttachMenuBar(QMenuBar* bar);
+    // The top of the client area in the window: the menu bar's height, 0 without one.
+    int ClientTop() const { return clientTop_; }
+    // Places a child at a rectangle given in client pixels.
+    void PlaceInClient(QWidget& child, int x, int y, int width, int height);
+
     // (Re)makes the status texts' font: the point size at a fixed 96 DPI.
     void CreateStatusFont(const char* faceName, std::int32_t pointSize, bool bold, bool italic);
     const QFont* StatusFontInUse() const { return StatusFont.get(); }
@@ -64,5 +74,7 @@ private:
     StatusSlotRects SlotRects{};
     Bitmap BackgroundBitmap;
     Rect clientRect_{};
+    QMenuBar* menuBar_ = nullptr;
+    int clientTop_ = 0;
     bool initialised_ = false;
 };

@@ -344,6 +344,14 @@ WindowId SimDesktop::FindTopLevel(const std::string& className, const std::strin
     return NoWindow;
 }
 
+bool SimDesktop::SetWindowClass(WindowId w, const std::string& instanceName, const std::string& className) {
+    const auto it = windows_.find(w);
+    if (it == windows_.end()) return false;
+    it->second.spec.instanceName = instanceName;
+    it->second.spec.className = className;
+    return true;
+}
+
 WindowId SimDesktop::TopLevelAt(Point screen) {
     for (WindowId w : zOrder_) {
         const WindowSpec& s = windows_.at(w).spec;

@@ -99,6 +99,7 @@ public:
     std::vector<WindowId> Descendants(WindowId w) override;
     WindowId Parent(WindowId w) override;
     WindowId FindTopLevel(const std::string& className, const std::string& title) override;
+    bool SetWindowClass(WindowId w, const std::string& instanceName, const std::string& className) override;
     WindowId TopLevelAt(Point screen) override;
     WindowId Foreground() override;
     bool Activate(WindowId w) override;

@@ -193,10 +193,31 @@ WindowId X11Desktop::Parent(WindowId w) {
     return client ? x_->root : parent;
 }
 
+// Clients set their class before they map a window and keep it (ICCCM), and X ids are
+// not handed out again while the window lives; windows no longer listed are forgotten.
 WindowId X11Desktop::FindTopLevel(const std::string& className, const std::string& title) {
-    for (WindowId w : TopLevelWindows())
-        if (ClassName(w) == className && Title(w) == title) return w;
-    return NoWindow;
+    std::unordered_map<WindowId, std::string> classes;
+    WindowId found = NoWindow;
+    for (WindowId w : TopLevelWindows()) {
+        const auto known = knownClasses_.find(w);
+        std::string name = known != knownClasses_.end() ? std::move(known->second) : ClassName(w);
+        if (found == NoWindow && name == className && Title(w) == title) found = w;
+        classes.emplace(w, std::move(name));
+    }
+    knownClasses_ = std::move(classes);
+    return found;
+}
+
+bool X11Desktop::SetWindowClass(WindowId w, const std::string& instanceName, const std::string& className) {
+    if (!PlausibleWindow(w) || w == x_->root) return false;
+    ErrorTrap trap(x_->display);
+    std::string instance = instanceName;
+    std::string name = className;
+    XClassHint hint{instance.data(), name.data()};
+    XSetClassHint(x_->display, Xid(w), &hint);
+    if (trap.FailedWithReplies()) return false;
+    knownClasses_.insert_or_assign(w, className);
+    return true;
 }
 
 WindowId X11Desktop::TopLevelAt(Point screen) {

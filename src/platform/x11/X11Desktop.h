@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Desktop.h"
@@ -31,7 +32,10 @@ public:
 
     std::vector<WindowId> Descendants(WindowId w) override;
     WindowId Parent(WindowId w) override;
+    // Reads each window's class once: a call costs one request for the stacking list, plus
+    // the class of windows not seen before and the title of those of the class asked for.
     WindowId FindTopLevel(const std::string& className, const std::string& title) override;
+    bool SetWindowClass(WindowId w, const std::string& instanceName, const std::string& className) override;
     WindowId TopLevelAt(Point screen) override;
 
     WindowId Foreground() override;
@@ -61,4 +65,6 @@ private:
 
     std::unique_ptr<X11Session> x_;
     std::unique_ptr<ScreenGrabber> grabber_;
+    // Class names of the top-level windows of the last FindTopLevel.
+    std::unordered_map<WindowId, std::string> knownClasses_;
 };

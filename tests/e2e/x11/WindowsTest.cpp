@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "DesktopFixture.h"
 
 namespace {
@@ -159,3 +160,29 @@ TEST_F(WindowsTest, WindowGoneBetweenCallsIsNotThere) {
 }
 
 }  // namespace
+
+TEST_F(WindowsTest, FindTopLevelSeesWindowsOfTheClassComeAndGo) {
+    const std::string cls = "ZenReport" + std::to_string(::getpid());
+    EXPECT_EQ(desktop().FindTopLevel(cls, "Report"), NoWindow);
+    WindowId found = NoWindow;
+    {
+        TestWindow other(client(), {.wmName = "Report", .className = "ZenOther"});
+        TestWindow report(client(), {.wmName = "Report", .className = cls});
+        found = desktop().FindTopLevel(cls, "Report");
+        EXPECT_EQ(found, report.wid()) << "a window shown after an earlier call is read";
+        EXPECT_EQ(desktop().FindTopLevel(cls, "Report"), report.wid()) << "and found again";
+        EXPECT_EQ(desktop().FindTopLevel(cls, "Other title"), NoWindow);
+    }
+    EXPECT_EQ(desktop().FindTopLevel(cls, "Report"), NoWindow) << "a closed window is forgotten";
+}
+
+TEST_F(WindowsTest, SetWindowClassGivesAWindowItsClassBeforeItIsShown) {
+    const std::string cls = "ZenGiven" + std::to_string(::getpid());
+    TestWindow w(client(), {.wmName = "Given", .className = "ZenBefore", .map = false});
+    ASSERT_TRUE(desktop().SetWindowClass(w.wid(), "zengiven", cls));
+    EXPECT_EQ(desktop().ClassName(w.wid()), cls);
+    EXPECT_EQ(desktop().InstanceName(w.wid()), "zengiven");
+    XMapWindow(client().display(), w.id());
+    EXPECT_TRUE(client().WaitUntil([&] { return desktop().FindTopLevel(cls, "Given") == w.wid(); }));
+    EXPECT_FALSE(desktop().SetWindowClass(0x7ffffff0u, "x", "y")) << "no such window";
+}

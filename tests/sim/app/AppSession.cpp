@@ -20,6 +20,8 @@
 #include "platform/ProgramPath.h"
 #include "ui/DisplayState.h"
 
+#include <QMenuBar>
+
 void WaitForSolverThread() {
     while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
 }
@@ -123,6 +125,12 @@ WindowId AppSession::PutMainWindowOnDesktop() {
     spec.outer = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     OwnMainWindow = desktop.AddWindow(spec);
     return OwnMainWindow;
+}
+
+QSize AppSession::ClientSize() const { return dialog->size() - QSize(0, dialog->MainMenu()->height()); }
+
+QRect AppSession::ClientPlace(const QWidget& child) const {
+    return child.geometry().translated(0, -dialog->MainMenu()->height());
 }
 
 Point AppSession::ControlCentre(std::int32_t id) {

@@ -47,6 +47,9 @@ protected:
     void Command(std::int32_t id) { dialog->OnCommand(id); }
     // The centre of a main-window control in screen pixels.
     Point ControlCentre(std::int32_t id);
+    // The main window's client area lies below its menu bar: sizes and places in it.
+    QSize ClientSize() const;
+    QRect ClientPlace(const QWidget& child) const;
 
     // Holds the solver busy, as a long computation would, until ReleaseSolver.
     void HoldSolverBusy();

@@ -9,7 +9,7 @@
 #include "app/ClockText.h"
 #include "app/CommandLine.h"
 #include "app/DpiScaling.h"
-#include "app/StartupSound.h"
+#include "platform/qt/StartupSound.h"
 #include "app/Trace.h"
 
 TEST(DpiScaling, OuterSizeFromTheDensity) {

@@ -76,7 +76,7 @@ TEST_F(AppSession, CollapseAndExpandMoveEverythingByTheSameDistance) {
     EXPECT_EQ(w.CollapseOffset, 232);
     EXPECT_FALSE(w.display.isVisible());
     EXPECT_EQ(w.pos(), place);
-    EXPECT_EQ(w.size(), QSize(227, 96));
+    EXPECT_EQ(ClientSize(), QSize(227, 96));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(w.ButtonForControl(ids[i])->geometry(), buttons[i].translated(0, -232)) << ids[i];

@@ -10,15 +10,11 @@
 #include "config/Settings.h"
 #include "game/RunState.h"
 
-namespace {
-QRect Place(const QWidget& w) { return w.geometry(); }
-}  // namespace
-
 TEST_F(AppSession, StartsAsTheTemplateWindowWithItsControlsInPlace) {
     CBaseTemplateDlg& w = Start();
 
     EXPECT_EQ(w.windowTitle().toStdString(), "Zentaro 1.3 - Pogo version");
-    EXPECT_EQ(w.size(), QSize(227, 328));
+    EXPECT_EQ(ClientSize(), QSize(227, 328));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
     const Qt::WindowFlags flags = w.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::Window)) << "shown in the task bar";
@@ -26,13 +22,13 @@ TEST_F(AppSession, StartsAsTheTemplateWindowWithItsControlsInPlace) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(w.windowIcon().isNull());
 
-    EXPECT_EQ(Place(w.display), QRect(8, 11, 211, 178));
+    EXPECT_EQ(ClientPlace(w.display), QRect(8, 11, 211, 178));
     EXPECT_EQ(w.display.parentWidget(), &w);
     EXPECT_TRUE(w.display.isVisible());
-    EXPECT_EQ(Place(w.ShowHintButton), QRect(11, 234, 96, 33));
-    EXPECT_EQ(Place(w.PlayHintButton), QRect(11, 269, 96, 33));
-    EXPECT_EQ(Place(w.AutoPlayButton), QRect(120, 234, 96, 33));
-    EXPECT_EQ(Place(w.CollapseButton), QRect(120, 269, 96, 33));
+    EXPECT_EQ(ClientPlace(w.ShowHintButton), QRect(11, 234, 96, 33));
+    EXPECT_EQ(ClientPlace(w.PlayHintButton), QRect(11, 269, 96, 33));
+    EXPECT_EQ(ClientPlace(w.AutoPlayButton), QRect(120, 234, 96, 33));
+    EXPECT_EQ(ClientPlace(w.CollapseButton), QRect(120, 269, 96, 33));
     EXPECT_TRUE(w.ShowHintButton.isDefault());
     EXPECT_TRUE(HasLook(w.AutoPlayButton, AutoplayLook, Shown::Normal));
     EXPECT_TRUE(HasLook(w.ShowHintButton, ShowHintLook, Shown::Normal));
@@ -97,7 +93,7 @@ TEST_F(AppSession, AboveNinetySixDpiTheWindowTakesTheScaledOuterSize) {
         w.ScaleForDensity(c.density);
         EXPECT_EQ(w.frameGeometry().size(), c.outer) << c.density;
         EXPECT_EQ(w.display.size(), c.panel) << c.density;
-        EXPECT_EQ(w.AutoPlayButton.geometry(), QRect(120, 234, 96, 33)) << "client positions stay";
+        EXPECT_EQ(ClientPlace(w.AutoPlayButton), QRect(120, 234, 96, 33)) << "client positions stay";
         const QSize client = w.size();
         Command(CollapseControl);
         EXPECT_EQ(w.size(), client - QSize(0, 232));
@@ -106,7 +102,7 @@ TEST_F(AppSession, AboveNinetySixDpiTheWindowTakesTheScaledOuterSize) {
     }
     CBaseTemplateDlg& w = Start();
     w.ScaleForDensity(96);
-    EXPECT_EQ(w.size(), QSize(227, 328)) << "at 96 DPI the template's size stays";
+    EXPECT_EQ(ClientSize(), QSize(227, 328)) << "at 96 DPI the template's size stays";
     EXPECT_EQ(w.display.size(), QSize(211, 178));
 }
 

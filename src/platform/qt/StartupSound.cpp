@@ -1,4 +1,4 @@
-#include "app/StartupSound.h"
+#include "platform/qt/StartupSound.h"
 
 #include <QFileInfo>
 #include <QSoundEffect>

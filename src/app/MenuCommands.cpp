@@ -1,0 +1,59 @@
+#include <QCloseEvent>
+
+#include "app/AboutDlg.h"
+#include "app/BaseTemplateDlg.h"
+#include "app/MainMenus.h"
+#include "config/ProgramOptions.h"
+#include "config/Settings.h"
+#include "support/ProgramPages.h"
+#include "support/Support.h"
+
+namespace {
+// Where the bug report says it was asked for.
+constexpr const char* HelpMenuTag = "hlpmenu";
+}  // namespace
+
+void CBaseTemplateDlg::OnMenuCommand(std::int32_t id) {
+    switch (id) {
+    case ProgramOptionsCommand:
+    case TrayOptionsCommand: RunOptions(); break;
+    case RequestFeatureCommand: RequestAFeature(); break;
+    case AboutCommand: {
+        CAboutDlg about(this);
+        about.exec();
+        break;
+    }
+    case WebsiteCommand: Forum(); break;
+    case BugReportCommand: BugReport(HelpMenuTag, screen.HasWindow() ? screen.gameWindow : NoWindow); break;
+    case GamePageCommand: OpenGamePage(); break;
+    case InstructionsCommand: HelpFile(); break;
+    case TrayRestoreCommand: RestoreFromTray(); break;
+    case ExitCommand: close(); break;
+    default: break;
+    }
+}
+
+void CBaseTemplateDlg::RunOptions() {
+    CProgramOptions options(this);
+    if (options.exec() != QDialog::Accepted) return;
+    LoadSettings();
+    ApplyTopmost(false);
+}
+
+// Zentaro's own game is the practice game installed with it; without it, the
+// instructions say where it comes from.
+void CBaseTemplateDlg::OpenGamePage() {
+    const QUrl practice = PracticeGameUrl();
+    OpenPage(practice.isEmpty() ? HelpPageUrl(QStringLiteral("menus-and-the-tray-icon")) : practice);
+}
+
+void CBaseTemplateDlg::closeEvent(QCloseEvent* event) {
+    tray_.hide();
+    if (isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Closed from the tray's menu: the hidden window ends the dialog all the same.
+    event->accept();
+    done(QDialog::Rejected);
+}

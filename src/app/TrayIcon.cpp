@@ -1,0 +1,68 @@
+#include <QMenu>
+#include <QWindowStateChangeEvent>
+
+#include "app/BaseTemplateDlg.h"
+#include "app/TimerIds.h"
+#include "config/Settings.h"
+#include "input/DebugLog.h"
+#include "platform/Platform.h"
+
+namespace {
+constexpr std::uint32_t TrayIconId = 1;
+constexpr std::uint32_t TrayHideDelayMs = 100;
+constexpr const char* TrayTip = "Zentaro";
+}  // namespace
+
+void CBaseTemplateDlg::PrepareTrayIcon() {
+    tray_.setIcon(icon);
+    tray_.setToolTip(QString::fromUtf8(TrayTip));
+    tray_.setContextMenu(trayMenu_);
+    QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+        switch (why) {
+        case QSystemTrayIcon::DoubleClick: OnTrayNotify(TrayIconId, TrayMouse::DoubleClick); break;
+        case QSystemTrayIcon::Context: OnTrayNotify(TrayIconId, TrayMouse::RightButton); break;
+        default: OnTrayNotify(TrayIconId, TrayMouse::Other); break;
+        }
+    });
+}
+
+void CBaseTemplateDlg::changeEvent(QEvent* event) {
+    CSkinDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool minimised = windowState().testFlag(Qt::WindowMinimized);
+    if (!minimised || change->oldState().testFlag(Qt::WindowMinimized) || !RunSettings.MinimizeToTray) return;
+    // Hidden with no tray to come back from, the window would be lost to the user.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        DebugLog("Minimize to tray: no system tray is running, so the window is minimised as usual");
+        return;
+    }
+    TheEventLoop().SetTimer(this, TrayHideTimer, TrayHideDelayMs);
+}
+
+void CBaseTemplateDlg::TrayHideTick() {
+    TheEventLoop().KillTimer(this, TrayHideTimer);
+    hide();
+    tray_.show();
+}
+
+void CBaseTemplateDlg::RestoreFromTray() {
+    showNormal();
+    tray_.hide();
+}
+
+void CBaseTemplateDlg::OnTrayNotify(std::uint32_t iconId, TrayMouse mouse) {
+    if (iconId != TrayIconId) return;
+    switch (mouse) {
+    case TrayMouse::DoubleClick:
+        RestoreFromTray();
+        raise();
+        activateWindow();
+        break;
+    case TrayMouse::RightButton:
+        // The tray shows its menu itself at the cursor; the window comes forward first.
+        activateWindow();
+        break;
+    case TrayMouse::Other: break;
+    }
+}

@@ -1,0 +1,4 @@
+#include "config/OptionsIcons.h"
+
+Bitmap PlayIconPicture;
+Bitmap FolderIconPicture;

@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/Bitmap.h"
+
+// The 16 × 16 pictures of the options dialog's test and browse buttons, kept for
+// the whole run; the main window loads them at start-up.
+extern Bitmap PlayIconPicture;
+extern Bitmap FolderIconPicture;

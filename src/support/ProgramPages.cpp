@@ -1,0 +1,46 @@
+#include "support/ProgramPages.h"
+
+#include <unistd.h>
+
+#include <QDesktopServices>
+
+#include "input/DebugLog.h"
+#include "platform/ProgramPath.h"
+
+const char* const ContactSection = "questions-wishes-and-bug-reports";
+
+namespace {
+constexpr const char* HelpPage = "help/index.html";
+constexpr const char* PracticePage = "practice/index.html";
+}  // namespace
+
+std::string FindProgramFile(const std::string& relative) {
+    for (const std::string& folder : {ProgramDirectory(), ProgramShareDirectory()}) {
+        if (folder.empty()) continue;
+        const std::string path = PathInFolder(folder, relative);
+        if (access(path.c_str(), R_OK) == 0) return path;
+    }
+    return {};
+}
+
+namespace {
+QUrl LocalPage(const char* relative, const QString& section) {
+    const std::string path = FindProgramFile(relative);
+    if (path.empty()) return {};
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    if (!section.isEmpty()) url.setFragment(section);
+    return url;
+}
+}  // namespace
+
+QUrl HelpPageUrl(const QString& section) { return LocalPage(HelpPage, section); }
+
+QUrl PracticeGameUrl() { return LocalPage(PracticePage, {}); }
+
+void OpenPage(const QUrl& url) {
+    if (url.isEmpty()) {
+        DebugLog("Pages: the page asked for is not installed beside the program or in its share folder");
+        return;
+    }
+    if (!QDesktopServices::openUrl(url)) DebugLog("Pages: no program opened %s", qPrintable(url.toString()));
+}

@@ -1,0 +1,165 @@
+// The tray icon with a real tray host (trayer) on the test's X server.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "DesktopSession.h"
+// Last: Xlib's macros (None, Bool, Status) would clash with Qt's and gtest's names.
+#include "XClient.h"
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace {
+// The tray host, started for the test and stopped after it.
+class TrayHost {
+public:
+    TrayHost() {
+        char* argv[] = {const_cast<char*>("trayer"), const_cast<char*>("--edge"), const_cast<char*>("top"),
+                        const_cast<char*>("--align"), const_cast<char*>("right"),
+                        const_cast<char*>("--widthtype"), const_cast<char*>("pixel"), const_cast<char*>("--width"),
+                        const_cast<char*>("120"), const_cast<char*>("--height"), const_cast<char*>("24"), nullptr};
+        if (posix_spawnp(&pid_, "trayer", nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+    }
+    ~TrayHost() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// The windows of this process inside the tray host's panel (its WM_CLASS class is
+// "trayer"): the embedded icon.
+std::vector<Window> OurIconsInTheTray(XClient& x) {
+    std::vector<Window> found;
+    std::vector<std::pair<Window, bool>> pending{{x.root(), false}};
+    while (!pending.empty()) {
+        const auto [w, inTray] = pending.back();
+        pending.pop_back();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x.display(), w, &root, &parent, &children, &count)) continue;
+        for (unsigned i = 0; i < count; ++i) {
+            XClassHint hint{};
+            bool tray = inTray;
+            if (XGetClassHint(x.display(), children[i], &hint)) {
+                tray = tray || (hint.res_class && std::string(hint.res_class) == "trayer");
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            const std::vector<long> pid = x.Longs(children[i], "_NET_WM_PID");
+            if (inTray && !pid.empty() && pid[0] == getpid()) found.push_back(children[i]);
+            pending.push_back({children[i], tray});
+        }
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+int IconCount(XClient& x) { return static_cast<int>(OurIconsInTheTray(x).size()); }
+
+// The centre of the embedded icon on the screen, once it is shown there; (-1, -1) before.
+QPoint IconCentre(XClient& x) {
+    const std::vector<Window> icons = OurIconsInTheTray(x);
+    if (icons.size() != 1) return {-1, -1};
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.display(), icons[0], &a) || a.map_state != IsViewable) return {-1, -1};
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(x.display(), icons[0], x.root(), a.width / 2, a.height / 2, &rx, &ry, &child);
+    return {rx, ry};
+}
+
+void Click(XClient& x, QPoint at, unsigned button, int times) {
+    XTestFakeMotionEvent(x.display(), -1, at.x(), at.y(), CurrentTime);
+    for (int i = 0; i < times; ++i) {
+        XTestFakeButtonEvent(x.display(), button, True, CurrentTime);
+        XTestFakeButtonEvent(x.display(), button, False, CurrentTime);
+    }
+    XFlush(x.display());
+}
+
+class Tray : public DesktopSession {
+protected:
+    void SetUp() override {
+        DesktopSession::SetUp();
+        // One host for the whole program, as a desktop session has.
+        static TrayHost host;
+        ASSERT_TRUE(host.Started()) << "trayer is installed by scripts/setup.sh";
+        ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }))
+            << "the tray host took the tray selection";
+        WriteSettings("[GENERAL]\nMinimizeToTray:=1\nAlwaysOnTop:=0\n");
+    }
+    // Minimises as the window manager's button would, and lets the 100 ms timer run.
+    void MinimiseToTray(CBaseTemplateDlg& w) {
+        w.showMinimized();
+        ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
+        Advance(100);
+        ASSERT_TRUE(w.isHidden());
+        ASSERT_TRUE(WaitFor([&] { return IconCentre(x).x() >= 0 && w.TrayIconGeometry().isValid(); }))
+            << "the icon is in the tray: " << IconCount(x) << " icons";
+        // The host lays its icons out once they are embedded; the icon then stays put.
+        QPoint at = IconCentre(x);
+        ASSERT_TRUE(WaitFor([&] {
+            const QPoint now = IconCentre(x);
+            const bool still = now == at;
+            at = now;
+            return still;
+        }));
+        WaitFor([] { return false; }, std::chrono::milliseconds(200));
+    }
+    XClient x;
+};
+}  // namespace
+
+TEST_F(Tray, MinimisingHidesTheWindowAndDoubleClickingTheIconRestoresIt) {
+    CBaseTemplateDlg& w = Start();
+    EXPECT_EQ(IconCount(x), 0) << "no icon while the window is shown";
+    MinimiseToTray(w);
+    EXPECT_EQ(w.TrayToolTip(), "Zentaro");
+
+    Click(x, IconCentre(x), 1, 2);
+    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); }))
+        << "restored; the icon was at " << IconCentre(x).x() << "," << IconCentre(x).y();
+    EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; })) << "and the icon is gone";
+    EXPECT_FALSE(w.TrayIconShown());
+}
+
+TEST_F(Tray, TheIconsMenuRestoresAndExits) {
+    CBaseTemplateDlg& w = Start();
+    bool finished = false;
+    QObject::connect(&w, &QDialog::finished, [&] { finished = true; });
+    MinimiseToTray(w);
+
+    const auto choose = [&](const char* text) {
+        Click(x, IconCentre(x), 3, 1);
+        ASSERT_TRUE(WaitFor([&] { return w.TrayMenu()->isVisible(); }))
+            << "the menu opens on a right click at " << IconCentre(x).x() << "," << IconCentre(x).y();
+        QAction* item = nullptr;
+        for (QAction* a : w.TrayMenu()->actions())
+            if (a->text() == QString::fromUtf8(text)) item = a;
+        ASSERT_NE(item, nullptr);
+        const QRect place = w.TrayMenu()->actionGeometry(item);
+        Click(x, w.TrayMenu()->mapToGlobal(place.center()), 1, 1);
+        ASSERT_TRUE(WaitFor([&] { return !w.TrayMenu()->isVisible(); }));
+    };
+    choose("Restore");
+    EXPECT_TRUE(WaitFor([&] { return w.isVisible(); }));
+    EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; }));
+
+    MinimiseToTray(w);
+    choose("Exit");
+    EXPECT_TRUE(WaitFor([&] { return finished; })) << "Exit ends the main window";
+    EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; })) << "and leaves no icon behind";
+}

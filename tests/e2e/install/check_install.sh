@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# check_install.sh BUILD-DIR SOURCE-DIR: cmake --install into a scratch prefix, then checks
+# that every file is in its XDG place and that the installed program starts.
+set -euo pipefail
+build="$1"
+source="$2"
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "check_install: $*" >&2; exit 1; }
+for f in bin/zentaro share/applications/zentaro.desktop share/icons/hicolor/32x32/apps/zentaro.png \
+         share/zentaro/help/index.html; do
+  [ -s "$prefix/$f" ] || fail "missing $f"
+done
+[ -x "$prefix/bin/zentaro" ] || fail "bin/zentaro is not executable"
+if [ -f "$source/practice/index.html" ]; then
+  [ -s "$prefix/share/zentaro/practice/index.html" ] || fail "the practice game is not installed"
+fi
+desktop-file-validate "$prefix/share/applications/zentaro.desktop" || fail "the desktop entry is not valid"
+grep -qx 'Exec=zentaro' "$prefix/share/applications/zentaro.desktop" || fail "the desktop entry runs something else"
+grep -qx 'Icon=zentaro' "$prefix/share/applications/zentaro.desktop" || fail "the desktop entry names another icon"
+# Every picture the instructions show is installed beside them.
+for img in $(grep -o 'src="[^"]*"' "$prefix/share/zentaro/help/index.html" | cut -d'"' -f2); do
+  [ -s "$prefix/share/zentaro/help/$img" ] || fail "the instructions show $img, which is not installed"
+done
+grep -q 'id="questions-wishes-and-bug-reports"' "$prefix/share/zentaro/help/index.html" ||
+  fail "the instructions lack the section the contact link opens"
+grep -q 'id="menus-and-the-tray-icon"' "$prefix/share/zentaro/help/index.html" ||
+  fail "the instructions lack the section the game page falls back to"
+"$prefix/bin/zentaro" --help | grep -q -- '--autoplay' || fail "the installed program does not run"
+echo "check_install: ok"
