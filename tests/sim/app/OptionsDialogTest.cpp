@@ -91,8 +91,9 @@ TEST_F(OptionsDialog, LaysOutTemplate130WithItsTextsAndTabOrder) {
         QWidget* w = d().Control(c.id);
         ASSERT_NE(w, nullptr) << c.id;
         EXPECT_EQ(w->geometry(), c.place) << c.id;
-        if (auto* button = qobject_cast<QAbstractButton*>(w); button && c.text)
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && c.text) {
             EXPECT_EQ(button->text().toStdString(), c.text) << c.id;
+        }
     }
     EXPECT_EQ(List()->geometry().topLeft(), Dlu(139, 31, 57, 60).topLeft());
     EXPECT_EQ(List()->width(), Dlu(139, 31, 57, 60).width());
