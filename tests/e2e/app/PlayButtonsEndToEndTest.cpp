@@ -21,11 +21,12 @@ namespace {
 
 // The program's own window, off the game.
 constexpr Point OwnPlace{1600, 60};
-// Buttons in the main window's client area at start-up (96 x 33; right and bottom exclusive).
+// Buttons in the skinned part of the main window at start-up (96 x 33; right and bottom
+// exclusive); the menu bar above it moves them down by its height.
 constexpr Rect PlayHintButton{11, 269, 11 + 96, 269 + 33};
 constexpr Rect AutoPlayButton{120, 234, 120 + 96, 234 + 33};
-// Play Hint's pictures: normal and hover.
-constexpr int PlayHintNormal = 144, PlayHintHover = 145;
+// Play Hint's pictures: normal and hover; AutoPlay's normal one.
+constexpr int PlayHintNormal = 144, PlayHintHover = 145, AutoPlayNormal = 150;
 constexpr auto Moment = std::chrono::seconds(10);
 
 Point Centre(const Rect& r, Point origin) {
@@ -63,8 +64,30 @@ protected:
         ASSERT_TRUE(Eventually([&] { return probe.ClientOrigin(own).x >= OwnPlace.x; }));
         ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("timer":104)"); }))
             << zentaro->Output();
+        ASSERT_TRUE(Eventually([&] { return (skinTop = SkinTop()) >= 0; })) << "the AutoPlay button shows";
     }
-    Bitmap PlayHintShown() { return probe.Grab(own, PlayHintButton); }
+    // How far below the client area's top the skin begins: where AutoPlay's picture is found
+    // in its column, less its place in the skin.
+    std::int32_t SkinTop() {
+        const Rect client = probe.ClientRect(own);
+        const Bitmap column = probe.Grab(own, {AutoPlayButton.left, 0, AutoPlayButton.right,
+                                               client.bottom - client.top});
+        const Bitmap face = LoadResourceBitmap(AutoPlayNormal);
+        for (std::int32_t top = 0; top + face.height <= column.height; ++top) {
+            bool same = true;
+            for (std::int32_t y = 0; y < face.height && same; ++y) {
+                for (std::int32_t x = 0; x < face.width && same; ++x) {
+                    same = column.At(x, top + y) == face.At(x, y);
+                }
+            }
+            if (same) return top - AutoPlayButton.top;
+        }
+        return -1;
+    }
+    Rect InClient(const Rect& skinRect) {
+        return {skinRect.left, skinRect.top + skinTop, skinRect.right, skinRect.bottom + skinTop};
+    }
+    Bitmap PlayHintShown() { return probe.Grab(own, InClient(PlayHintButton)); }
     bool Shows(int pictureId) { return PlayHintShown().pixels == LoadResourceBitmap(pictureId).pixels; }
 
     std::filesystem::path folder;
@@ -73,6 +96,7 @@ protected:
     std::unique_ptr<GameWindow> game;
     std::unique_ptr<ZentaroProcess> zentaro;
     Window own = 0;
+    std::int32_t skinTop = 0;
 };
 
 }  // namespace
@@ -81,7 +105,7 @@ TEST_F(PlayButtons, PlayHintKeepsNoHoverLookOnceItsMoveIsPlayed) {
     ASSERT_NO_FATAL_FAILURE(StartProgram("", {}));
     ASSERT_TRUE(Eventually([&] { return Trace(tracePath).HasTick(R"("Monitoring game...")"); }));
     probe.Activate(own);
-    const Point button = Centre(PlayHintButton, probe.ClientOrigin(own));
+    const Point button = Centre(InClient(PlayHintButton), probe.ClientOrigin(own));
     // The pointer comes onto the button, which shows its hover look once the window
     // is active; it stirs there until then.
     probe.MovePointer({button.x - 30, button.y});
@@ -108,7 +132,7 @@ TEST_F(PlayButtons, HoldingStopsAutoPlayOnlyWhereTheAutoPlayButtonShows) {
     const auto stoppedSince = [&](std::size_t tick) {
         return Trace(tracePath).HasTick(R"("timer":104)", R"("Monitoring game...")", tick);
     };
-    const Point button = Centre(AutoPlayButton, probe.ClientOrigin(own));
+    const Point button = Centre(InClient(AutoPlayButton), probe.ClientOrigin(own));
 
     // Held on the AutoPlay button itself: AutoPlay goes on. The hand then slides off
     // before letting go, so that the press is no click.
