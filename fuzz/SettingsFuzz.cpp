@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "FuzzBytes.h"
@@ -35,13 +36,16 @@ bool Plain(const std::string& section, const std::string& key, const std::string
            key.front() != ';' && key.front() != '[';
 }
 
-// A folder of our own in which the program "lives", so that LoadSettings reads the file written there.
-const std::string& ProgramFolder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/zen-fuzz-settings-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+// A folder of our own in which the program "lives", so that LoadSettings reads the
+// file written there; removed when the process ends.
+std::string ProgramFolder() {
+    static char folder[] = "/tmp/zen-fuzz-settings-XXXXXX";
+    static const bool made = [] {
+        if (!mkdtemp(folder)) std::abort();
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        return true;
     }();
+    (void)made;
     return folder;
 }
 
