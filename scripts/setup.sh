@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package Zentaro needs to build, run and test, then
 # configures and builds. Safe to run again: it installs only what is missing.
-#   scripts/setup.sh [--sanitize|--tsan]
+#   scripts/setup.sh [--sanitize|--tsan|--fuzz]
 #     --sanitize: address+undefined build in build-asan/; --tsan: thread sanitizer build in build-tsan/
+#     --fuzz: the libFuzzer targets, built with clang in build-fuzz/ (scripts/fuzz.sh runs them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,10 @@ PACKAGES=(
   python3
   imagemagick
 )
+# Only the fuzzing build needs clang and libFuzzer.
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang-14 libfuzzer-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -41,8 +46,12 @@ case "${1:-}" in
   --tsan)
     build_dir=build-tsan
     extra=(-DZEN_SANITIZE=thread -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  --fuzz)
+    build_dir=build-fuzz
+    extra=(-DCMAKE_CXX_COMPILER=clang++-14 -DZEN_FUZZ=ON -DZEN_SANITIZE=fuzzer-no-link,address,undefined
+           -DZEN_BUILD_TESTS=OFF -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   "") ;;
-  *) echo "usage: scripts/setup.sh [--sanitize|--tsan]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [--sanitize|--tsan|--fuzz]" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$build_dir" -G Ninja "${extra[@]}" >/dev/null

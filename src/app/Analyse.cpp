@@ -47,10 +47,16 @@ private:
 };
 
 // A picture too small to count as a browser window is padded on the right and
-// at the bottom, which leaves every window coordinate where it was.
-Bitmap WindowContents(const Bitmap& picture) {
-    if (picture.width >= MinWindowWidth && picture.height >= MinWindowHeight) return picture;
-    Bitmap padded(std::max(picture.width, MinWindowWidth), std::max(picture.height, MinWindowHeight));
+// at the bottom, which leaves every window coordinate where it was. Each side
+// grows only up to the smallest window's, so padding adds at most 450 columns
+// and 400 rows, whatever the other side is.
+Size WindowSize(const Bitmap& picture) {
+    return {std::max(picture.width, MinWindowWidth), std::max(picture.height, MinWindowHeight)};
+}
+
+Bitmap WindowContents(const Bitmap& picture, Size window) {
+    if (window.width == picture.width && window.height == picture.height) return picture;
+    Bitmap padded(window.width, window.height);
     for (std::int32_t y = 0; y < picture.height; ++y)
         std::copy_n(picture.Row(y), picture.width, padded.Row(y));
     return padded;
@@ -98,24 +104,35 @@ void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResu
 
 }  // namespace
 
+bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= MaxPictureSide && height <= MaxPictureSide &&
+           width * height <= MaxPicturePixels;
+}
+
+std::string PictureTooLarge(std::int64_t width, std::int64_t height) {
+    return std::to_string(width) + " × " + std::to_string(height) +
+           " pixels is more than a screen can be (at most " + std::to_string(MaxPictureSide) +
+           " pixels a side and " + std::to_string(MaxPicturePixels) + " pixels in all)";
+}
+
 AnalyseResult AnalysePicture(const Bitmap& picture) {
     AnalyseResult result;
     result.signature = BlankSignature;
-    if (picture.IsNull()) return result;
+    if (picture.IsNull() || !PictureSizeAllowed(picture.width, picture.height)) return result;
 
-    const Bitmap contents = WindowContents(picture);
+    const Size window = WindowSize(picture);
     SimEventLoop loop;
     SimDesktop desktop(
-        loop, Size{std::max(SimScreen.width, contents.width), std::max(SimScreen.height, contents.height)});
+        loop, Size{std::max(SimScreen.width, window.width), std::max(SimScreen.height, window.height)});
     PlatformScope platform(&desktop, &loop);
     SimDesktop::WindowSpec spec;
     spec.title = "Game - Chromium";
     spec.className = "Chromium";
     spec.instanceName = "chromium";
-    spec.outer = Rect{0, 0, contents.width, contents.height};
-    const WindowId window = desktop.AddWindow(spec);
-    desktop.SetContents(window, contents);
-    desktop.Activate(window);
+    spec.outer = Rect{0, 0, window.width, window.height};
+    const WindowId id = desktop.AddWindow(spec);
+    desktop.SetContents(id, WindowContents(picture, window));
+    desktop.Activate(id);
 
     StartFreshRun();
     GameScreen screen;

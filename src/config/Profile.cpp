@@ -1,15 +1,13 @@
 #include "config/Profile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "input/DebugLog.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -53,30 +51,52 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
     return true;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 struct FileLines {
     std::vector<std::string> lines;
+    bool byteOrderMark = false;
     bool crlf = false;
     bool finalNewline = true;
 };
 
-bool ReadLines(const std::string& path, FileLines& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    const std::string text = buf.str();
-    out.crlf = text.find("\r\n") != std::string::npos;
+FileLines SplitLines(std::string_view text) {
+    FileLines out;
+    if (text.starts_with(kByteOrderMark)) {
+        out.byteOrderMark = true;
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    out.crlf = text.find("\r\n") != std::string_view::npos;
     out.finalNewline = text.empty() || text.back() == '\n';
     std::size_t start = 0;
     while (start < text.size()) {
         auto nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        std::string line = text.substr(start, nl - start);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string line(text.substr(start, nl - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out.lines.push_back(std::move(line));
         start = nl + 1;
     }
-    return true;
+    return out;
+}
+
+// The text of the file; nothing (and why) for a missing file or one that is not a
+// regular file. `whole` tells whether all of it was read.
+std::optional<std::string> ReadText(const std::string& path, bool& whole, std::string& why) {
+    FileRead file = ReadRegularFile(path, ProfileReadLimit);
+    if (!file.ok) {
+        why = file.why;
+        return std::nullopt;
+    }
+    whole = file.size <= ProfileReadLimit;
+    if (!whole) {
+        // A line cut in two is not read at all.
+        const auto lastNewline = file.bytes.rfind('\n');
+        file.bytes.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+        DebugLog("%s: read the first %zu of %llu bytes; the rest is ignored", path.c_str(), file.bytes.size(),
+                 static_cast<unsigned long long>(file.size));
+    }
+    return std::move(file.bytes);
 }
 
 std::string Unquote(std::string_view v) {
@@ -86,39 +106,11 @@ std::string Unquote(std::string_view v) {
     return std::string(v.substr(0, kMaxValue));
 }
 
-// Writes beside the file and renames over it, so the old file stays whole
-// until the new one is complete.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    std::string target = path;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    const std::string tmp = target + ".tmp-" + std::to_string(getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0) chmod(tmp.c_str(), st.st_mode & 07777);
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
-                                             const std::string& key) {
-    FileLines file;
-    if (!ReadLines(path, file)) return std::nullopt;
+std::optional<std::string> FindProfileValue(std::string_view text, const std::string& section,
+                                            const std::string& key) {
+    const FileLines file = SplitLines(text);
     bool inSection = false;
     for (const std::string& line : file.lines) {
         std::string_view name;
@@ -134,15 +126,9 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
     return std::nullopt;
 }
 
-bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value) {
-    FileLines file;
-    const bool existed = ReadLines(path, file);
-    if (!existed) {
-        struct stat st {};
-        // Something is there but cannot be read: leave it alone rather than replace it.
-        if (stat(path.c_str(), &st) == 0) return false;
-    }
+std::string WithProfileValue(std::string_view text, const std::string& section, const std::string& key,
+                             const std::string& value) {
+    FileLines file = SplitLines(text);
     const std::string newLine = key + "=" + value;
 
     std::size_t sectionAt = file.lines.size();
@@ -169,14 +155,45 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
             }
             if (!Trim(file.lines[i]).empty()) lastEntry = i;
         }
-        if (!replaced) file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(lastEntry + 1), newLine);
+        if (!replaced)
+            file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(lastEntry + 1), newLine);
     }
 
     const char* eol = file.crlf ? "\r\n" : "\n";
-    std::string text;
+    std::string out(file.byteOrderMark ? kByteOrderMark : std::string_view());
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
-        text += file.lines[i];
-        if (i + 1 < file.lines.size() || file.finalNewline || !existed) text += eol;
+        out += file.lines[i];
+        if (i + 1 < file.lines.size() || file.finalNewline) out += eol;
     }
-    return ReplaceFile(path, text);
+    return out;
+}
+
+std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
+                                             const std::string& key) {
+    bool whole = true;
+    std::string why;
+    const std::optional<std::string> text = ReadText(path, whole, why);
+    if (!text) return std::nullopt;
+    return FindProfileValue(*text, section, key);
+}
+
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    std::string text, why;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        // Something is there but cannot be read whole: leave it alone rather than replace it.
+        bool whole = true;
+        std::optional<std::string> existing = ReadText(path, whole, why);
+        if (!existing || !whole) {
+            DebugLog("%s: not written: %s", path.c_str(), existing ? "the file is too long" : why.c_str());
+            return false;
+        }
+        text = std::move(*existing);
+    }
+    if (!ReplaceFileContents(path, WithProfileValue(text, section, key, value), why)) {
+        DebugLog("%s: not written: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,9 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "app/WaveFile.h"
+#include "input/DebugLog.h"
+
 StartupSound::StartupSound() = default;
 StartupSound::~StartupSound() = default;
 
@@ -11,6 +14,11 @@ bool StartupSound::Play(const std::string& path) {
     const QString file = QString::fromStdString(path);
     const QFileInfo info(file);
     if (path.empty() || !info.isFile() || !info.isReadable()) return false;
+    std::string why;
+    if (!WaveFileFits(path, why)) {
+        DebugLog("Sound %s skipped: %s", path.c_str(), why.c_str());
+        return false;
+    }
     // The effect lives on in this object while it plays; a second Play replaces it.
     effect_ = std::make_unique<QSoundEffect>();
     effect_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));

@@ -5,7 +5,8 @@
 class QSoundEffect;
 
 // Plays a .wav file once without waiting for it. A missing or unreadable file
-// plays nothing and reports nothing.
+// plays nothing and reports nothing; one whose header disagrees with its size
+// plays nothing and is named in the debug log.
 class StartupSound {
 public:
     StartupSound();

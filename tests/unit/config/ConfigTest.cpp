@@ -9,7 +9,9 @@
 
 #include "config/Profile.h"
 #include "config/Settings.h"
+#include "input/DebugLog.h"
 #include "platform/ProgramPath.h"
+#include "support/FileFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -92,11 +94,94 @@ TEST(Profile, KeepsWindowsLineEndings) {
 TEST(Profile, AFailedWriteLosesNothing) {
     TempDir dir;
     const std::string ini = dir.File("a.ini");
+    const std::string before = "[A]\nk=1\n" + std::string(100, ';') + "\n";
+    Put(ini, before);
+    {
+        const FileSizeLimit fullDisk(before.size() + 2);
+        EXPECT_FALSE(WriteProfileString(ini, "A", "added", "2"));
+    }
+    EXPECT_EQ(Slurp(ini), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(Profile, AByteOrderMarkIsNotPartOfTheFirstSectionAndStays) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    Put(ini, "\xEF\xBB\xBF[SPEED]\nPlaySpeed:=7\n");
+    EXPECT_EQ(ReadProfileString(ini, "SPEED", "PlaySpeed:"), "7");
+    ASSERT_TRUE(WriteProfileString(ini, "SPEED", "PlaySpeed:", "2"));
+    EXPECT_EQ(Slurp(ini), "\xEF\xBB\xBF[SPEED]\nPlaySpeed:=2\n");
+}
+
+TEST(Profile, OnlyTheFirstMebibyteIsReadAndSuchAFileIsNeverRewritten) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    const std::string log = dir.File("DebugLog.txt");
+    SetDebugLogPath(log);
+    // The head ends in a line cut in two at 1 MiB; the tail lies beyond.
+    const std::string head = "[A]\nk=1\n;" + std::string((1u << 20) - 9, 'x');
+    ASSERT_EQ(head.size(), 1u << 20);
+    const std::string text = head + "\nlost=1\n[B]\nb=2\n";
+    Put(ini, text);
+    EXPECT_EQ(ReadProfileString(ini, "A", "k"), "1");
+    EXPECT_FALSE(ReadProfileString(ini, "A", "lost").has_value());
+    EXPECT_FALSE(ReadProfileString(ini, "B", "b").has_value());
+    const std::string logged =
+        ini + ": read the first 8 of " + std::to_string(text.size()) + " bytes; the rest is ignored";
+    EXPECT_NE(Slurp(log).find(logged), std::string::npos) << Slurp(log);
+    EXPECT_FALSE(WriteProfileString(ini, "A", "k", "2"));
+    EXPECT_EQ(Slurp(ini), text);
+    SetDebugLogPath("");
+}
+
+TEST(Profile, AReadOnlyFileIsLeftAsItIs) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
     Put(ini, "[A]\nk=1\n");
-    // The new file cannot be made when a directory stands at its name (root may write anywhere else).
-    fs::create_directory(ini + ".tmp-" + std::to_string(getpid()));
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Refused for root as well, who could write it: nobody is meant to.
     EXPECT_FALSE(WriteProfileString(ini, "A", "k", "2"));
     EXPECT_EQ(Slurp(ini), "[A]\nk=1\n");
+    EXPECT_EQ(fs::status(ini).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST(Profile, WritesThroughSymbolicLinksAndKeepsTheFilesPermissions) {
+    TempDir dir;
+    fs::create_directory(dir.File("real"));
+    const std::string target = dir.File("real/settings.ini");
+    Put(target, "[A]\nk=1\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A relative link to a relative link.
+    fs::create_symlink("real/settings.ini", dir.File("middle.ini"));
+    fs::create_symlink("middle.ini", dir.File("a.ini"));
+    ASSERT_TRUE(WriteProfileString(dir.File("a.ini"), "A", "k", "2"));
+    EXPECT_TRUE(fs::is_symlink(dir.File("a.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("middle.ini")));
+    EXPECT_EQ(Slurp(target), "[A]\nk=2\n");
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A link to a file not made yet makes the file.
+    fs::create_symlink(dir.File("real/new.ini"), dir.File("b.ini"));
+    ASSERT_TRUE(WriteProfileString(dir.File("b.ini"), "B", "b", "1"));
+    EXPECT_TRUE(fs::is_symlink(dir.File("b.ini")));
+    EXPECT_EQ(Slurp(dir.File("real/new.ini")), "[B]\nb=1\n");
+}
+
+TEST(Profile, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directory(dir.File("folder.ini"));
+    for (const std::string& path : {fifo, dir.File("folder.ini")}) {
+        EXPECT_TRUE(ReturnsWithoutBlocking(fifo, [&] {
+            EXPECT_FALSE(ReadProfileString(path, "A", "k").has_value()) << path;
+            EXPECT_FALSE(WriteProfileString(path, "A", "k", "1")) << path;
+        })) << path;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(dir.File("folder.ini")));
 }
 
 TEST_F(SettingsTest, DefaultsWithoutAFileAndOneSaveWritesTheDocumentedFile) {
@@ -125,6 +210,20 @@ TEST_F(SettingsTest, DefaultsWithoutAFileAndOneSaveWritesTheDocumentedFile) {
               "[SPEED]\nPlaySpeed:=4\n[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
               "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=6\n[SOUND]\nPlaySoundOnStart2:=0\n"
               "SoundFile:=Marlozo.wav\n");
+}
+
+TEST_F(SettingsTest, AFifoInPlaceOfTheFileGivesTheDefaultsWithoutBlocking) {
+    ASSERT_EQ(mkfifo(Ini().c_str(), 0644), 0);
+    RunSettings.PlaySpeed = 9;
+    EXPECT_TRUE(ReturnsWithoutBlocking(Ini(), [] { LoadSettings(); }));
+    EXPECT_EQ(RunSettings.PlaySpeed, 4);
+}
+
+TEST_F(SettingsTest, ASettingsFileWithAByteOrderMarkIsReadWhole) {
+    Put(Ini(), "\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=7\r\n[GENERAL]\r\nAlwaysOnTop:=0\r\n");
+    LoadSettings();
+    EXPECT_EQ(RunSettings.PlaySpeed, 7);
+    EXPECT_FALSE(RunSettings.AlwaysOnTop);
 }
 
 TEST_F(SettingsTest, ValuesAreReadByTheLeadingIntegerRule) {

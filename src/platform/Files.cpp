@@ -1,0 +1,189 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The kernel gives up after 40 links in a row; so do we.
+constexpr int kMaxLinks = 40;
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+std::string TypeProblem(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (S_ISFIFO(st.st_mode)) return "is a FIFO, not a regular file";
+    return "not a regular file";
+}
+
+std::string Folder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of symbolic links ends at (it may not exist yet).
+bool FollowLinks(const std::string& path, std::string& target, std::string& why) {
+    target = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) return true;
+            why = ErrorText(errno);
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) return true;
+        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+            why = n < 0 ? ErrorText(errno) : "symbolic link changed while being read";
+            return false;
+        }
+        const std::string next(link.data(), static_cast<std::size_t>(n));
+        target = next.front() == '/' ? next : Folder(target) + "/" + next;
+    }
+    why = "too many symbolic links";
+    return false;
+}
+
+bool WriteAll(int fd, const std::string& bytes, std::string& why) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? ErrorText(errno) : "nothing written";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// The rename is on disk only once the folder is.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        why = errno == ENOENT ? "no such file" : ErrorText(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = TypeProblem(st);
+        return -1;
+    }
+    // Non-blocking, in case something else was put at the path since it was looked at.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = ErrorText(errno);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = TypeProblem(st);
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
+    FileRead result;
+    const int fd = OpenRegularFile(path, result.why);
+    if (fd < 0) return result;
+    struct stat st {};
+    fstat(fd, &st);
+    result.size = static_cast<std::uint64_t>(st.st_size);
+    result.bytes.resize(static_cast<std::size_t>(std::min(result.size, maxBytes)));
+    std::size_t done = 0;
+    while (done < result.bytes.size()) {
+        const ssize_t n = read(fd, result.bytes.data() + done, result.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.why = ErrorText(errno);
+            close(fd);
+            return result;
+        }
+        if (n == 0) break;  // the file shrank meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    result.bytes.resize(done);
+    close(fd);
+    result.ok = true;
+    return result;
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, std::string& why) {
+    std::string target;
+    if (!FollowLinks(path, target, why)) return false;
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) {
+            why = TypeProblem(st);
+            return false;
+        }
+        // Root may write anything; a file nobody may write is still meant to stay as it is.
+        if (access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) {
+            why = "the file is read-only";
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        why = ErrorText(errno);
+        return false;
+    }
+
+    std::string temp = target + ".tmp-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot create a file in " + Folder(target) + ": " + ErrorText(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes, why);
+    if (ok && fchmod(fd, exists ? st.st_mode & 07777 : NewFileMode()) != 0) {
+        why = ErrorText(errno);
+        ok = false;
+    }
+    if (ok && exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+        // Only root may give the file back to its owner; anyone else keeps it as theirs.
+        (void)!fchown(fd, st.st_uid, st.st_gid);
+    }
+    if (ok && fsync(fd) != 0) {
+        why = ErrorText(errno);
+        ok = false;
+    }
+    if (close(fd) != 0 && ok) {
+        why = ErrorText(errno);
+        ok = false;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        why = ErrorText(errno);
+        ok = false;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(Folder(target));
+    return true;
+}
