@@ -4,7 +4,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "app/WaveFile.h"
+#include "platform/WaveFile.h"
 #include "input/DebugLog.h"
 
 StartupSound::StartupSound() = default;

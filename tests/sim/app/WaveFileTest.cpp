@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/StartupSound.h"
-#include "app/WaveFile.h"
+#include "platform/qt/StartupSound.h"
+#include "platform/WaveFile.h"
 #include "input/DebugLog.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/WaveFile.h"
+#include "platform/WaveFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
