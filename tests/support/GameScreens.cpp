@@ -219,8 +219,9 @@ void DrawPlayButton(Bitmap& b, const GameScreenSpec& spec) {
                                Point{g.body.left, g.body.bottom}, Point{g.body.right, g.body.bottom}}) {
         if (b.Contains(corner.x, corner.y)) b.Set(corner.x, corner.y, kBackground.At(corner.x, corner.y));
     }
-    for (const PlacedPicture& p : PlayPictures(spec)) Blit(b, p);
+    // The label first: a picture moved onto it covers it.
     if (spec.playLabel) DrawPlayLabel(b, {g.body.left + Layout().playLabel.x, spec.origin.y + Layout().playLabel.y});
+    for (const PlacedPicture& p : PlayPictures(spec)) Blit(b, p);
 }
 
 std::vector<PlacedPicture> ElementPlacements(const GameScreenSpec& spec) {

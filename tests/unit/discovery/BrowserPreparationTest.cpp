@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SimSession.h"
+#include "platform/Resources.h"
 #include "support/GameScreens.h"
 
 namespace {
@@ -227,4 +228,56 @@ TEST_F(FitPageTest, ZoomResetTakesPrecedenceOverTheFit) {
     EXPECT_EQ(PageSize(), (Size{853, 600}));
 }
 
+}  // namespace
+
+namespace {
+// The home icon is looked for in the window's right strip, 55 columns wide (W - 55 to W)
+// from row 70 to row 375, allowing 15 % of its 23 × 23 pixels to be wrong: 79.
+class HomeIconStripTest : public LocateSession {
+protected:
+    static constexpr Size Window{900, 700};
+
+    bool Found(Point topLeft, int spoiled = 0) {
+        GameScreenSpec spec;
+        spec.kind = 5;
+        spec.origin = Point{200, 200};
+        spec.window = Window;
+        Bitmap screen = ComposeGameScreen(spec);
+        const Bitmap icon = LoadResourceBitmap(988);
+        int wrong = 0;
+        for (std::int32_t y = 0; y < icon.height; ++y) {
+            for (std::int32_t x = 0; x < icon.width; ++x) {
+                std::uint32_t pixel = icon.At(x, y);
+                if (wrong++ < spoiled) pixel ^= 0x808080u;
+                if (screen.Contains(topLeft.x + x, topLeft.y + y)) screen.Set(topLeft.x + x, topLeft.y + y, pixel);
+            }
+        }
+        ResetGameLocation();
+        if (window_ == NoWindow) {
+            window_ = AddGameWindow(desktop, screen);
+        } else {
+            ShowGameScreen(desktop, window_, screen);
+        }
+        Locate();
+        if (GameLocationState.FitBrowser) {
+            EXPECT_EQ(GameLocationState.HomeIconPoint, (Point{topLeft.x + 11, topLeft.y + 11}));
+        }
+        return GameLocationState.FitBrowser;
+    }
+    WindowId window_ = NoWindow;
+};
+
+TEST_F(HomeIconStripTest, FoundInTheRightStripAndNotAPixelOutside) {
+    const std::int32_t w = Window.width;
+    EXPECT_TRUE(Found({w - 55, 70})) << "first place";
+    EXPECT_TRUE(Found({w - 23, 375 - 22})) << "last place: the window's last column, row 375";
+    EXPECT_FALSE(Found({w - 56, 70})) << "a column left of the strip";
+    EXPECT_FALSE(Found({w - 55, 69})) << "a row above it";
+    EXPECT_FALSE(Found({w - 23, 376 - 22})) << "a row below it";
+}
+
+TEST_F(HomeIconStripTest, FifteenPercentOfItsPixelsMayBeWrong) {
+    EXPECT_TRUE(Found({Window.width - 40, 100}, 79));
+    EXPECT_FALSE(Found({Window.width - 40, 100}, 80));
+}
 }  // namespace
