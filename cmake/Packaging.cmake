@@ -32,6 +32,9 @@ install(TARGETS zentaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${ZEN_HELP_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zentaro/help)
 if(EXISTS ${ZEN_PRACTICE_DIR})
   install(DIRECTORY ${ZEN_PRACTICE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zentaro/practice)
+  # The page draws its screens from ../res/: the pictures and the digits' description.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zentaro/res
+          FILES_MATCHING PATTERN "*.bmp" PATTERN "*.js")
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/zentaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZEN_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)

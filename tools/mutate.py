@@ -22,8 +22,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # (name, file, text, replacement)
 MUTATIONS = [
     # Where each element is looked for, how, and at which tolerance.
-    ("element 0 rectangle 4 px right", "src/game/ScreenElements.cpp",
-     "{true, 192, 193, {-104, -35, 60, 19}, 25, false}", "{true, 192, 193, {-100, -35, 64, 19}, 25, false}"),
+    # Element 0's picture is the anchor of its screen, so its rectangle always holds it: only a
+    # rectangle cut short of the picture changes anything.
+    ("element 0 rectangle short of the tile", "src/game/ScreenElements.cpp",
+     "{true, 192, 193, {-104, -35, 60, 19}, 25, false}", "{true, 192, 193, {-104, -35, 8, 19}, 25, false}"),
     ("element 1 rectangle 4 px narrower", "src/game/ScreenElements.cpp",
      "{true, 194, 195, {-103, -19, 20, 19}, 25, false}", "{true, 194, 195, {-103, -19, 16, 19}, 25, false}"),
     ("element 3 rectangle 4 px right", "src/game/ScreenElements.cpp",
@@ -93,10 +95,12 @@ MUTATIONS = [
      "a.x + 35, a.y - 8, a.x + 140, a.y + 10", "a.x + 39, a.y - 8, a.x + 144, a.y + 10"),
     # Locating the game.
     ("anchors at tolerance 20", "src/discovery/GameLocation.cpp", "AnchorTolerance = 25;", "AnchorTolerance = 20;"),
-    ("Play edge at tolerance 30 when locating", "src/discovery/GameLocation.cpp",
+    ("Play edge at tolerance 30", "src/discovery/Anchors.h",
      "PlayButtonEdgeTolerance = 35;", "PlayButtonEdgeTolerance = 30;"),
-    ("Play edge at tolerance 30 when detecting", "src/game/ElementDetectors.cpp",
-     "PlayButtonEdgeTolerance = 35;", "PlayButtonEdgeTolerance = 30;"),
+    ("Play edge detected at tolerance 30", "src/game/ElementDetectors.cpp",
+     "    MatchTolerance = PlayButtonEdgeTolerance;", "    MatchTolerance = 30;"),
+    ("Play edge located at tolerance 30", "src/discovery/GameLocation.cpp",
+     "    MatchTolerance = PlayButtonEdgeTolerance;", "    MatchTolerance = 30;"),
     ("square around the anchor 4 px smaller", "src/discovery/GameLocation.cpp",
      "LocatedHalfSquare = 25;", "LocatedHalfSquare = 21;"),
     ("bands 4 px narrower", "src/discovery/GameLocation.cpp", "BandHalfWidth = 30;", "BandHalfWidth = 26;"),
@@ -141,6 +145,26 @@ MUTATIONS = [
     ("layout glyphs at threshold 90", "src/game/GlyphTable.cpp", "2004, 95, 0,", "2004, 90, 0,"),
     ("token glyphs at threshold 80", "src/game/GlyphTable.cpp", "2001, 75, 0,", "2001, 80, 0,"),
     # Deciding and playing.
+    ("the blue mark pressed only below element 10", "src/game/Engine.cpp",
+     "record.layoutNumber == 0 && HasX(signature, BlueMarkPosition)", "HasX(signature, BlueMarkPosition)"),
+    ("markers before the blue mark", "src/game/Engine.cpp",
+     """        if (record.layoutNumber == 0 && HasX(signature, BlueMarkPosition)) {
+            return ActionList{static_cast<std::int32_t>(BlueMarkPosition)};
+        }
+        if (!record.markerPoints.empty()) {
+            TargetPoint.Store(record.markerPoints.front());
+            return ActionList{PressTargetCode};
+        }""",
+     """        if (!record.markerPoints.empty()) {
+            TargetPoint.Store(record.markerPoints.front());
+            return ActionList{PressTargetCode};
+        }
+        if (record.layoutNumber == 0 && HasX(signature, BlueMarkPosition)) {
+            return ActionList{static_cast<std::int32_t>(BlueMarkPosition)};
+        }"""),
+    ("settings changes not counted", "src/game/Engine.cpp", """        changed = true;
+        SettingsChanged = false;""", """        SettingsChanged = false;"""),
+    ("cursor lifted 20 pixels", "src/app/ToggleAutoPlay.cpp", "CursorLift = 25;", "CursorLift = 20;"),
     ("layout 5 without a choice names no point", "src/game/Engine.cpp",
      "if (r.layoutNumber == 5) return pointNumber(ClickPointCount);", ""),
     ("target pressed 2 px from the edge", "src/game/PlayActions.cpp", "TargetMargin = 3;", "TargetMargin = 2;"),

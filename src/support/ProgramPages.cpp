@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <QDesktopServices>
 
 #include "input/DebugLog.h"
@@ -27,7 +29,11 @@ namespace {
 QUrl LocalPage(const char* relative, const QString& section) {
     const std::string path = FindProgramFile(relative);
     if (path.empty()) return {};
-    QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    // A page found through a link (the build tree links the practice game) opens where it
+    // really is, so that the pictures beside it (../res/) are found.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(error ? path : real.string()));
     if (!section.isEmpty()) url.setFragment(section);
     return url;
 }

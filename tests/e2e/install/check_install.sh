@@ -16,6 +16,33 @@ done
 [ -x "$prefix/bin/zentaro" ] || fail "bin/zentaro is not executable"
 if [ -f "$source/practice/index.html" ]; then
   [ -s "$prefix/share/zentaro/practice/index.html" ] || fail "the practice game is not installed"
+  # Every script the page loads and every picture it draws, where the page looks for them.
+  python3 - "$prefix/share/zentaro/practice" <<'PY' || fail "the practice game misses files it loads"
+import json, os, re, sys
+page = sys.argv[1]
+missing = []
+html = open(os.path.join(page, "index.html")).read()
+for src in re.findall(r'<script src="([^"]+)"', html):
+    if not os.path.isfile(os.path.join(page, src)):
+        missing.append(src)
+layout = open(os.path.join(page, "layout.js")).read()
+data = json.loads(layout[layout.index("{"):layout.rindex("}") + 1])
+ids = {data["board"]["marker"]}
+for e in data["elements"].values():
+    ids.update(e["pictures"], e.get("edgePictures", []))
+for s in data["screens"].values():
+    ids.update(s["anchors"])
+for i in ids:
+    if not os.path.isfile(os.path.join(page, "..", "res", "%d.bmp" % i)):
+        missing.append("../res/%d.bmp" % i)
+glyphs = open(os.path.join(page, "..", "res", "glyphs", "glyphs.js")).read()
+for sheet in json.loads(glyphs[glyphs.index("["):glyphs.rindex("]") + 1]):
+    if not os.path.isfile(os.path.join(page, "..", "res", "glyphs", sheet["file"])):
+        missing.append("../res/glyphs/" + sheet["file"])
+if missing:
+    print("missing: " + ", ".join(missing), file=sys.stderr)
+    sys.exit(1)
+PY
 fi
 desktop-file-validate "$prefix/share/applications/zentaro.desktop" || fail "the desktop entry is not valid"
 grep -qx 'Exec=zentaro' "$prefix/share/applications/zentaro.desktop" || fail "the desktop entry runs something else"
