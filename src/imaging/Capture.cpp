@@ -27,31 +27,43 @@ Size BitmapSize(const Bitmap& bitmap) { return {bitmap.width, bitmap.height}; }
 
 Bitmap CaptureScreenRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
                            bool* ok) {
+    Bitmap shot;
+    CaptureScreenRegionInto(shot, window, l, t, r, b, ok);
+    return shot;
+}
+
+void CaptureScreenRegionInto(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
+                             std::int32_t b, bool* ok) {
     if (ok) *ok = false;
     const Size size = RegionSize(l, t, r, b);
-    if (size.width == 0) return {};
+    if (size.width == 0) {
+        shot = Bitmap();
+        return;
+    }
     Desktop& desktop = TheDesktop();
     Rect outer;
     if (window == desktop.Root()) {
         outer = {};
     } else if (!desktop.OuterRect(window, outer)) {
-        return Bitmap(size.width, size.height);  // a gone window shows nothing
+        shot = Bitmap(size.width, size.height);  // a gone window shows nothing
+        return;
     }
     const std::int64_t x = std::int64_t{outer.left} + l;
     const std::int64_t y = std::int64_t{outer.top} + t;
-    if (x < INT32_MIN || y < INT32_MIN || x > INT32_MAX || y > INT32_MAX)
-        return Bitmap(size.width, size.height);
-
-    Bitmap shot =
-        desktop.Capture(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), size.width, size.height);
+    if (x < INT32_MIN || y < INT32_MIN || x > INT32_MAX || y > INT32_MAX) {
+        shot = Bitmap(size.width, size.height);
+        return;
+    }
+    desktop.CaptureInto(shot, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), size.width,
+                        size.height);
     if (shot.width != size.width || shot.height != size.height || !WellFormed(shot)) {
-        return Bitmap(size.width, size.height);
+        shot = Bitmap(size.width, size.height);
+        return;
     }
     if (ok) {
         const Size screen = desktop.ScreenSize();
         *ok = x >= 0 && y >= 0 && x + size.width <= screen.width && y + size.height <= screen.height;
     }
-    return shot;
 }
 
 Bitmap CopyBitmapRegion(const Bitmap& source, std::int32_t l, std::int32_t t, std::int32_t r,
@@ -86,5 +98,6 @@ void SnapshotWindow(WindowId window) {
         return;
     }
     // One column and one row more than the window, as the searches' rectangles expect.
-    WindowSnapshot = CaptureRegion(desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
+    // Each tick's copy goes into the last one's pixel block.
+    CaptureScreenRegionInto(WindowSnapshot, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
 }
