@@ -124,8 +124,22 @@ void KovoDisplay::DrawBoardPicture(Bitmap& surface) {
     const std::int32_t w = rect->right - rect->left + 1;
     const std::int32_t h = rect->bottom - rect->top + 1;
     if (w <= 0 || h <= 0) return;
+    // The surface holds the background only, the same at every paint: with the same board
+    // the layer drawn last time is the whole answer.
+    const std::uint64_t* version = pictures_.BoardPictureVersion;
+    BoardLayer& layer = boardLayer_;
+    if (version && layer.valid && layer.version == *version && layer.surface.width == surface.width &&
+        layer.surface.height == surface.height) {
+        std::copy(layer.surface.pixels.begin(), layer.surface.pixels.end(), surface.pixels.begin());
+        return;
+    }
     // Each side is only ever reduced, never enlarged, and independently of the other.
     DrawTransparentBitmapStretched(surface, BoardInset.x, BoardInset.y,
                                    std::min(w, BoardPictureMaxSize.width),
                                    std::min(h, BoardPictureMaxSize.height), *picture);
+    layer.valid = version != nullptr;
+    if (version) {
+        layer.surface = surface;
+        layer.version = *version;
+    }
 }

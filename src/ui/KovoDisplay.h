@@ -23,6 +23,9 @@ struct DisplayPictures {
     const Bitmap* BoardPicture = nullptr;
     // Where the board picture was taken from: both corners inclusive, game-window pixels.
     const Rect* BoardPictureRect = nullptr;
+    // Goes up whenever the board picture or its rectangle changes. While it stays, the
+    // board is not reduced again at each paint; without it, it always is.
+    const std::uint64_t* BoardPictureVersion = nullptr;
 };
 
 // The panel that shows the first recognised game element, or a reduced copy of the
@@ -52,10 +55,18 @@ private:
     void DrawElementPicture(Bitmap& surface, std::size_t position);
     void DrawBoardPicture(Bitmap& surface);
 
+    // The panel as drawn up to and with the board picture, and the board's version then.
+    struct BoardLayer {
+        Bitmap surface;
+        std::uint64_t version = 0;
+        bool valid = false;
+    };
+
     std::string Signature;
     Bitmap PanelBackground;
     HintMarkerList HintMarkers;
     CTransBmp MarkerPicture;
     std::array<Point, PanelElementCount> SnapshotPoints;
     DisplayPictures pictures_;
+    BoardLayer boardLayer_;
 };

@@ -117,6 +117,32 @@ TEST_F(KovoDisplayTest, BoardPictureIsReducedToAtMost210By160) {
     }
 }
 
+TEST_F(KovoDisplayTest, BoardIsDrawnAgainWhenItsVersionGoesUp) {
+    std::uint64_t version = 7;
+    DisplayPictures pictures;
+    pictures.BoardPicture = &board;
+    pictures.BoardPictureRect = &boardRect;
+    pictures.BoardPictureVersion = &version;
+    display.SetPictures(pictures);
+    display.SetSignature(Signature({}));
+    EXPECT_EQ(Grab(display).At(100, 100), BoardColour);
+
+    constexpr std::uint32_t NewColour = Rgb32(0, 0, 128);
+    board = Bitmap(644, 456, NewColour);
+    display.update();
+    EXPECT_EQ(Grab(display).At(100, 100), BoardColour);  // the same version: the layer drawn before
+    ++version;
+    display.update();
+    EXPECT_EQ(Grab(display).At(100, 100), NewColour);
+    boardRect = {0, 0, 149, 99};
+    board = Bitmap(150, 100, NewColour);
+    ++version;
+    display.update();
+    const Bitmap shown = Grab(display);
+    EXPECT_EQ(shown.At(150, 105), NewColour);
+    EXPECT_EQ(shown.At(151, 105), Background().At(151, 105));
+}
+
 TEST_F(KovoDisplayTest, TargetMarkerLandsWhereTheBoardPictureShowsIt) {
     display.SetSignature(Signature({}));
     display.SetHint({Target}, LargeBoardTarget);
