@@ -15,6 +15,8 @@
 #include "platform/x11/X11Session.h"
 
 namespace {
+constexpr int ShmBandBytes = 1 << 20;
+
 bool ServerOrderMatchesOurs(const XImage& image) {
     const int ours = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     return image.byte_order == ours;
@@ -157,13 +159,21 @@ bool ScreenGrabber::Grab(Bitmap& out, std::int32_t x, std::int32_t y, std::int32
 
 bool ScreenGrabber::Fetch(Bitmap& out, int left, int top, int w, int h, int ox, int oy) {
     if (useShm_) {
-        if (XImage* image = ShmImage(w, h)) {
-            ErrorTrap trap(x_.display);
-            const bool ok = XShmGetImage(x_.display, x_.root, image, left, top, AllPlanes);
-            if (!trap.FailedWithReplies() && ok) {
-                CopyImage(out, *image, ox, oy);
-                return true;
+        // Band by band through one small segment: a segment the size of a browser window
+        // would double the memory the window's copy takes, for a few percent of the time.
+        const int bandRows = std::clamp(ShmBandBytes / (w * 4), 1, h);
+        if (XImage* image = ShmImage(w, bandRows)) {
+            bool ok = true;
+            for (int row = 0; row < h && ok; row += bandRows) {
+                // The last band may be shorter; the request takes its height from the image.
+                image->height = std::min(bandRows, h - row);
+                ErrorTrap trap(x_.display);
+                ok = XShmGetImage(x_.display, x_.root, image, left, top + row, AllPlanes) &&
+                     !trap.FailedWithReplies();
+                if (ok) CopyImage(out, *image, ox, oy + row);
             }
+            image->height = bandRows;
+            if (ok) return true;
         }
     }
     XImage* image = nullptr;

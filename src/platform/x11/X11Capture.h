@@ -11,8 +11,8 @@
 struct X11Session;
 
 // Copies rectangles of the root window. MIT-SHM lets the server write the
-// pixels straight into our memory; one segment is kept and reused, and only
-// remade when a bigger rectangle is asked for. Plain XGetImage is the fallback.
+// pixels straight into our memory; one segment of a few rows is kept and reused,
+// and only remade when wider rows are asked for. Plain XGetImage is the fallback.
 class ScreenGrabber {
 public:
     explicit ScreenGrabber(X11Session& session);
