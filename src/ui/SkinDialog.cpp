@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -75,10 +76,15 @@ bool CSkinDialog::OnInitDialog() {
 
 bool CSkinDialog::SetStatusText(std::uint32_t slot, const char* text, bool redraw) {
     if (slot >= StatusSlotCount) return false;
-    texts_[slot] = text ? text : "";
-    if (redraw) {
+    const std::string next = text ? text : "";
+    // The same text again would paint the same pixels: the slot is repainted only when
+    // what it shows may differ from what it says.
+    stale_[slot] = stale_[slot] || next != texts_[slot];
+    texts_[slot] = next;
+    if (redraw && stale_[slot]) {
         const Rect& r = SlotRects[slot];
         update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        stale_[slot] = false;
     }
     return true;
 }
@@ -115,15 +121,20 @@ void CSkinDialog::CreateStatusFont(const char* faceName, std::int32_t pointSize,
     StatusFont = std::move(font);
 }
 
-void CSkinDialog::paintEvent(QPaintEvent*) {
-    CBufferDC dc(this);
+void CSkinDialog::paintEvent(QPaintEvent* event) {
+    // Only the part that needs it is drawn, mostly one status slot: every pixel of it
+    // comes out as a paint of the whole client area would make it.
+    const QRect area = event->rect() & rect();
+    CBufferDC dc(this, area);
     clientRect_ = {0, 0, width(), height()};
     const std::int32_t sourceTop = Expanded ? 0 : CollapseOffset;
-    CopyBlock(dc.Surface(), 0, 0, BackgroundBitmap, 0, sourceTop, clientRect_.right, clientRect_.bottom);
+    CopyBlock(dc.Surface(), 0, 0, BackgroundBitmap, area.x(), sourceTop + area.y(), area.width(), area.height());
     if (!StatusFont) CreateStatusFont("Arial", 10, false, false);
     for (std::uint32_t slot = 0; slot < StatusSlotCount; ++slot) {
-        DrawTextLine(dc.Surface(), SlotRects[slot], QString::fromStdString(texts_[slot]), *StatusFont,
-                     Rgb32(0, 0, 0));
+        const Rect& r = SlotRects[slot];
+        if (!area.intersects(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) continue;
+        const Rect shifted{r.left - area.x(), r.top - area.y(), r.right - area.x(), r.bottom - area.y()};
+        DrawTextLine(dc.Surface(), shifted, QString::fromStdString(texts_[slot]), *StatusFont, Rgb32(0, 0, 0));
     }
 }
 
