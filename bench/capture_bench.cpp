@@ -2,8 +2,8 @@
 // against a plain memcpy of the same number of bytes. Needs an X display
 // (scripts/bench.sh runs it under Xvfb); the goal is a capture within 2× of memcpy.
 // Besides the times, each reports cpu_us: the processor time one call costs, the
-// X server's part included, which a busy machine does not inflate as it does
-// the real time of two processes that wait for each other.
+// X server's part (server_us) included, which a busy machine does not inflate as
+// it does the real time of two processes that wait for each other.
 #include <benchmark/benchmark.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -50,10 +50,13 @@ pid_t ServerOf(Display* d) {
     return getsockopt(ConnectionNumber(d), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? peer.pid : 0;
 }
 
-// Processor time per iteration, ours and the server's, from the marks taken around the loop.
+// Processor time per iteration, ours and the server's together and the server's alone,
+// from the marks taken around the loop.
 void ReportCpu(benchmark::State& state, std::int64_t ownStart, std::int64_t serverStart) {
-    const double ns = static_cast<double>(OwnCpuNs() - ownStart + ServerCpuNs() - serverStart);
-    state.counters["cpu_us"] = benchmark::Counter(ns / 1000.0, benchmark::Counter::kAvgIterations);
+    const double server = static_cast<double>(ServerCpuNs() - serverStart);
+    const double own = static_cast<double>(OwnCpuNs() - ownStart);
+    state.counters["cpu_us"] = benchmark::Counter((own + server) / 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["server_us"] = benchmark::Counter(server / 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 // A mapped window showing a gradient, so that the capture copies real pixels.
