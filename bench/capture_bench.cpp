@@ -55,7 +55,8 @@ pid_t ServerOf(Display* d) {
 void ReportCpu(benchmark::State& state, std::int64_t ownStart, std::int64_t serverStart) {
     const double server = static_cast<double>(ServerCpuNs() - serverStart);
     const double own = static_cast<double>(OwnCpuNs() - ownStart);
-    state.counters["cpu_us"] = benchmark::Counter((own + server) / 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_us"] =
+        benchmark::Counter((own + server) / 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["server_us"] = benchmark::Counter(server / 1000.0, benchmark::Counter::kAvgIterations);
 }
 

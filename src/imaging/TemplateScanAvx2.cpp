@@ -15,8 +15,8 @@ struct Avx2Lanes {
     // All ones in the lanes whose pixel passes.
     static __m256i Near(const std::uint32_t* p, std::uint32_t low, std::uint32_t span) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i over = _mm256_subs_epu8(_mm256_sub_epi8(pixels, _mm256_set1_epi32(static_cast<int>(low))),
-                                              _mm256_set1_epi32(static_cast<int>(span)));
+        const __m256i below = _mm256_sub_epi8(pixels, _mm256_set1_epi32(static_cast<int>(low)));
+        const __m256i over = _mm256_subs_epu8(below, _mm256_set1_epi32(static_cast<int>(span)));
         return _mm256_cmpeq_epi32(over, _mm256_setzero_si256());
     }
     static Counts AddHits(Counts hits, const std::uint32_t* p, std::uint32_t low, std::uint32_t span) {
@@ -37,8 +37,8 @@ struct Avx2Lanes {
     static Misses NoMisses() { return _mm256_setzero_si256(); }
     static Misses AddMisses(Misses misses, const std::uint8_t* p, std::uint32_t low, std::uint32_t span) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i over = _mm256_subs_epu8(_mm256_sub_epi8(bytes, _mm256_set1_epi32(static_cast<int>(low))),
-                                              _mm256_set1_epi32(static_cast<int>(span)));
+        const __m256i below = _mm256_sub_epi8(bytes, _mm256_set1_epi32(static_cast<int>(low)));
+        const __m256i over = _mm256_subs_epu8(below, _mm256_set1_epi32(static_cast<int>(span)));
         return _mm256_adds_epu8(misses, _mm256_min_epu8(over, _mm256_set1_epi8(1)));
     }
     static bool AllAtLeast(Misses misses, std::uint8_t n) {
@@ -48,7 +48,8 @@ struct Avx2Lanes {
     // Bit k set when lane k has at most n misses.
     static std::uint32_t AtMost(Misses misses, std::uint8_t n) {
         const __m256i beyond = _mm256_subs_epu8(misses, _mm256_set1_epi8(static_cast<char>(n)));
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(beyond, _mm256_setzero_si256())));
+        const __m256i within = _mm256_cmpeq_epi8(beyond, _mm256_setzero_si256());
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(within));
     }
 };
 }  // namespace

@@ -123,8 +123,8 @@ bool KovoDisplay::Shows(std::size_t position) const {
 
 void KovoDisplay::PaintPanel(Bitmap& surface, Point origin) {
     // The panel sits over this part of the main window's background and blends into it.
-    CopyBlock(surface, 0, 0, PanelBackground, DisplayPanelOrigin.x + origin.x, DisplayPanelOrigin.y + origin.y,
-              surface.width, surface.height);
+    CopyBlock(surface, 0, 0, PanelBackground, DisplayPanelOrigin.x + origin.x,
+              DisplayPanelOrigin.y + origin.y, surface.width, surface.height);
     const Underlay underlay = CurrentUnderlay();
     drawnUnderlay_ = underlay;
     drawnMarkers_.clear();

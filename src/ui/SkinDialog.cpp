@@ -128,13 +128,15 @@ void CSkinDialog::paintEvent(QPaintEvent* event) {
     CBufferDC dc(this, area);
     clientRect_ = {0, 0, width(), height()};
     const std::int32_t sourceTop = Expanded ? 0 : CollapseOffset;
-    CopyBlock(dc.Surface(), 0, 0, BackgroundBitmap, area.x(), sourceTop + area.y(), area.width(), area.height());
+    CopyBlock(dc.Surface(), 0, 0, BackgroundBitmap, area.x(), sourceTop + area.y(), area.width(),
+              area.height());
     if (!StatusFont) CreateStatusFont("Arial", 10, false, false);
     for (std::uint32_t slot = 0; slot < StatusSlotCount; ++slot) {
         const Rect& r = SlotRects[slot];
         if (!area.intersects(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) continue;
         const Rect shifted{r.left - area.x(), r.top - area.y(), r.right - area.x(), r.bottom - area.y()};
-        DrawTextLine(dc.Surface(), shifted, QString::fromStdString(texts_[slot]), *StatusFont, Rgb32(0, 0, 0));
+        DrawTextLine(dc.Surface(), shifted, QString::fromStdString(texts_[slot]), *StatusFont,
+                     Rgb32(0, 0, 0));
     }
 }
 

@@ -255,7 +255,8 @@ bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::i
     std::size_t covering = zOrder_.size();
     for (std::size_t i = 0; i < zOrder_.size() && covering == zOrder_.size(); ++i) {
         const Window* win = Lookup(zOrder_[i]);
-        if (win && win->spec.visible && !win->spec.minimised && Contains(win->spec.outer, visible)) covering = i;
+        if (win && win->spec.visible && !win->spec.minimised && Contains(win->spec.outer, visible))
+            covering = i;
     }
     if (covering == zOrder_.size()) FillRect(out, onScreen, wallpaper_);
     std::vector<WindowId> backToFront;

@@ -195,10 +195,14 @@ TEST_P(CrossCheck, LenientSearchOfLargePicturesKeepsTheBudgetExactly) {
             std::shuffle(order.begin(), order.end(), rng);
             const std::int32_t x0 = Pick(0, picture.width - w), y0 = Pick(0, picture.height - h);
             for (std::int32_t k = 0; k < w * h; ++k) {
-                std::uint32_t p = templ.pixels[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
-                if (k < misses) p = Push(p, channel == 3 ? Pick(0, 2) : channel, std::min(tolerance, 254) + 1);
-                else if (Pick(0, 1)) p = Push(p, Pick(0, 2), Pick(0, tolerance));
                 const std::int32_t at = order[static_cast<std::size_t>(k)];
+                std::uint32_t p = templ.pixels[static_cast<std::size_t>(at)];
+                if (k < misses) {
+                    const int pushed = channel == 3 ? Pick(0, 2) : channel;
+                    p = Push(p, pushed, std::min(tolerance, 254) + 1);
+                } else if (Pick(0, 1)) {
+                    p = Push(p, Pick(0, 2), Pick(0, tolerance));
+                }
                 picture.Set(x0 + at % w, y0 + at / w, p);
             }
         }

@@ -319,7 +319,8 @@ TEST_F(KovoDisplayTest, PaintOfAPartGivesThePixelsOfAWholePaint) {
                                  QRect(0, 0, 40, 30), QRect(50, 70, 60, 50), QRect(150, 120, 61, 58)}) {
             QImage image(area.size(), QImage::Format_RGB32);
             display.render(&image, QPoint(), QRegion(area));  // paint 3 (and 5...): drawn again
-            EXPECT_EQ(ImageToBitmap(image).pixels, Block(whole, area.x(), area.y(), area.width(), area.height()).pixels)
+            const Bitmap expected = Block(whole, area.x(), area.y(), area.width(), area.height());
+            EXPECT_EQ(ImageToBitmap(image).pixels, expected.pixels)
                 << signature << " at " << area.x() << "," << area.y();
             Grab(display);
         }

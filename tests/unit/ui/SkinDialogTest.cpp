@@ -153,8 +153,8 @@ TEST_F(SkinDialogTest, PaintOfOneSlotGivesThePixelsOfAWholePaint) {
         QImage image(area.size(), QImage::Format_RGB32);
         image.fill(Qt::magenta);
         dialog.render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
-        EXPECT_EQ(ImageToBitmap(image).pixels, Block(whole, area.x(), area.y(), area.width(), area.height()).pixels)
-            << "slot " << slot;
+        const Bitmap expected = Block(whole, area.x(), area.y(), area.width(), area.height());
+        EXPECT_EQ(ImageToBitmap(image).pixels, expected.pixels) << "slot " << slot;
     }
 }
 
