@@ -1,13 +1,19 @@
 // Screen capture of a 1280 × 800 window through MIT-SHM and through XGetImage,
 // against a plain memcpy of the same number of bytes. Needs an X display
 // (scripts/bench.sh runs it under Xvfb); the goal is a capture within 2× of memcpy.
+// Besides the times, each reports cpu_us: the processor time one call costs, the
+// X server's part (server_us) included, which a busy machine does not inflate as
+// it does the real time of two processes that wait for each other.
 #include <benchmark/benchmark.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,6 +28,37 @@ constexpr std::size_t Bytes = std::size_t{Width} * Height * 4;
 
 X11Desktop* gDesktop = nullptr;
 Rect gClient;
+pid_t gServer = 0;
+
+std::int64_t OwnCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// Nanoseconds the X server has run so far; 0 when it cannot be read.
+std::int64_t ServerCpuNs() {
+    std::ifstream in("/proc/" + std::to_string(gServer) + "/schedstat");
+    std::int64_t ns = 0;
+    return gServer > 0 && in >> ns ? ns : 0;
+}
+
+// The X server at the other end of the connection.
+pid_t ServerOf(Display* d) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(ConnectionNumber(d), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? peer.pid : 0;
+}
+
+// Processor time per iteration, ours and the server's together and the server's alone,
+// from the marks taken around the loop.
+void ReportCpu(benchmark::State& state, std::int64_t ownStart, std::int64_t serverStart) {
+    const double server = static_cast<double>(ServerCpuNs() - serverStart);
+    const double own = static_cast<double>(OwnCpuNs() - ownStart);
+    state.counters["cpu_us"] =
+        benchmark::Counter((own + server) / 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["server_us"] = benchmark::Counter(server / 1000.0, benchmark::Counter::kAvgIterations);
+}
 
 // A mapped window showing a gradient, so that the capture copies real pixels.
 bool ShowWindow(Display* d) {
@@ -63,10 +100,15 @@ void Capture(benchmark::State& state, bool shm) {
         state.SkipWithError("MIT-SHM is not available");
         return;
     }
+    // As each tick's window snapshot does: into the last capture's pixel block.
+    Bitmap b;
+    const std::int64_t own = OwnCpuNs(), server = ServerCpuNs();
     for (auto _ : state) {
-        Bitmap b = gDesktop->Capture(gClient.left, gClient.top, Width, Height);
+        gDesktop->CaptureInto(b, gClient.left, gClient.top, Width, Height);
         benchmark::DoNotOptimize(b.pixels.data());
+        benchmark::ClobberMemory();
     }
+    ReportCpu(state, own, server);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes));
 }
 
@@ -75,30 +117,19 @@ void BM_CaptureGetImage(benchmark::State& state) { Capture(state, false); }
 
 void BM_Memcpy(benchmark::State& state) {
     std::vector<std::uint32_t> from(Bytes / 4, 0x123456), to(Bytes / 4);
+    const std::int64_t own = OwnCpuNs();
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), Bytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes));
-}
-
-// What any capture answering a fresh Bitmap pays at least: the new block and one copy.
-void BM_MemcpyIntoNewBitmap(benchmark::State& state) {
-    std::vector<std::uint32_t> from(Bytes / 4, 0x123456);
-    for (auto _ : state) {
-        Bitmap b(Width, Height);
-        std::memcpy(b.pixels.data(), from.data(), Bytes);
-        benchmark::DoNotOptimize(b.pixels.data());
-        benchmark::ClobberMemory();
-    }
+    ReportCpu(state, own, ServerCpuNs());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes));
 }
 
 BENCHMARK(BM_CaptureShm)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CaptureGetImage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_MemcpyIntoNewBitmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +145,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     gDesktop = desktop.get();
+    gServer = ServerOf(client);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // Template search over a browser-sized picture: ten 17 × 17 templates that are
-// not in it, at tolerance 25, exact and lenient (10 %).
+// not in it, at tolerance 25, exact and lenient (10 %); the lenient search also on
+// the plain SSE2 path alone, which processors without AVX2 take.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "imaging/Search.h"
+#include "imaging/TemplateScan.h"
 
 namespace {
 
@@ -59,8 +61,9 @@ std::vector<Bitmap> AbsentTemplates() {
 }
 
 template <bool Lenient>
-void SearchTen(benchmark::State& state, const Bitmap& picture) {
+void SearchTen(benchmark::State& state, const Bitmap& picture, ScanPath path = ScanPath::Widest) {
     const std::vector<Bitmap> templates = AbsentTemplates();
+    UseScanPath(path);
     MatchTolerance = 25;
     for (auto _ : state) {
         for (const Bitmap& templ : templates) {
@@ -72,6 +75,7 @@ void SearchTen(benchmark::State& state, const Bitmap& picture) {
         }
     }
     MatchTolerance = 0;
+    UseScanPath(ScanPath::Widest);
 }
 
 const Bitmap& Noise() {
@@ -87,11 +91,15 @@ void BM_ExactTenAbsent_Noise(benchmark::State& state) { SearchTen<false>(state, 
 void BM_ExactTenAbsent_GameLike(benchmark::State& state) { SearchTen<false>(state, GameLike()); }
 void BM_LenientTenAbsent_Noise(benchmark::State& state) { SearchTen<true>(state, Noise()); }
 void BM_LenientTenAbsent_GameLike(benchmark::State& state) { SearchTen<true>(state, GameLike()); }
+void BM_LenientTenAbsent_Noise_Plain(benchmark::State& state) {
+    SearchTen<true>(state, Noise(), ScanPath::Plain);
+}
 
 BENCHMARK(BM_ExactTenAbsent_Noise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactTenAbsent_GameLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LenientTenAbsent_Noise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LenientTenAbsent_GameLike)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LenientTenAbsent_Noise_Plain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -70,6 +70,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
         pictures.ElementSnapshots[i] = &ElementSnapshots[i];
     pictures.BoardPicture = &BoardPicture;
     pictures.BoardPictureRect = &BoardPictureRect;
+    pictures.BoardPictureVersion = &BoardPictureVersion;
     display.SetPictures(pictures);
     display.show();
 

@@ -36,6 +36,10 @@ public:
     Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override {
         return inner_.Capture(x, y, width, height);
     }
+    bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height) override {
+        return inner_.CaptureInto(out, x, y, width, height);
+    }
     Size ScreenSize() override { return inner_.ScreenSize(); }
     Point CursorPos() override { return inner_.CursorPos(); }
     void SetCursorPos(Point screen) override { inner_.SetCursorPos(screen); }

@@ -82,8 +82,11 @@ ScreenSignature GameScreen::BuildSignature() {
 }
 
 void GameScreen::CaptureBoardPicture(const Rect& rect) {
+    const bool moved = rect != BoardPictureRect;
     BoardPictureRect = rect;
-    BoardPicture = CaptureRegion(gameWindow, rect.left, rect.top, rect.right, rect.bottom);
+    // Into the last picture's block, which tells whether anything is new.
+    if (CaptureRegionInto(BoardPicture, gameWindow, rect.left, rect.top, rect.right, rect.bottom) || moved)
+        ++BoardPictureVersion;
 }
 
 void GameScreen::SnapshotElements(const ScreenSignature& signature) {

@@ -5,6 +5,7 @@ bool FastPace = false;
 std::array<Bitmap, ScreenElementCount> ElementSnapshots;
 Bitmap BoardPicture;
 Rect BoardPictureRect;
+std::uint64_t BoardPictureVersion = 0;
 
 void ResetScreenState() {
     KeptSignature.clear();
@@ -12,4 +13,5 @@ void ResetScreenState() {
     ElementSnapshots = {};
     BoardPicture = Bitmap{};
     BoardPictureRect = Rect{};
+    ++BoardPictureVersion;  // never back: an old count must not stand for the new picture
 }

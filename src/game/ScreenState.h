@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "game/ScreenSignature.h"
 #include "platform/Bitmap.h"
@@ -18,6 +19,9 @@ extern std::array<Bitmap, ScreenElementCount> ElementSnapshots;
 // The board area at the latest board-screen build and where it was taken from.
 extern Bitmap BoardPicture;
 extern Rect BoardPictureRect;
+// Goes up whenever BoardPicture or BoardPictureRect changes, so that the panel draws
+// its reduced copy of the board again only then.
+extern std::uint64_t BoardPictureVersion;
 
 // Everything above back to how the program starts.
 void ResetScreenState();

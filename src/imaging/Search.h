@@ -29,10 +29,19 @@ void DrawOutline(Bitmap& bitmap, std::int32_t l, std::int32_t t, std::int32_t r,
 // ok tells whether every pixel came from the screen.
 Bitmap CaptureScreenRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
                            bool* ok = nullptr);
+// The same into `shot`, reusing its pixel block.
+void CaptureScreenRegionInto(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
+                             std::int32_t b, bool* ok = nullptr);
 // (r − l + 1) × (b − t + 1) pixels of the source from (l, t); what lies outside the source is black.
 Bitmap CopyBitmapRegion(const Bitmap& source, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
 // From the screen for the desktop window, otherwise cut out of WindowSnapshot.
 Bitmap CaptureRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
+// The same two into `out`, reusing its pixel block. They answer false only when `out`
+// is known to hold the very picture it held before (a copy of the screen always may not).
+bool CopyBitmapRegionInto(Bitmap& out, const Bitmap& source, std::int32_t l, std::int32_t t, std::int32_t r,
+                          std::int32_t b);
+bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
+                       std::int32_t b);
 void SnapshotWindow(WindowId window);
 
 bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point);

@@ -1,174 +1,240 @@
 #include "imaging/TemplateScan.h"
 
-#include <bit>
+#include <vector>
 
 #include "imaging/PixelTest.h"
+#include "imaging/ScanKernel.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace {
-// Four neighbouring picture pixels tested against one template pixel at a time:
-// one lane per candidate position, so four positions advance together.
-#if defined(__SSE2__)
-class Lanes4 {
-public:
-    explicit Lanes4(std::int32_t tolerance)
-        : tolerance_(_mm_set1_epi8(static_cast<char>(tolerance))), channels_(_mm_set1_epi32(0x00FFFFFF)) {}
-
-    // Bit k set when pixel p[k] is near the colour.
-    int NearMask(const std::uint32_t* p, std::uint32_t colour) const {
-        return _mm_movemask_ps(_mm_castsi128_ps(Near(p, colour)));
-    }
-
-    // Mismatch counts of four positions, x .. x + 3.
-    struct Counts {
-        __m128i value = _mm_setzero_si128();
-    };
-    void AddMisses(Counts& counts, const std::uint32_t* p, std::uint32_t colour) const {
-        counts.value = _mm_add_epi32(counts.value, _mm_andnot_si128(Near(p, colour), _mm_set1_epi32(1)));
-    }
-    static int OverMask(const Counts& counts, std::int32_t budget) {
-        return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(counts.value, _mm_set1_epi32(budget))));
-    }
-
-private:
-    // All ones in the lanes whose pixel is near the colour.
-    __m128i Near(const std::uint32_t* p, std::uint32_t colour) const {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i ref = _mm_set1_epi32(static_cast<int>(colour));
-        const __m128i diff =
-            _mm_and_si128(_mm_or_si128(_mm_subs_epu8(pixels, ref), _mm_subs_epu8(ref, pixels)), channels_);
-        const __m128i within = _mm_cmpeq_epi8(_mm_max_epu8(diff, tolerance_), tolerance_);
-        return _mm_cmpeq_epi32(within, _mm_set1_epi32(-1));
-    }
-
-    __m128i tolerance_;
-    __m128i channels_;
-};
-#else
-class Lanes4 {
-public:
-    explicit Lanes4(std::int32_t tolerance) : tolerance_(tolerance) {}
-    int NearMask(const std::uint32_t* p, std::uint32_t colour) const {
-        int mask = 0;
-        for (int k = 0; k < 4; ++k) mask |= PixelsNear(p[k], colour, tolerance_) ? 1 << k : 0;
-        return mask;
-    }
-    struct Counts {
-        std::int32_t value[4] = {};
-    };
-    void AddMisses(Counts& counts, const std::uint32_t* p, std::uint32_t colour) const {
-        for (int k = 0; k < 4; ++k) counts.value[k] += PixelsNear(p[k], colour, tolerance_) ? 0 : 1;
-    }
-    static int OverMask(const Counts& counts, std::int32_t budget) {
-        int mask = 0;
-        for (int k = 0; k < 4; ++k) mask |= counts.value[k] > budget ? 1 << k : 0;
-        return mask;
-    }
-
-private:
-    std::int32_t tolerance_;
-};
+#if defined(__x86_64__) || defined(__i386__)
+// The same scan eight lanes wide; only called where the processor has AVX2.
+bool ScanTemplateAvx2(ScanJob& job);
 #endif
 
-class Scanner {
-public:
-    Scanner(const Bitmap& picture, const Bitmap& templ, std::int32_t tolerance, std::int32_t budget)
-        : picture_(picture),
-          templ_(templ),
-          tolerance_(tolerance),
-          budget_(budget),
-          lanes_(tolerance),
-          lastX_(picture.width - templ.width) {}
-
-    bool Find(Point& topLeft) const {
-        const std::uint32_t first = templ_.At(0, 0);
-        for (std::int32_t y = 0; y <= picture_.height - templ_.height; ++y) {
-            const std::uint32_t* row = picture_.Row(y);
-            for (std::int32_t x = 0; x <= lastX_;) {
-                // Without a budget the template's first pixel must pass, so skip straight to where it does.
-                if (budget_ == 0 && (x = NextNear(row, x, first)) > lastX_) break;
-                if (x + 3 <= lastX_) {
-                    if (const int hits = MatchMask4(x, y)) {
-                        topLeft = {x + std::countr_zero(static_cast<unsigned>(hits)), y};
-                        return true;
-                    }
-                    x += 4;
-                } else {
-                    if (MatchesAt(x, y)) {
-                        topLeft = {x, y};
-                        return true;
-                    }
-                    ++x;
-                }
-            }
-        }
-        return false;
+namespace {
+#if defined(__SSE2__)
+// Four positions at a time: every x86-64 processor has SSE2.
+struct PlainLanes {
+    static constexpr int Count = 4;
+    using Counts = __m128i;
+    static Counts Zero() { return _mm_setzero_si128(); }
+    // All ones in the lanes whose pixel passes.
+    static __m128i Near(const std::uint32_t* p, std::uint32_t low, std::uint32_t span) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i over = _mm_subs_epu8(_mm_sub_epi8(pixels, _mm_set1_epi32(static_cast<int>(low))),
+                                           _mm_set1_epi32(static_cast<int>(span)));
+        return _mm_cmpeq_epi32(over, _mm_setzero_si128());
+    }
+    static Counts AddHits(Counts hits, const std::uint32_t* p, std::uint32_t low, std::uint32_t span) {
+        return _mm_sub_epi32(hits, Near(p, low, span));
+    }
+    static int NearMask(const std::uint32_t* p, std::uint32_t low, std::uint32_t span) {
+        return _mm_movemask_ps(_mm_castsi128_ps(Near(p, low, span)));
+    }
+    // Bit k set when lane k has at least `floor` hits.
+    static int AtLeast(Counts hits, std::int32_t floor) {
+        const __m128i below = _mm_cmpgt_epi32(_mm_set1_epi32(floor), hits);
+        return ~_mm_movemask_ps(_mm_castsi128_ps(below)) & 0xF;
     }
 
-private:
-    // The first x from `from` on (up to lastX_) whose pixel is near the colour; past lastX_ when none.
-    std::int32_t NextNear(const std::uint32_t* row, std::int32_t from, std::uint32_t colour) const {
-        for (; from + 3 <= lastX_; from += 4) {
-            if (const int mask = lanes_.NearMask(row + from, colour))
-                return from + std::countr_zero(static_cast<unsigned>(mask));
-        }
-        for (; from <= lastX_; ++from) {
-            if (PixelsNear(row[from], colour, tolerance_)) return from;
-        }
-        return from;
+    // Sixteen positions at a time on one channel: a miss count per byte lane.
+    static constexpr int ByteCount = 16;
+    using Misses = __m128i;
+    static Misses NoMisses() { return _mm_setzero_si128(); }
+    static Misses AddMisses(Misses misses, const std::uint8_t* p, std::uint32_t low, std::uint32_t span) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i over = _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi32(static_cast<int>(low))),
+                                           _mm_set1_epi32(static_cast<int>(span)));
+        return _mm_adds_epu8(misses, _mm_min_epu8(over, _mm_set1_epi8(1)));
+    }
+    static bool AllAtLeast(Misses misses, std::uint8_t n) {
+        const __m128i short_of = _mm_subs_epu8(_mm_set1_epi8(static_cast<char>(n)), misses);
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(short_of, _mm_setzero_si128())) == 0xFFFF;
+    }
+    // Bit k set when lane k has at most n misses.
+    static std::uint32_t AtMost(Misses misses, std::uint8_t n) {
+        const __m128i beyond = _mm_subs_epu8(misses, _mm_set1_epi8(static_cast<char>(n)));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
+    }
+};
+#else
+struct PlainLanes {
+    static constexpr int Count = 4;
+    struct Counts {
+        std::int32_t value[4];
+    };
+    static Counts Zero() { return {}; }
+    static Counts AddHits(Counts hits, const std::uint32_t* p, std::uint32_t low, std::uint32_t span) {
+        for (int k = 0; k < 4; ++k) hits.value[k] += NearOne(p[k], low, span) ? 1 : 0;
+        return hits;
+    }
+    static int NearMask(const std::uint32_t* p, std::uint32_t low, std::uint32_t span) {
+        int mask = 0;
+        for (int k = 0; k < 4; ++k) mask |= NearOne(p[k], low, span) ? 1 << k : 0;
+        return mask;
+    }
+    static int AtLeast(Counts hits, std::int32_t floor) {
+        int mask = 0;
+        for (int k = 0; k < 4; ++k) mask |= hits.value[k] >= floor ? 1 << k : 0;
+        return mask;
     }
 
-    // Bit k set when position (x + k, y) is within the budget.
-    int MatchMask4(std::int32_t x, std::int32_t y) const {
-        Lanes4::Counts counts;
-        for (std::int32_t j = 0; j < templ_.height; ++j) {
-            const std::uint32_t* p = picture_.Row(y + j) + x;
-            const std::uint32_t* t = templ_.Row(j);
-            for (std::int32_t i = 0; i < templ_.width; ++i) {
-                lanes_.AddMisses(counts, p + i, t[i]);
-                if (Lanes4::OverMask(counts, budget_) == 0xF) return 0;
-            }
+    static constexpr int ByteCount = 4;
+    struct Misses {
+        std::uint8_t value[4];
+    };
+    static Misses NoMisses() { return {}; }
+    static Misses AddMisses(Misses misses, const std::uint8_t* p, std::uint32_t low, std::uint32_t span) {
+        for (int k = 0; k < 4; ++k) {
+            const auto d = static_cast<std::uint8_t>(p[k] - static_cast<std::uint8_t>(low));
+            if (d > static_cast<std::uint8_t>(span) && misses.value[k] < 255) ++misses.value[k];
         }
-        return ~Lanes4::OverMask(counts, budget_) & 0xF;
+        return misses;
     }
-
-    bool MatchesAt(std::int32_t x, std::int32_t y) const {
-        std::int32_t misses = 0;
-        for (std::int32_t j = 0; j < templ_.height; ++j) {
-            const std::uint32_t* p = picture_.Row(y + j) + x;
-            const std::uint32_t* t = templ_.Row(j);
-            for (std::int32_t i = 0; i < templ_.width; ++i) {
-                if (!PixelsNear(p[i], t[i], tolerance_) && ++misses > budget_) return false;
-            }
+    static bool AllAtLeast(Misses misses, std::uint8_t n) {
+        for (int k = 0; k < 4; ++k) {
+            if (misses.value[k] < n) return false;
         }
         return true;
     }
-
-    const Bitmap& picture_;
-    const Bitmap& templ_;
-    std::int32_t tolerance_;
-    std::int32_t budget_;
-    Lanes4 lanes_;
-    std::int32_t lastX_;
+    static std::uint32_t AtMost(Misses misses, std::uint8_t n) {
+        std::uint32_t mask = 0;
+        for (int k = 0; k < 4; ++k) mask |= misses.value[k] <= n ? 1u << k : 0u;
+        return mask;
+    }
 };
+#endif
+
+ScanPath gPath = ScanPath::Widest;
+
+using WideScan = bool (*)(ScanJob&);
+
+// The widest scan this processor runs, asked of the processor once; null when the plain one is all.
+WideScan Widest() {
+    static const WideScan widest = []() -> WideScan {
+#if defined(__x86_64__) || defined(__i386__)
+        if (__builtin_cpu_supports("avx2")) return ScanTemplateAvx2;
+#endif
+        return nullptr;
+    }();
+    return widest;
+}
+
+// What one scan works from, kept between scans so that repeated searches allocate nothing.
+struct Scratch {
+    std::vector<std::uint32_t> low, span, greenLow, greenSpan;
+    std::vector<std::ptrdiff_t> offsets;
+    std::vector<std::uint8_t> greenPlane;
+};
+
+void Offsets(const Bitmap& templ, std::int32_t pictureWidth, std::vector<std::ptrdiff_t>& offsets) {
+    offsets.resize(templ.pixels.size());
+    std::size_t k = 0;
+    for (std::int32_t j = 0; j < templ.height; ++j) {
+        for (std::int32_t i = 0; i < templ.width; ++i) offsets[k++] = std::ptrdiff_t{j} * pictureWidth + i;
+    }
+}
+
+// Each template pixel's bounds under the tolerance (see ScanKernel.h), and its green ones.
+void Bounds(const Bitmap& templ, std::int32_t tolerance, Scratch& s) {
+    const std::size_t n = templ.pixels.size();
+    s.low.resize(n);
+    s.span.resize(n);
+    s.greenLow.resize(n);
+    s.greenSpan.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::uint32_t low = 0, span = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::int32_t c = static_cast<std::int32_t>((templ.pixels[k] >> shift) & 0xFF);
+            const std::int32_t from = c - tolerance < 0 ? 0 : c - tolerance;
+            const std::int32_t to = c + tolerance > 255 ? 255 : c + tolerance;
+            low |= static_cast<std::uint32_t>(from) << shift;
+            span |= static_cast<std::uint32_t>(to - from) << shift;
+        }
+        s.low[k] = low;
+        s.span[k] = span;
+        s.greenLow[k] = ((low >> 8) & 0xFF) * 0x01010101u;
+        s.greenSpan[k] = ((span >> 8) & 0xFF) * 0x01010101u;
+    }
+}
+
+void GreenPlane(const Bitmap& picture, std::vector<std::uint8_t>& plane) {
+    plane.resize(picture.pixels.size());
+    const std::uint32_t* from = picture.pixels.data();
+    std::uint8_t* to = plane.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: each green byte moved to the bottom of its lane, then packed.
+    const auto green = [from](std::size_t at) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        return _mm_srli_epi32(_mm_slli_epi32(p, 16), 24);
+    };
+    for (; i + 16 <= plane.size(); i += 16) {
+        const __m128i low = _mm_packs_epi32(green(i), green(i + 4));
+        const __m128i high = _mm_packs_epi32(green(i + 8), green(i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < plane.size(); ++i) to[i] = static_cast<std::uint8_t>(from[i] >> 8);
+}
+
+// The green filter pays for its plane only where a lenient search has many positions.
+bool WorthAGreenPlane(const Bitmap& picture, const Bitmap& templ, std::int32_t budget) {
+    const std::int64_t positions = static_cast<std::int64_t>(picture.width - templ.width + 1) *
+                                   (picture.height - templ.height + 1);
+    return budget >= 1 && budget <= 254 && positions >= 4096;
+}
 }  // namespace
+
+void UseScanPath(ScanPath path) { gPath = path; }
+
+bool WideScanAvailable() { return Widest() != nullptr; }
 
 bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t tolerance, std::int32_t budget,
                   Point& topLeft) {
     if (!WellFormed(picture) || !WellFormed(templ)) return false;
     if (templ.width > picture.width || templ.height > picture.height) return false;
     if (budget < 0) budget = 0;
-    if (tolerance < 0) {
-        // No pixel can pass: only a budget covering the whole template lets the first position match.
-        if (static_cast<std::int64_t>(templ.width) * templ.height > budget) return false;
+    const std::int64_t pixels = static_cast<std::int64_t>(templ.width) * templ.height;
+    // A budget covering the whole template lets the first position match whatever it shows;
+    // with a negative tolerance no pixel passes, so nothing less will do.
+    if (pixels <= budget) {
         topLeft = {0, 0};
         return true;
     }
+    if (tolerance < 0) return false;
     if (tolerance > 255) tolerance = 255;
-    return Scanner(picture, templ, tolerance, budget).Find(topLeft);
+
+    static thread_local Scratch scratch;
+    Bounds(templ, tolerance, scratch);
+    Offsets(templ, picture.width, scratch.offsets);
+    const bool green = WorthAGreenPlane(picture, templ, budget);
+    if (green) GreenPlane(picture, scratch.greenPlane);
+    ScanJob job{picture.pixels.data(),
+                picture.width,
+                picture.height,
+                scratch.low.data(),
+                scratch.span.data(),
+                scratch.offsets.data(),
+                green ? scratch.greenPlane.data() : nullptr,
+                scratch.greenLow.data(),
+                scratch.greenSpan.data(),
+                templ.width,
+                templ.height,
+                budget,
+                0,
+                0};
+    bool found = false;
+    if (gPath == ScanPath::Widest && Widest()) {
+        found = Widest()(job);
+    } else {
+        found = green ? BlockScan<PlainLanes>(job).FindLenient() : BlockScan<PlainLanes>(job).Find();
+    }
+    if (found) topLeft = {job.foundX, job.foundY};
+    return found;
 }
 
 bool ScanTemplatePaletted(const CxImage& picture, const CxImage& templ, Point& topLeft) {

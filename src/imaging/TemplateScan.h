@@ -14,3 +14,11 @@ bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t toler
                   Point& topLeft);
 // Paletted images: exact colour equality, first differing pixel abandons the position.
 bool ScanTemplatePaletted(const CxImage& picture, const CxImage& templ, Point& topLeft);
+
+// Which processor extensions ScanTemplate may use: the widest the processor has
+// (AVX2, checked at run time), or only the plain SSE2 path that every x86-64
+// processor has. Both give the same answers; tests hold them to that.
+enum class ScanPath { Widest, Plain };
+void UseScanPath(ScanPath path);
+// Whether this processor has a path wider than the plain one.
+bool WideScanAvailable();

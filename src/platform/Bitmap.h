@@ -18,6 +18,16 @@ struct Bitmap {
         : width(w > 0 ? w : 0), height(h > 0 ? h : 0),
           pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
 
+    // Makes this a w × h picture without giving up its pixel block: a block big
+    // enough is reused as it is, so the pixels are then stale until written.
+    void SetSize(std::int32_t w, std::int32_t h) {
+        w = w > 0 ? w : 0;
+        h = h > 0 ? h : 0;
+        pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        width = w;
+        height = h;
+    }
+
     bool IsNull() const { return width <= 0 || height <= 0; }
     explicit operator bool() const { return !IsNull(); }
 

@@ -55,6 +55,14 @@ public:
 
     // A copy of the screen rectangle; parts off the screen are black.
     virtual Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) = 0;
+    // The same copy written into `out`, whose pixel block is reused when it is big
+    // enough, so that repeated captures of one size allocate nothing. Where Capture
+    // answers no bitmap, `out` becomes null and the answer is false.
+    virtual bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
+        out = Capture(x, y, width, height);
+        return !out.IsNull();
+    }
     virtual Size ScreenSize() = 0;
 
     virtual Point CursorPos() = 0;

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QRect>
 #include <QWidget>
 
 #include "game/ScreenSignature.h"
@@ -24,6 +26,9 @@ struct DisplayPictures {
     const Bitmap* BoardPicture = nullptr;
     // Where the board picture was taken from: both corners inclusive, game-window pixels.
     const Rect* BoardPictureRect = nullptr;
+    // Goes up whenever the board picture or its rectangle changes. While it stays, the
+    // board is not reduced again at each paint; without it, it always is.
+    const std::uint64_t* BoardPictureVersion = nullptr;
 };
 
 // The panel that shows the first recognised game element, or a reduced copy of the
@@ -47,11 +52,30 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // One paint's picture, drawn into a surface of the panel's size.
-    void PaintPanel(Bitmap& surface);
+    // One paint's picture, drawn into a surface that covers the panel from `origin` on.
+    void PaintPanel(Bitmap& surface, Point origin);
     bool Shows(std::size_t position) const;
-    void DrawElementPicture(Bitmap& surface, std::size_t position);
-    void DrawBoardPicture(Bitmap& surface);
+    // What a paint now draws under the markers: nothing (no signature), the picture of one
+    // element, present or not, or the board picture of one version.
+    struct Underlay {
+        int element = -2;  // -2: nothing, -1: the board
+        bool picture = false;
+        std::uint64_t version = 0;
+        friend bool operator==(const Underlay&, const Underlay&) = default;
+    };
+    Underlay CurrentUnderlay() const;
+    void DrawElementPicture(Bitmap& surface, Point origin, std::size_t position);
+    void DrawBoardPicture(Bitmap& surface, Point origin);
+    // Invalidates the whole panel when what lies under the markers may differ from what the
+    // last paint drew, otherwise only the markers drawn then and those the next may draw.
+    void Invalidate(bool picturesChanged);
+
+    // The panel as drawn up to and with the board picture, and the board's version then.
+    struct BoardLayer {
+        Bitmap surface;
+        std::uint64_t version = 0;
+        bool valid = false;
+    };
 
     std::string Signature;
     Bitmap PanelBackground;
@@ -59,4 +83,8 @@ private:
     CTransBmp MarkerPicture;
     std::array<Point, PanelElementCount> SnapshotPoints;
     DisplayPictures pictures_;
+    BoardLayer boardLayer_;
+    // What the last paint drew under the markers, and where it drew the marker picture.
+    std::optional<Underlay> drawnUnderlay_;
+    std::vector<QRect> drawnMarkers_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -100,10 +101,15 @@ void CSkinDialog::PlaceButtons() {
 
 bool CSkinDialog::SetStatusText(std::uint32_t slot, const char* text, bool redraw) {
     if (slot >= StatusSlotCount) return false;
-    texts_[slot] = text ? text : "";
-    if (redraw) {
+    const std::string next = text ? text : "";
+    // The same text again would paint the same pixels: the slot is repainted only when
+    // what it shows may differ from what it says.
+    stale_[slot] = stale_[slot] || next != texts_[slot];
+    texts_[slot] = next;
+    if (redraw && stale_[slot]) {
         const Rect& r = SlotRects[slot];
         update(QRect(r.left, r.top + clientTop_, r.right - r.left, r.bottom - r.top));
+        stale_[slot] = false;
     }
     return true;
 }
@@ -140,14 +146,22 @@ void CSkinDialog::CreateStatusFont(const char* faceName, std::int32_t pointSize,
     StatusFont = std::move(font);
 }
 
-void CSkinDialog::paintEvent(QPaintEvent*) {
+void CSkinDialog::paintEvent(QPaintEvent* event) {
+    // Only the part that needs it is drawn, mostly one status slot: every pixel of it
+    // comes out as a paint of the whole skin would make it. The skin begins below the menu bar.
     clientRect_ = {0, 0, width(), height() - clientTop_};
-    CBufferDC dc(this, QRect(0, clientTop_, clientRect_.right, clientRect_.bottom));
+    const QRect area = event->rect() & QRect(0, clientTop_, clientRect_.right, clientRect_.bottom);
+    CBufferDC dc(this, area);
     const std::int32_t sourceTop = Expanded ? 0 : CollapseOffset;
-    CopyBlock(dc.Surface(), 0, 0, BackgroundBitmap, 0, sourceTop, clientRect_.right, clientRect_.bottom);
+    const QRect inSkin = area.translated(0, -clientTop_);
+    CopyBlock(dc.Surface(), 0, 0, BackgroundBitmap, inSkin.x(), sourceTop + inSkin.y(), inSkin.width(),
+              inSkin.height());
     if (!StatusFont) CreateStatusFont("Arial", 10, false, false);
     for (std::uint32_t slot = 0; slot < StatusSlotCount; ++slot) {
-        DrawTextLine(dc.Surface(), SlotRects[slot], QString::fromStdString(texts_[slot]), *StatusFont,
+        const Rect& r = SlotRects[slot];
+        if (!inSkin.intersects(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) continue;
+        const Rect shifted{r.left - inSkin.x(), r.top - inSkin.y(), r.right - inSkin.x(), r.bottom - inSkin.y()};
+        DrawTextLine(dc.Surface(), shifted, QString::fromStdString(texts_[slot]), *StatusFont,
                      Rgb32(0, 0, 0));
     }
 }

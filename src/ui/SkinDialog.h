@@ -71,6 +71,8 @@ protected:
 private:
     std::unique_ptr<QFont> StatusFont;
     std::array<std::string, StatusSlotCount> texts_;
+    // A slot whose text changed since its rectangle was last invalidated.
+    std::array<bool, StatusSlotCount> stale_{};
     StatusSlotRects SlotRects{};
     Bitmap BackgroundBitmap;
     Rect clientRect_{};

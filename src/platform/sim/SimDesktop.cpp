@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/BitmapFill.h"
+
 namespace {
 constexpr WindowId kRoot = 1;
 
@@ -11,6 +13,11 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool Contains(const Rect& outer, const Rect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
 
 bool Covers(const Rect& r, Point p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -210,26 +217,55 @@ Point SimDesktop::ClampToScreen(Point p) const {
 
 // ---- The screen ----
 
-Bitmap SimDesktop::Screen() { return Compose(0, 0, screen_.width, screen_.height); }
-
-Bitmap SimDesktop::Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    ++captures_;
-    return Compose(x, y, width, height);
+Bitmap SimDesktop::Screen() {
+    Bitmap out;
+    ComposeInto(out, 0, 0, screen_.width, screen_.height);
+    return out;
 }
 
-Bitmap SimDesktop::Compose(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    if (width <= 0 || height <= 0) return {};
-    Bitmap out(width, height, 0);
+Bitmap SimDesktop::Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    Bitmap out;
+    CaptureInto(out, x, y, width, height);
+    return out;
+}
+
+bool SimDesktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
+    ++captures_;
+    return ComposeInto(out, x, y, width, height);
+}
+
+bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
+    if (width <= 0 || height <= 0) {
+        out = Bitmap();
+        return false;
+    }
+    out.SetSize(width, height);
+    out.bitsPerPixel = 32;
     const Rect area{x, y, x + width, y + height};
     const Rect visible = Intersect(area, {0, 0, screen_.width, screen_.height});
-    if (IsEmpty(visible)) return out;
-    for (std::int32_t sy = visible.top; sy < visible.bottom; ++sy) {
-        std::uint32_t* row = out.Row(sy - y);
-        std::fill(row + (visible.left - x), row + (visible.right - x), wallpaper_);
+    const Rect onScreen = IsEmpty(visible) ? Rect{}
+                                        : Rect{visible.left - x, visible.top - y, visible.right - x,
+                                               visible.bottom - y};
+    FillOutside(out, onScreen, 0);
+    if (IsEmpty(visible)) return true;
+    // Windows wholly behind one that covers the area cannot show, nor can the wallpaper;
+    // painters are still asked, as every read of the screen asks them.
+    std::size_t covering = zOrder_.size();
+    for (std::size_t i = 0; i < zOrder_.size() && covering == zOrder_.size(); ++i) {
+        const Window* win = Lookup(zOrder_[i]);
+        if (win && win->spec.visible && !win->spec.minimised && Contains(win->spec.outer, visible))
+            covering = i;
     }
-    const std::vector<WindowId> backToFront(zOrder_.rbegin(), zOrder_.rend());
+    if (covering == zOrder_.size()) FillRect(out, onScreen, wallpaper_);
+    std::vector<WindowId> backToFront;
+    for (std::size_t i = zOrder_.size(); i-- > 0;) {
+        const Window* win = Lookup(zOrder_[i]);
+        if (i <= covering || (win && win->painter)) backToFront.push_back(zOrder_[i]);
+    }
     for (WindowId w : backToFront) Draw(w, visible, out, {x, y});
-    return out;
+    return true;
 }
 
 void SimDesktop::Draw(WindowId w, Rect clip, Bitmap& out, Point origin) {

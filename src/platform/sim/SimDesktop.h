@@ -105,6 +105,8 @@ public:
     bool Activate(WindowId w) override;
     bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) override;
     Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height) override;
     Size ScreenSize() override;
     Point CursorPos() override;
     void SetCursorPos(Point screen) override;
@@ -135,7 +137,7 @@ private:
     void Erase(WindowId w);
     void ChooseForeground();
     void ShiftTree(WindowId w, std::int32_t dx, std::int32_t dy);
-    Bitmap Compose(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    bool ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     void Draw(WindowId w, Rect clip, Bitmap& out, Point origin);
     Press& PressOf(MouseButton b) { return presses_[b == MouseButton::Left ? 0 : 1]; }
     MouseButton PrimaryButton() const { return swapped_ ? MouseButton::Right : MouseButton::Left; }

@@ -10,10 +10,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/BitmapFill.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Session.h"
 
 namespace {
+constexpr int ShmBandBytes = 1 << 20;
+
 bool ServerOrderMatchesOurs(const XImage& image) {
     const int ours = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     return image.byte_order == ours;
@@ -125,45 +128,66 @@ XImage* ScreenGrabber::ShmImage(int width, int height) {
     return image_;
 }
 
-Bitmap ScreenGrabber::Grab(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Size screen) {
-    if (width <= 0 || height <= 0) return {};
-    Bitmap out(width, height);  // black where nothing is copied
+bool ScreenGrabber::Grab(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                         Size screen) {
+    if (width <= 0 || height <= 0) {
+        out = Bitmap();
+        return false;
+    }
+    out.SetSize(width, height);
+    out.bitsPerPixel = 32;
 
     // Only the part on the screen is read; 64-bit sums keep huge rectangles from wrapping.
     const std::int64_t left = std::max<std::int64_t>(x, 0);
     const std::int64_t top = std::max<std::int64_t>(y, 0);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, screen.width);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, screen.height);
-    if (left >= right || top >= bottom) return out;
+    if (left >= right || top >= bottom) {
+        FillRect(out, {0, 0, width, height}, 0);
+        return true;
+    }
     const int w = static_cast<int>(right - left);
     const int h = static_cast<int>(bottom - top);
     const int ox = static_cast<int>(left - x);
     const int oy = static_cast<int>(top - y);
+    // The reused block still holds the last picture: blacken what the screen does not cover.
+    const Rect onScreen{ox, oy, ox + w, oy + h};
+    FillOutside(out, onScreen, 0);
+    if (!Fetch(out, static_cast<int>(left), static_cast<int>(top), w, h, ox, oy)) FillRect(out, onScreen, 0);
+    return true;
+}
 
+bool ScreenGrabber::Fetch(Bitmap& out, int left, int top, int w, int h, int ox, int oy) {
     if (useShm_) {
-        if (XImage* image = ShmImage(w, h)) {
-            ErrorTrap trap(x_.display);
-            const bool ok = XShmGetImage(x_.display, x_.root, image, static_cast<int>(left), static_cast<int>(top),
-                                         AllPlanes);
-            if (!trap.FailedWithReplies() && ok) {
-                CopyImage(out, *image, ox, oy);
-                return out;
+        // Band by band through one small segment: a segment the size of a browser window
+        // would double the memory the window's copy takes, for a few percent of the time.
+        const int bandRows = std::clamp(ShmBandBytes / (w * 4), 1, h);
+        if (XImage* image = ShmImage(w, bandRows)) {
+            bool ok = true;
+            for (int row = 0; row < h && ok; row += bandRows) {
+                // The last band may be shorter; the request takes its height from the image.
+                image->height = std::min(bandRows, h - row);
+                ErrorTrap trap(x_.display);
+                ok = XShmGetImage(x_.display, x_.root, image, left, top + row, AllPlanes) &&
+                     !trap.FailedWithReplies();
+                if (ok) CopyImage(out, *image, ox, oy + row);
             }
+            image->height = bandRows;
+            if (ok) return true;
         }
     }
     XImage* image = nullptr;
     {
         ErrorTrap trap(x_.display);
-        image = XGetImage(x_.display, x_.root, static_cast<int>(left), static_cast<int>(top),
-                          static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+        image = XGetImage(x_.display, x_.root, left, top, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                          AllPlanes, ZPixmap);
         if (trap.FailedWithReplies() && image) {
             XDestroyImage(image);
             image = nullptr;
         }
     }
-    if (image) {
-        CopyImage(out, *image, ox, oy);
-        XDestroyImage(image);
-    }
-    return out;
+    if (!image) return false;
+    CopyImage(out, *image, ox, oy);
+    XDestroyImage(image);
+    return true;
 }

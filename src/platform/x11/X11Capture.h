@@ -11,8 +11,8 @@
 struct X11Session;
 
 // Copies rectangles of the root window. MIT-SHM lets the server write the
-// pixels straight into our memory; one segment is kept and reused, and only
-// remade when a bigger rectangle is asked for. Plain XGetImage is the fallback.
+// pixels straight into our memory; one segment of a few rows is kept and reused,
+// and only remade when wider rows are asked for. Plain XGetImage is the fallback.
 class ScreenGrabber {
 public:
     explicit ScreenGrabber(X11Session& session);
@@ -20,9 +20,11 @@ public:
     ScreenGrabber(const ScreenGrabber&) = delete;
     ScreenGrabber& operator=(const ScreenGrabber&) = delete;
 
-    // width × height pixels from (x, y) of the screen; what lies off the
-    // screen, or could not be read, is black. Null for an empty size.
-    Bitmap Grab(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Size screen);
+    // width × height pixels from (x, y) of the screen into `out`, whose pixel block
+    // is reused; what lies off the screen, or could not be read, is black. False,
+    // and `out` null, for an empty size.
+    bool Grab(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+              Size screen);
 
     // Whether MIT-SHM is used; it can be turned off (and is, for good, when the
     // server cannot attach our memory, as on a remote display).
@@ -30,6 +32,8 @@ public:
     void UseSharedMemory(bool on);
 
 private:
+    // Reads the w × h screen rectangle at (left, top) into `out` at (ox, oy).
+    bool Fetch(Bitmap& out, int left, int top, int w, int h, int ox, int oy);
     XImage* ShmImage(int width, int height);
     bool AttachSegment(std::size_t bytes);
     void ReleaseSegment();

@@ -277,14 +277,21 @@ bool X11Desktop::ResizeKeepingPosition(WindowId w, std::int32_t width, std::int3
 }
 
 Bitmap X11Desktop::Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    Bitmap out;
+    CaptureInto(out, x, y, width, height);
+    return out;
+}
+
+bool X11Desktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
     // A rectangle too big to hold is a failed capture, not an exception in the game logic.
     try {
-        return grabber_->Grab(x, y, width, height, ScreenSize());
+        return grabber_->Grab(out, x, y, width, height, ScreenSize());
     } catch (const std::bad_alloc&) {
-        return {};
     } catch (const std::length_error&) {
-        return {};
     }
+    out = Bitmap();
+    return false;
 }
 
 Size X11Desktop::ScreenSize() {

@@ -43,6 +43,8 @@ public:
     bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) override;
 
     Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height) override;
     Size ScreenSize() override;
 
     Point CursorPos() override;

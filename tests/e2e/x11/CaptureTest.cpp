@@ -77,6 +77,39 @@ TEST_P(CaptureOffScreenTest, PartOnTheScreenIsRightAndTheRestBlack) {
     ClearRootTile(client());
 }
 
+// As each tick's window snapshot is taken: into the last one's pixel block, which
+// still holds the last picture wherever the new one is off the screen.
+TEST_P(CaptureOffScreenTest, CaptureIntoAReusedBitmapKeepsNothingOfTheLastPicture) {
+    PaintRootTile(client());
+    const Size screen = desktop().ScreenSize();
+    auto expected = [&](int x, int y) {
+        const bool on = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+        return on ? RootTile(x, y) : 0u;
+    };
+    const OffScreenCase cases[] = {
+        {"whole screen", 0, 0, screen.width, screen.height},
+        {"bottom-right corner", screen.width - 30, screen.height - 20, 50, 40},
+        {"middle", 600, 400, 300, 200},
+        {"wholly off the screen", -40, 10, 12, 8},
+        {"top-left corner", -10, -7, 640, 480},
+    };
+    Bitmap b;
+    for (const OffScreenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(client().WaitUntil([&] {
+            b.pixels.assign(b.pixels.size(), 0x00ABCDEFu);
+            return desktop().CaptureInto(b, c.x, c.y, c.width, c.height) &&
+                   Mismatches(b, c.x, c.y, expected) == 0;
+        }));
+        ASSERT_EQ(b.width, c.width);
+        ASSERT_EQ(b.height, c.height);
+        ASSERT_EQ(b.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+    }
+    EXPECT_FALSE(desktop().CaptureInto(b, 0, 0, 0, 10));
+    EXPECT_TRUE(b.IsNull());
+    ClearRootTile(client());
+}
+
 TEST_P(CaptureTest, GrowingAndShrinkingRectanglesReuseTheSegmentCorrectly) {
     PaintRootTile(client());
     for (auto [w, h] : {std::pair{10, 10}, {300, 200}, {17, 3}, {640, 480}, {1, 1}, {640, 480}}) {

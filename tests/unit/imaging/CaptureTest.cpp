@@ -33,6 +33,36 @@ TEST(CopyBitmapRegion, OutsideTheSourceIsBlack) {
     EXPECT_TRUE(CopyBitmapRegion(source, -2000000000, 0, 2000000000, 0).IsNull());  // absurdly large
 }
 
+TEST(CopyBitmapRegion, IntoAReusedBitmapTellsWhetherItChanged) {
+    std::mt19937 rng(12);
+    Bitmap source = pictures::Noise(6, 5, rng);
+    Bitmap out;
+    struct Step {
+        Rect region;
+        bool changed;
+    };
+    const Step steps[] = {
+        {{1, 1, 3, 2}, true},   {{1, 1, 3, 2}, false},  // the same again
+        {{-2, 1, 0, 2}, true},  {{-2, 1, 0, 2}, false},  // the same size, black left of the source
+        {{5, 1, 7, 2}, true},   {{9, 9, 11, 10}, true},  // wholly outside: all black
+        {{10, 10, 12, 11}, false},
+    };
+    for (const Step& step : steps) {
+        const Rect& g = step.region;
+        EXPECT_EQ(CopyBitmapRegionInto(out, source, g.left, g.top, g.right, g.bottom), step.changed)
+            << g.left << "," << g.top;
+        EXPECT_EQ(out.pixels, CopyBitmapRegion(source, g.left, g.top, g.right, g.bottom).pixels);
+    }
+    source.Set(3, 2, source.At(3, 2) ^ 1);  // one pixel of the region, one bit
+    EXPECT_TRUE(CopyBitmapRegionInto(out, source, 3, 2, 5, 3));
+    EXPECT_FALSE(CopyBitmapRegionInto(out, source, 3, 2, 5, 3));
+    source.bitsPerPixel = 24;
+    EXPECT_TRUE(CopyBitmapRegionInto(out, source, 3, 2, 5, 3));
+    EXPECT_TRUE(CopyBitmapRegionInto(out, source, 3, 2, 1, 3));  // empty: no bitmap
+    EXPECT_TRUE(out.IsNull());
+    EXPECT_FALSE(CopyBitmapRegionInto(out, source, 3, 2, 1, 3));
+}
+
 class Capture : public ::testing::Test {
 protected:
     static constexpr std::uint32_t kWallpaper = 0x0A0B0C;
@@ -126,6 +156,24 @@ TEST_F(Capture, WindowRegionsAreCutFromTheSnapshot) {
     EXPECT_EQ(beyond.At(0, 0), contents.At(75, 55));
     EXPECT_EQ(beyond.At(9, 9), 0u);
     EXPECT_EQ(CaptureRegion(desktop.Root(), 120, 80, 120, 80).At(0, 0), 0xFFFFFFu);
+}
+
+TEST_F(Capture, WindowRegionIntoAReusedBitmapChangesWithTheSnapshotOnly) {
+    const WindowId w = NoiseWindow();
+    SnapshotWindow(w);
+    Bitmap region;
+    EXPECT_TRUE(CaptureRegionInto(region, w, 20, 30, 29, 39));
+    SnapshotWindow(w);
+    EXPECT_FALSE(CaptureRegionInto(region, w, 20, 30, 29, 39));
+    Bitmap changed = contents;
+    changed.Set(25, 35, changed.At(25, 35) ^ 0x100);
+    desktop.SetContents(w, changed);
+    SnapshotWindow(w);
+    EXPECT_TRUE(CaptureRegionInto(region, w, 20, 30, 29, 39));
+    EXPECT_EQ(region.pixels, CopyBitmapRegion(changed, 20, 30, 29, 39).pixels);
+    // A copy of the screen is taken as new every time.
+    EXPECT_TRUE(CaptureRegionInto(region, desktop.Root(), 0, 0, 9, 9));
+    EXPECT_TRUE(CaptureRegionInto(region, desktop.Root(), 0, 0, 9, 9));
 }
 
 TEST_F(Capture, SnapshotOfAGoneWindowLeavesNothingToSearch) {

@@ -1,13 +1,16 @@
 // The fast template search against a plain reading of the scan: CxImage rows,
-// bottom-up, blue-green-red bytes, positions row by row, first match wins.
+// bottom-up, blue-green-red bytes, positions row by row, first match wins. Every
+// case runs on the plain SSE2 path and on the widest one the processor has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 #include "Pictures.h"
 #include "imaging/CxImage.h"
 #include "imaging/Search.h"
+#include "imaging/TemplateScan.h"
 
 namespace {
 
@@ -49,9 +52,17 @@ Answer ReferenceSearch(const Bitmap& picture, const Bitmap& templ, std::int32_t 
     return {};
 }
 
-class CrossCheck : public ::testing::Test {
+class CrossCheck : public ::testing::TestWithParam<ScanPath> {
 protected:
-    void TearDown() override { MatchTolerance = 0; }
+    void SetUp() override {
+        if (GetParam() == ScanPath::Widest && !WideScanAvailable())
+            GTEST_SKIP() << "this processor has no path wider than the plain one";
+        UseScanPath(GetParam());
+    }
+    void TearDown() override {
+        MatchTolerance = 0;
+        UseScanPath(ScanPath::Widest);
+    }
 
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     template <typename T>
@@ -71,6 +82,14 @@ protected:
         v = (v + by <= 255 && (Pick(0, 1) || v - by < 0)) ? v + by : v - by;
         v = std::clamp(v, 0, 255);
         return (pixel & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(v) << shift);
+    }
+
+    // Moves one given channel by exactly `by`, away from the edge it would cross.
+    static std::uint32_t Push(std::uint32_t pixel, int channel, int by) {
+        const int shift = 8 * channel;
+        const int v = static_cast<int>((pixel >> shift) & 0xFF);
+        const int moved = v + by <= 255 ? v + by : v - by;
+        return (pixel & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(moved) << shift);
     }
 
     // Copies of the template, some pixels moved to just inside or just outside the tolerance.
@@ -104,7 +123,7 @@ protected:
     std::mt19937 rng{0x5EA2C4};
 };
 
-TEST_F(CrossCheck, SmallPicturesWithPlantedNearMatches) {
+TEST_P(CrossCheck, SmallPicturesWithPlantedNearMatches) {
     for (int round = 0; round < 3000; ++round) {
         const std::int32_t tolerance = PickOf({0, 1, 2, 25, 35, 55, 254, 255});
         const std::int32_t percent = PickOf({0, 0, 5, 10, 15, 34, 100});
@@ -125,7 +144,7 @@ TEST_F(CrossCheck, SmallPicturesWithPlantedNearMatches) {
     }
 }
 
-TEST_F(CrossCheck, GameLikePicturesAndFullSizeTemplates) {
+TEST_P(CrossCheck, GameLikePicturesAndFullSizeTemplates) {
     for (int round = 0; round < 60; ++round) {
         // Flat panels with a few edges: the template's first pixel passes almost everywhere.
         Bitmap picture(Pick(60, 140), Pick(30, 60), 0x204080);
@@ -151,5 +170,52 @@ TEST_F(CrossCheck, GameLikePicturesAndFullSizeTemplates) {
         }
     }
 }
+
+// Pictures with thousands of positions, where the lenient search first rules positions
+// out by one channel: copies of the template planted with exactly the budget of misses
+// and one more, the misses put in one channel or spread over all three.
+TEST_P(CrossCheck, LenientSearchOfLargePicturesKeepsTheBudgetExactly) {
+    for (int round = 0; round < 150; ++round) {
+        const std::int32_t tolerance = PickOf({0, 2, 25, 35, 55});
+        const std::int32_t percent = PickOf({1, 5, 10, 15, 30, 60, 89});
+        const std::int32_t w = Pick(3, 23), h = Pick(3, 25);
+        Bitmap picture(Pick(std::max(w, 40), 190), Pick(std::max(h, 30), 110));
+        const bool flat = Pick(0, 1) == 1;
+        const std::uint32_t ground = rng() & 0x00FFFFFFu;
+        for (auto& p : picture.pixels) p = flat ? Nudge(ground, Pick(0, 40)) : rng() & 0x00FFFFFFu;
+        Bitmap templ(w, h);
+        for (auto& p : templ.pixels) p = Pick(0, 3) ? rng() & 0x00FFFFFFu : Nudge(ground, Pick(0, 40));
+
+        const std::int32_t budget = LenientBudget(percent, w, h);
+        for (int copies = Pick(1, 3); copies > 0; --copies) {
+            const std::int32_t misses = budget + Pick(0, 1);
+            const int channel = Pick(0, 3);  // 3: any channel
+            std::vector<std::int32_t> order(static_cast<std::size_t>(w * h));
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), rng);
+            const std::int32_t x0 = Pick(0, picture.width - w), y0 = Pick(0, picture.height - h);
+            for (std::int32_t k = 0; k < w * h; ++k) {
+                const std::int32_t at = order[static_cast<std::size_t>(k)];
+                std::uint32_t p = templ.pixels[static_cast<std::size_t>(at)];
+                if (k < misses) {
+                    const int pushed = channel == 3 ? Pick(0, 2) : channel;
+                    p = Push(p, pushed, std::min(tolerance, 254) + 1);
+                } else if (Pick(0, 1)) {
+                    p = Push(p, Pick(0, 2), Pick(0, tolerance));
+                }
+                picture.Set(x0 + at % w, y0 + at / w, p);
+            }
+        }
+        if (Pick(0, 5) == 0) {
+            for (auto& p : picture.pixels) p |= 0xFF000000u;
+        }
+        Check(picture, templ, tolerance, percent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CrossCheck, testing::Values(ScanPath::Plain, ScanPath::Widest),
+                         [](const testing::TestParamInfo<ScanPath>& info) {
+                             return info.param == ScanPath::Plain ? "Plain" : "Widest";
+                         });
 
 }  // namespace

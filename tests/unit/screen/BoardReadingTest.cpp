@@ -155,6 +155,22 @@ TEST_F(ScreenSession, ReadBoardReplacesTheReadingAndUsesTheLayoutsPoints) {
     EXPECT_EQ(BoardPicture.height, 456);
 }
 
+TEST_F(ScreenSession, BoardPictureVersionGoesUpOnlyWhenTheBoardPictureChanges) {
+    Show(Board(3, {}, 2));
+    BuildUntilFound();
+    const std::uint64_t first = BoardPictureVersion;
+    Build();
+    EXPECT_EQ(BoardPictureVersion, first);
+    Replace(Board(3, {{400, 450}}, 2));
+    Build();
+    const std::uint64_t second = BoardPictureVersion;
+    EXPECT_GT(second, first);
+    Build();
+    EXPECT_EQ(BoardPictureVersion, second);
+    ResetScreenState();
+    EXPECT_GT(BoardPictureVersion, second);
+}
+
 // FastPace: set by a board reading with a layout number and a marker, kept
 // through other board readings, cleared only by another screen.
 struct PaceStep {

@@ -89,6 +89,39 @@ TEST_F(SimDesktopTest, CaptureOffTheScreenIsBlack) {
     EXPECT_EQ(desk.CaptureCount(), 3u);
 }
 
+TEST_F(SimDesktopTest, CaptureIntoReusesItsBlockAndKeepsNothingOfTheLastPicture) {
+    desk.SetWallpaper(0x222222);
+    Add({0, 0, 30, 30}, 0x0000CC);              // behind the next one
+    const WindowId cover = Add({0, 0, 200, 100}, 0xAA0000);
+    Add({50, 20, 80, 40}, 0x00BB00);            // in front of it
+    Bitmap shot;
+    ASSERT_TRUE(desk.CaptureInto(shot, 0, 0, 200, 100));
+    const std::uint32_t* block = shot.pixels.data();
+    EXPECT_EQ(shot.At(5, 5), 0xAA0000u);
+    EXPECT_EQ(shot.At(50, 20), 0x00BB00u);
+    EXPECT_EQ(shot.At(79, 39), 0x00BB00u);
+    EXPECT_EQ(shot.At(80, 39), 0xAA0000u);
+
+    ASSERT_TRUE(desk.CaptureInto(shot, 190, 90, 30, 20));
+    EXPECT_EQ(shot.pixels.data(), block);
+    ASSERT_EQ(shot.width, 30);
+    ASSERT_EQ(shot.height, 20);
+    EXPECT_EQ(shot.At(9, 9), 0xAA0000u);
+    EXPECT_EQ(shot.At(10, 9), 0u);
+    EXPECT_EQ(shot.At(9, 10), 0u);
+    EXPECT_EQ(shot.At(29, 19), 0u);
+
+    desk.SetVisible(cover, false);
+    ASSERT_TRUE(desk.CaptureInto(shot, 25, 15, 30, 10));
+    EXPECT_EQ(shot.At(4, 5), 0x0000CCu);
+    EXPECT_EQ(shot.At(5, 5), 0x222222u);
+    EXPECT_EQ(shot.At(25, 5), 0x00BB00u);
+
+    EXPECT_FALSE(desk.CaptureInto(shot, 0, 0, 0, 5));
+    EXPECT_TRUE(shot.IsNull());
+    EXPECT_EQ(desk.CaptureCount(), 4u);
+}
+
 TEST(SimDesktopPointer, NormalisedMoveIsTheExactInverseForEveryPixel) {
     SimEventLoop loop;
     SimDesktop desk(loop, {1920, 1080});

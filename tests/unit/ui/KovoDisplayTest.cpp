@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+
+#include <utility>
 
 #include "UiTestSupport.h"
 #include "config/Settings.h"
@@ -117,6 +122,32 @@ TEST_F(KovoDisplayTest, BoardPictureIsReducedToAtMost210By160) {
     }
 }
 
+TEST_F(KovoDisplayTest, BoardIsDrawnAgainWhenItsVersionGoesUp) {
+    std::uint64_t version = 7;
+    DisplayPictures pictures;
+    pictures.BoardPicture = &board;
+    pictures.BoardPictureRect = &boardRect;
+    pictures.BoardPictureVersion = &version;
+    display.SetPictures(pictures);
+    display.SetSignature(Signature({}));
+    EXPECT_EQ(Grab(display).At(100, 100), BoardColour);
+
+    constexpr std::uint32_t NewColour = Rgb32(0, 0, 128);
+    board = Bitmap(644, 456, NewColour);
+    display.update();
+    EXPECT_EQ(Grab(display).At(100, 100), BoardColour);  // the same version: the layer drawn before
+    ++version;
+    display.update();
+    EXPECT_EQ(Grab(display).At(100, 100), NewColour);
+    boardRect = {0, 0, 149, 99};
+    board = Bitmap(150, 100, NewColour);
+    ++version;
+    display.update();
+    const Bitmap shown = Grab(display);
+    EXPECT_EQ(shown.At(150, 105), NewColour);
+    EXPECT_EQ(shown.At(151, 105), Background().At(151, 105));
+}
+
 TEST_F(KovoDisplayTest, TargetMarkerLandsWhereTheBoardPictureShowsIt) {
     display.SetSignature(Signature({}));
     display.SetHint({Target}, LargeBoardTarget);
@@ -190,6 +221,110 @@ TEST_F(KovoDisplayTest, RepeatedHintKeepsThePhaseAndANewOneShowsAtOnce) {
     Grab(display);
     display.SetHint({3}, {-1, -1});
     EXPECT_TRUE(GemAt(Grab(display), Point{60, 80}));
+}
+
+// The rectangles of the paints a shown widget receives.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QRect> Take() {
+        QApplication::processEvents();
+        return std::exchange(rects_, {});
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) rects_.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+
+private:
+    std::vector<QRect> rects_;
+};
+
+TEST_F(KovoDisplayTest, OnlyTheMarkerIsRepaintedWhileNothingUnderItChanges) {
+    std::uint64_t version = 1;
+    DisplayPictures pictures;
+    for (std::size_t i = 0; i < PanelElementCount; ++i) pictures.ElementSnapshots[i] = &snapshots[i];
+    pictures.BoardPicture = &board;
+    pictures.BoardPictureRect = &boardRect;
+    pictures.BoardPictureVersion = &version;
+    display.SetPictures(pictures);
+    display.show();
+    PaintRecorder paints(display);
+    paints.Take();
+    const QRect whole = display.rect();
+    const QRect gem(LargeBoardMarker.x - 12, LargeBoardMarker.y - 12, 23, 23);
+
+    display.SetSignature(Signature({}));
+    display.SetHint({Target}, LargeBoardTarget);
+    EXPECT_EQ(paints.Take(), std::vector<QRect>{whole});
+    for (int tick = 0; tick < 3; ++tick) {  // the monitor tick's calls, the same reading each time
+        display.SetSignature(Signature({}));
+        display.SetHint({Target}, LargeBoardTarget);
+        EXPECT_EQ(paints.Take(), std::vector<QRect>{gem}) << "tick " << tick;
+    }
+    display.SetHint({}, {-1, -1});  // the gem drawn last is taken away
+    display.SetSignature(Signature({}));
+    const std::vector<QRect> erasing = paints.Take();
+    display.SetSignature(Signature({}));  // nothing to draw: still one paint, which moves the blink on
+    const std::vector<QRect> idle = paints.Take();
+    ++version;
+    display.SetSignature(Signature({}));
+    EXPECT_EQ(paints.Take(), std::vector<QRect>{whole});
+    display.SetSignature(Signature({3}));
+    EXPECT_EQ(paints.Take(), std::vector<QRect>{whole});
+    ASSERT_EQ(idle.size(), 1u);
+    EXPECT_LE(idle[0].width() * idle[0].height(), 1);
+    ASSERT_EQ(erasing.size(), 1u);
+    EXPECT_TRUE(erasing[0].contains(gem) || erasing[0].width() * erasing[0].height() <= 1);
+}
+
+TEST_F(KovoDisplayTest, MarkerClearedByAPaintBringsTheBoardBackWhole) {
+    RunSettings.AlwaysHint = false;
+    std::uint64_t version = 1;
+    DisplayPictures pictures;
+    for (std::size_t i = 0; i < PanelElementCount; ++i) pictures.ElementSnapshots[i] = &snapshots[i];
+    pictures.BoardPicture = &board;
+    pictures.BoardPictureRect = &boardRect;
+    pictures.BoardPictureVersion = &version;
+    display.SetPictures(pictures);
+    display.show();
+    PaintRecorder paints(display);
+    paints.Take();
+    display.SetSignature(Signature({10}));
+    display.SetHint({10}, {-1, -1});
+    EXPECT_EQ(paints.Take().size(), 1u);  // element 10's picture, and the marker is cleared
+    display.SetSignature(Signature({10}));
+    EXPECT_EQ(paints.Take(), std::vector<QRect>{display.rect()});
+    EXPECT_EQ(Grab(display).At(86, 75), BoardColour);
+}
+
+TEST_F(KovoDisplayTest, PaintOfAPartGivesThePixelsOfAWholePaint) {
+    std::uint64_t version = 1;
+    DisplayPictures pictures;
+    for (std::size_t i = 0; i < PanelElementCount; ++i) pictures.ElementSnapshots[i] = &snapshots[i];
+    pictures.BoardPicture = &board;
+    pictures.BoardPictureRect = &boardRect;
+    pictures.BoardPictureVersion = &version;
+    display.SetPictures(pictures);
+    for (int y = 0; y < board.height; ++y)  // something to see in every reduced pixel
+        for (int x = 0; x < board.width; ++x) board.Set(x, y, Rgb32(x % 251, y % 241, (x + y) % 239));
+    for (const std::string& signature : {Signature({}), Signature({3})}) {
+        display.SetSignature(signature);
+        display.SetHint({Target}, LargeBoardTarget);
+        const Bitmap whole = Grab(display);  // paint 1: the gem is drawn
+        Grab(display);                       // paint 2: it is not
+        for (const QRect area : {QRect(LargeBoardMarker.x - 12, LargeBoardMarker.y - 12, 23, 23),
+                                 QRect(0, 0, 40, 30), QRect(50, 70, 60, 50), QRect(150, 120, 61, 58)}) {
+            QImage image(area.size(), QImage::Format_RGB32);
+            display.render(&image, QPoint(), QRegion(area));  // paint 3 (and 5...): drawn again
+            const Bitmap expected = Block(whole, area.x(), area.y(), area.width(), area.height());
+            EXPECT_EQ(ImageToBitmap(image).pixels, expected.pixels)
+                << signature << " at " << area.x() << "," << area.y();
+            Grab(display);
+        }
+    }
 }
 
 TEST_F(KovoDisplayTest, PositionTenPictureGoesOnceItsMarkerIsCleared) {

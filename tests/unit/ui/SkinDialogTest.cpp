@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QResizeEvent>
 
 #include "UiTestSupport.h"
@@ -112,6 +113,51 @@ TEST_F(SkinDialogTest, SlotFourDrawsAcrossTheBandThreePixelsLower) {
     }
     EXPECT_GT(rightmost, 111);
     EXPECT_LT(rightmost, 222);
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(SkinDialogTest, SlotIsRepaintedOnlyWhenWhatItShowsMayDiffer) {
+    PaintCounter counter(dialog);
+    const auto paintsAfter = [&](std::uint32_t slot, const char* text, bool redraw) {
+        counter.paints = 0;
+        dialog.SetStatusText(slot, text, redraw);
+        QApplication::processEvents();
+        return counter.paints;
+    };
+    EXPECT_EQ(paintsAfter(0, "Monitoring game...", true), 1);
+    EXPECT_EQ(paintsAfter(0, "Monitoring game...", true), 0);
+    EXPECT_EQ(paintsAfter(0, "Thinking...", false), 0);
+    EXPECT_EQ(paintsAfter(0, "Thinking...", true), 1);  // changed earlier, not yet shown
+    EXPECT_EQ(paintsAfter(0, "Thinking...", true), 0);
+    EXPECT_EQ(paintsAfter(3, "HiScore: 0", true), 1);
+}
+
+TEST_F(SkinDialogTest, PaintOfOneSlotGivesThePixelsOfAWholePaint) {
+    dialog.SetStatusText(0, "Monitoring game...", true);
+    dialog.SetStatusText(2, "Games: 12", true);
+    dialog.SetStatusText(4, "Tokens: 345", true);
+    const Bitmap whole = Grab(dialog);
+    for (std::uint32_t slot : {0u, 2u, 4u}) {
+        const Rect& r = dialog.SlotRect(slot);
+        const QRect area(r.left - 3, r.top - 2, r.right - r.left + 7, r.bottom - r.top + 5);
+        QImage image(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        dialog.render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+        const Bitmap expected = Block(whole, area.x(), area.y(), area.width(), area.height());
+        EXPECT_EQ(ImageToBitmap(image).pixels, expected.pixels) << "slot " << slot;
+    }
 }
 
 TEST_F(SkinDialogTest, StatusFontIsArialTenPointAtNinetySixDpi) {
