@@ -176,7 +176,8 @@ TEST_F(Menus, PagesOpenWithTheDesktop) {
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     Start();
-    const QUrl help = QUrl::fromLocalFile(QString::fromStdString((prefix / "bin/../share/zentaro/help/index.html").string()));
+    // Pages open at their real place, without the way there through the program's folder.
+    const QUrl help = QUrl::fromLocalFile(QString::fromStdString((share / "help" / "index.html").string()));
     QUrl contact = help;
     contact.setFragment(QStringLiteral("questions-wishes-and-bug-reports"));
     QUrl roomsFallback = help;
@@ -188,8 +189,7 @@ TEST_F(Menus, PagesOpenWithTheDesktop) {
     Choose("Rooms", "Pogo");
     std::ofstream(share / "practice" / "index.html") << "<html></html>";
     Choose("Rooms", "Pogo");
-    const QUrl practice =
-        QUrl::fromLocalFile(QString::fromStdString((prefix / "bin/../share/zentaro/practice/index.html").string()));
+    const QUrl practice = QUrl::fromLocalFile(QString::fromStdString((share / "practice" / "index.html").string()));
     EXPECT_EQ(pages.opened, (std::vector<QUrl>{help, help, contact, roomsFallback, practice}));
 
     // Beside the program (a build tree) wins over the share folder.
