@@ -5,14 +5,16 @@
 #include "app/TimerIds.h"
 #include "app/WindowPlacement.h"
 #include "discovery/GameLocation.h"
+#include "discovery/WindowFilters.h"
 #include "game/ReadingArea.h"
 #include "game/ScreenElements.h"
 #include "platform/Platform.h"
 
 void CBaseTemplateDlg::PlaceAtStart() {
     const Size screenSize = TheDesktop().ScreenSize();
-    const Rect outer = OwnOuterRect();
-    const Size own{outer.right - outer.left, outer.bottom - outer.top};
+    // Not yet on the screen: the toolkit's idea of the frame is all there is.
+    const QSize frame = frameGeometry().size();
+    const Size own{frame.width(), frame.height()};
     const std::optional<Point> remembered = LoadWindowPosition();
     const Point place = remembered ? OnScreen(*remembered, own, screenSize) : CornerPlace(own, screenSize);
     move(place.x, place.y);
@@ -40,7 +42,11 @@ void CBaseTemplateDlg::SavePositionTick() {
     SaveWindowPosition({x(), y()});
 }
 
+// Where the window is as the desktop sees it now, frame included: the toolkit learns of a
+// move made by the user or the window manager only later.
 Rect CBaseTemplateDlg::OwnOuterRect() const {
+    Rect outer;
+    if (OwnMainWindow != NoWindow && TheDesktop().OuterRect(OwnMainWindow, outer)) return outer;
     const QRect r = frameGeometry();
     return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
