@@ -108,17 +108,46 @@ TEST_F(AutoPlaySession, PlayTimeOfOneHourEndsAtTheNextEndOfGameScreen) {
     EXPECT_TRUE(AdvanceUntil([&] { return game.gamesStarted == 1; }, 4000));
 }
 
-TEST_F(AutoPlaySession, HoldingThePrimaryButtonStillForThreeSecondsStops) {
-    SimGame game(desktop);
-    const GameScreenSpec quiet = QuietBoard();
-    StartPlaying(game, &quiet);
-    const std::uint64_t held = loop.Elapsed();
-    desktop.UserMovePointer({700, 700});
-    desktop.UserHoldPrimary(true);
-    Advance(3000);
-    EXPECT_TRUE(AutoPlayOn);
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 2 * 1204));
-    EXPECT_LE(loop.Elapsed() - held, 3000u + 2 * 1204u) << "at the first AutoPlay tick past 3 s";
+// At PlaySpeed 1 AutoPlay ticks every 301 ms on a quiet board. The first tick that sees the
+// button held starts the count (after the hold began, by at most 301 ms); the tenth tick after
+// it is the first 3 s or more later: AutoPlay stops more than 3010 and at most 3311 ms after
+// the hold began.
+class HoldToStop : public AutoPlaySession {
+protected:
+    // Holds from `at`, moves the held pointer to `then` after `moveAfterMs`; answers how long
+    // after the hold began AutoPlay stopped.
+    std::uint64_t HeldUntilStopped(Point at, Point then, std::uint64_t moveAfterMs) {
+        WriteSettings("[SPEED]\nPlaySpeed:=1\n");
+        SimGame game(desktop);
+        const GameScreenSpec quiet = QuietBoard();
+        StartPlaying(game, &quiet);
+        const std::uint64_t held = loop.Elapsed();
+        desktop.UserMovePointer(at);
+        desktop.UserHoldPrimary(true);
+        Advance(moveAfterMs);
+        desktop.UserMovePointer(then);
+        EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 8000, 1));
+        return loop.Elapsed() - held;
+    }
+};
+
+TEST_F(HoldToStop, HoldingThePrimaryButtonStillForThreeSecondsStops) {
+    const std::uint64_t stopped = HeldUntilStopped({700, 700}, {700, 700}, 0);
+    EXPECT_GT(stopped, 3010u);
+    EXPECT_LE(stopped, 3311u);
+}
+
+TEST_F(HoldToStop, MovingItFifteenPixelsOrLessKeepsTheCount) {
+    const std::uint64_t stopped = HeldUntilStopped({700, 700}, {710, 711}, 1500);  // 14.9 pixels
+    EXPECT_GT(stopped, 3010u);
+    EXPECT_LE(stopped, 3311u);
+}
+
+TEST_F(HoldToStop, MovingItMoreThanFifteenPixelsStartsTheCountAgain) {
+    // Counted again from the first tick after the move.
+    const std::uint64_t stopped = HeldUntilStopped({700, 700}, {716, 700}, 1500);  // 16 pixels
+    EXPECT_GT(stopped, 1500u + 3010u);
+    EXPECT_LE(stopped, 1500u + 3311u);
 }
 
 TEST_F(AutoPlaySession, HoldingOnTheAutoPlayButtonDoesNotStop) {
@@ -149,22 +178,6 @@ TEST_F(AutoPlaySession, HoldingOnAnotherProgramsWindowInFrontOfTheAutoPlayButton
     desktop.UserMovePointer(button);
     desktop.UserHoldPrimary(true);
     EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 3000 + 2 * 1204));
-}
-
-TEST_F(AutoPlaySession, MovingTheHeldButtonMoreThanFifteenPixelsRestartsTheThreeSeconds) {
-    SimGame game(desktop);
-    const GameScreenSpec quiet = QuietBoard();
-    StartPlaying(game, &quiet);
-    desktop.UserMovePointer({700, 700});
-    desktop.UserHoldPrimary(true);
-    Advance(2000);
-    desktop.UserMovePointer({710, 711});  // 14.9 pixels from where it was held: still
-    Advance(1500);
-    desktop.UserMovePointer({726, 711});  // 16 pixels further: a new hold
-    const std::uint64_t moved = loop.Elapsed();
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 5000));
-    EXPECT_GE(loop.Elapsed() - moved, 3000u - 1204u) << "counted from the first tick after the move";
-    EXPECT_GT(loop.Elapsed() - moved, 1204u * 2);
 }
 
 TEST_F(AutoPlaySession, BringsTheGameBackAboutThreeSecondsAfterTheUserLeavesIt) {
