@@ -25,8 +25,9 @@ constexpr Point OwnPlace{1600, 60};
 // exclusive); the menu bar above it moves them down by its height.
 constexpr Rect PlayHintButton{11, 269, 11 + 96, 269 + 33};
 constexpr Rect AutoPlayButton{120, 234, 120 + 96, 234 + 33};
-// Play Hint's pictures: normal and hover; AutoPlay's normal one.
-constexpr int PlayHintNormal = 144, PlayHintHover = 145, AutoPlayNormal = 150;
+// Play Hint's pictures: normal and hover; AutoPlay's normal one and the Stop look it
+// takes while AutoPlay runs.
+constexpr int PlayHintNormal = 144, PlayHintHover = 145, AutoPlayNormal = 150, AutoPlayStop = 153;
 constexpr auto Moment = std::chrono::seconds(10);
 
 Point Centre(const Rect& r, Point origin) {
@@ -67,20 +68,23 @@ protected:
         ASSERT_TRUE(Eventually([&] { return (skinTop = SkinTop()) >= 0; })) << "the AutoPlay button shows";
     }
     // How far below the client area's top the skin begins: where AutoPlay's picture is found
-    // in its column, less its place in the skin.
+    // in its column, less its place in the skin. AutoPlay may already run (--autoplay), so
+    // either of its looks will do.
     std::int32_t SkinTop() {
         const Rect client = probe.ClientRect(own);
         const Bitmap column = probe.Grab(own, {AutoPlayButton.left, 0, AutoPlayButton.right,
                                                client.bottom - client.top});
-        const Bitmap face = LoadResourceBitmap(AutoPlayNormal);
-        for (std::int32_t top = 0; top + face.height <= column.height; ++top) {
-            bool same = true;
-            for (std::int32_t y = 0; y < face.height && same; ++y) {
-                for (std::int32_t x = 0; x < face.width && same; ++x) {
-                    same = column.At(x, top + y) == face.At(x, y);
+        for (const int look : {AutoPlayNormal, AutoPlayStop}) {
+            const Bitmap face = LoadResourceBitmap(look);
+            for (std::int32_t top = 0; top + face.height <= column.height; ++top) {
+                bool same = true;
+                for (std::int32_t y = 0; y < face.height && same; ++y) {
+                    for (std::int32_t x = 0; x < face.width && same; ++x) {
+                        same = column.At(x, top + y) == face.At(x, y);
+                    }
                 }
+                if (same) return top - AutoPlayButton.top;
             }
-            if (same) return top - AutoPlayButton.top;
         }
         return -1;
     }
