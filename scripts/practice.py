@@ -388,8 +388,9 @@ def main():
                                                                       options.fresh))
         trace = Trace(trace_path)
         played = run.watch(chromium, zentaro, trace, game_window)
-        # A game that ended just now is read at Zentaro's next tick.
-        grace = time.monotonic() + 3
+        # A game that ended just now is read within Zentaro's next ticks, which are about 0.3 s
+        # apart for each step of PlaySpeed.
+        grace = time.monotonic() + 3 + options.speed
         while len(trace.games) < len(run.endings) and zentaro.poll() is None and time.monotonic() < grace:
             time.sleep(POLL_S)
             trace.read()
