@@ -179,6 +179,14 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
+    // A line break would end the line early and make the rest lines of their own: a file name
+    // may hold one, and what follows it would be read back as other keys and sections.
+    for (const std::string* part : {&section, &key, &value}) {
+        if (part->find_first_of("\r\n") != std::string::npos) {
+            DebugLog("%s: not written: [%s] %s holds a line break", path.c_str(), section.c_str(), key.c_str());
+            return false;
+        }
+    }
     std::string text, why;
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) {

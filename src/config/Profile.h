@@ -19,7 +19,8 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
 // Replaces the key's value in place, or adds the key at the end of its section,
 // or the section with the key at the end of the file; creates the file. Every
 // other line stays as it was. The file is replaced atomically, so a failed write
-// loses nothing. Answers whether the file was written.
+// loses nothing. A section, key or value with a line break is not written. Answers whether
+// the file was written.
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value);
 

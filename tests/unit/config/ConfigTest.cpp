@@ -91,6 +91,19 @@ TEST(Profile, KeepsWindowsLineEndings) {
     EXPECT_EQ(Slurp(ini), "[A]\r\nk=1\r\nj=2\r\n");
 }
 
+TEST(Profile, ALineBreakInSectionKeyOrValueWritesNothing) {
+    TempDir dir;
+    const std::string ini = dir.File("a.ini");
+    const std::string before = "[OPTIONS]\nSoundFile:=start.wav\n";
+    Put(ini, before);
+    EXPECT_FALSE(WriteProfileString(ini, "OPTIONS", "SoundFile:", "a.wav\n[GENERAL]\nAlwaysOnTop:=0"));
+    EXPECT_FALSE(WriteProfileString(ini, "OPTIONS", "SoundFile:", "a.wav\rAlwaysOnTop:=0"));
+    EXPECT_FALSE(WriteProfileString(ini, "OPTIONS", "Sound\nFile:", "a.wav"));
+    EXPECT_FALSE(WriteProfileString(ini, "OPT\rIONS", "SoundFile:", "a.wav"));
+    EXPECT_EQ(Slurp(ini), before);
+    EXPECT_EQ(ReadProfileString(ini, "GENERAL", "AlwaysOnTop:"), std::nullopt);
+}
+
 TEST(Profile, AFailedWriteLosesNothing) {
     TempDir dir;
     const std::string ini = dir.File("a.ini");
