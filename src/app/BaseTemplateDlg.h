@@ -100,6 +100,7 @@ private:
     // True when it has just moved the window off the game (what was read under it is not to be acted on).
     bool KeepOffGame();
     bool CoversGame() const;
+    bool ShownOnScreen() const;
     Rect OwnOuterRect() const;
     Rect GameAreaOnScreen() const;
 

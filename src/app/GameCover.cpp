@@ -51,6 +51,10 @@ Rect CBaseTemplateDlg::OwnOuterRect() const {
     return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
+// Minimised or in the tray, the window covers nothing, though the desktop may still
+// report its last frame.
+bool CBaseTemplateDlg::ShownOnScreen() const { return isVisible() && !isMinimized(); }
+
 Rect CBaseTemplateDlg::GameAreaOnScreen() const {
     Rect window;
     if (gameArea_ == Rect{} || !TheDesktop().OuterRect(areaWindow_, window)) return {};
@@ -67,6 +71,7 @@ bool CBaseTemplateDlg::KeepOffGame() {
         placedBeside_.reset();
     }
     gameArea_ = UnionOf(gameArea_, RectAround(screen.origin, ReadingAreaOffsets(ScreenKind)));
+    if (!ShownOnScreen()) return false;
     const Rect area = GameAreaOnScreen();
     const Rect own = OwnOuterRect();
     if (area == Rect{} || !Overlaps(own, area)) return false;
@@ -84,7 +89,7 @@ bool CBaseTemplateDlg::KeepOffGame() {
 }
 
 bool CBaseTemplateDlg::CoversGame() const {
-    if (!screen.HasWindow() || screen.gameWindow != areaWindow_) return false;
+    if (!ShownOnScreen() || !screen.HasWindow() || screen.gameWindow != areaWindow_) return false;
     const Rect area = GameAreaOnScreen();
     return area != Rect{} && Overlaps(OwnOuterRect(), area);
 }

@@ -74,6 +74,21 @@ TEST_F(AppSession, MovesBesideTheGameItCoversOnceAndLeavesItWhereTheUserPutsItBa
     EXPECT_EQ(Status(0), "Monitoring game...");
 }
 
+TEST_F(AppSession, MinimisedOrHiddenItCoversNothingAndStaysWhereItWas) {
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start(true);
+    w.move(1000, 500);
+    for (const bool minimise : {true, false}) {
+        minimise ? w.showMinimized() : w.hide();
+        Advance(2000);
+        EXPECT_EQ(w.pos(), QPoint(1000, 500)) << minimise;
+        EXPECT_EQ(Status(0), "Monitoring game...") << minimise;
+        w.showNormal();
+    }
+    Advance(600);
+    EXPECT_EQ(w.pos(), QPoint(1213 + 1 + 8, 500)) << "moved once it shows again";
+}
+
 TEST_F(AppSession, GoesLeftOfTheGameWhenTheRightHasNoRoom) {
     SimGame game(desktop, {600, 40});  // the board is read from x 968 to 1753
     CBaseTemplateDlg& w = Start(true);
