@@ -42,6 +42,8 @@ void CBaseTemplateDlg::changeEvent(QEvent* event) {
 
 void CBaseTemplateDlg::TrayHideTick() {
     TheEventLoop().KillTimer(this, TrayHideTimer);
+    // Restored within the delay: it stays where the user brought it back.
+    if (!isMinimized()) return;
     hide();
     tray_.show();
 }

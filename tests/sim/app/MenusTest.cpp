@@ -247,7 +247,17 @@ TEST_F(Menus, MinimisingWithoutMinimizeToTrayArmsNothing) {
 
 TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
     CBaseTemplateDlg& w = Start();
+    // Restored within the delay, the window stays shown.
+    w.showMinimized();
+    loop.SetTimer(&w, TrayHideTimer, 100);
+    Advance(50);
+    w.showNormal();
+    Advance(50);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.TrayIconShown());
+
     // As the minimise command does when a tray is there.
+    w.showMinimized();
     loop.SetTimer(&w, TrayHideTimer, 100);
     Advance(99);
     EXPECT_TRUE(w.isVisible());
@@ -266,6 +276,7 @@ TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.TrayIconShown());
 
+    w.showMinimized();
     loop.SetTimer(&w, TrayHideTimer, 100);
     Advance(100);
     Item(w.TrayMenu(), "Restore")->trigger();
@@ -276,6 +287,7 @@ TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
 
 TEST_F(Menus, OptionsFromTheTrayOpenWhileTheWindowStaysHidden) {
     CBaseTemplateDlg& w = Start();
+    w.showMinimized();
     loop.SetTimer(&w, TrayHideTimer, 100);
     Advance(100);
     ASSERT_FALSE(w.isVisible());
@@ -296,6 +308,7 @@ TEST_F(Menus, ExitFromTheTrayEndsTheDialogAndLeavesNoIcon) {
     CBaseTemplateDlg& w = Start();
     bool finished = false;
     QObject::connect(&w, &QDialog::finished, [&] { finished = true; });
+    w.showMinimized();
     loop.SetTimer(&w, TrayHideTimer, 100);
     Advance(100);
     ASSERT_TRUE(w.TrayIconShown());
