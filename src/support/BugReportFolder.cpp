@@ -55,6 +55,9 @@ std::string ReportText(const BugReportInput& input) {
 std::string BugReportParentFolder() { return WritableProgramFolder(UserDataDirectory()); }
 
 std::string TailOfFile(const std::string& path, std::size_t maxBytes) {
+    // Anything but a regular file (a FIFO above all, whose reading would wait) is left out.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     in.seekg(0, std::ios::end);
@@ -86,7 +89,7 @@ std::string SaveBugReport(const BugReportInput& input, const std::string& parent
     }
     bool ok = WriteText(folder / "report.txt", ReportText(input), error);
     const std::string settings = SettingsFilePath();
-    if (ok && fs::exists(settings, ec)) {
+    if (ok && fs::is_regular_file(settings, ec)) {
         ok = fs::copy_file(settings, folder / "Marlozo.ini", ec);
         if (!ok) error = "cannot copy " + settings + ": " + ec.message();
     }

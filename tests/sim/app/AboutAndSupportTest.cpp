@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -171,6 +172,19 @@ TEST_F(WithPages, AReportThatCannotBeWrittenSaysSoAndLeavesNothing) {
     std::ofstream(folder / "a-file") << "";
     EXPECT_EQ(SaveBugReport(input, (folder / "a-file" / "below").string(), error), "");
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(WithPages, ASettingsFileOrLogThatIsNoRegularFileIsLeftOutWithoutWaiting) {
+    ASSERT_EQ(mkfifo((folder / "Marlozo.ini").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((folder / "log-fifo").c_str(), 0644), 0);
+    EXPECT_EQ(TailOfFile((folder / "log-fifo").string(), 100), "");
+    BugReportInput input;
+    input.description = "x";
+    std::string error;
+    const std::filesystem::path saved = SaveBugReport(input, folder.string(), error);
+    ASSERT_FALSE(saved.empty()) << error;
+    EXPECT_TRUE(std::filesystem::exists(saved / "report.txt"));
+    EXPECT_FALSE(std::filesystem::exists(saved / "Marlozo.ini"));
 }
 
 TEST(LogTail, KeepsWholeLinesFromTheEnd) {
