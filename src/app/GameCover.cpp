@@ -11,12 +11,12 @@
 #include "platform/Platform.h"
 
 void CBaseTemplateDlg::PlaceAtStart() {
-    const Size screenSize = TheDesktop().ScreenSize();
+    const std::vector<Rect> monitors = TheDesktop().Monitors();
     // Not yet on the screen: the toolkit's idea of the frame is all there is.
     const QSize frame = frameGeometry().size();
     const Size own{frame.width(), frame.height()};
     const std::optional<Point> remembered = LoadWindowPosition();
-    const Point place = remembered ? OnScreen(*remembered, own, screenSize) : CornerPlace(own, screenSize);
+    const Point place = remembered ? OnScreen(*remembered, own, monitors) : CornerPlace(own, monitors);
     move(place.x, place.y);
     placed_ = true;
 }
@@ -28,7 +28,7 @@ void CBaseTemplateDlg::KeepFrameOnScreen() {
     frameOnScreen_ = true;
     const Rect own = OwnOuterRect();
     const Point on = OnScreen({own.left, own.top}, {own.right - own.left, own.bottom - own.top},
-                              TheDesktop().ScreenSize());
+                              TheDesktop().Monitors());
     if (on != Point{own.left, own.top}) move(on.x, on.y);
 }
 
@@ -80,7 +80,7 @@ bool CBaseTemplateDlg::KeepOffGame() {
     if (movedOffGame_ && placedBeside_ != Point{own.left, own.top}) return false;
     const std::optional<Point> place = BesidePlace(area, {own.left, own.top},
                                                    {own.right - own.left, own.bottom - own.top},
-                                                   TheDesktop().ScreenSize());
+                                                   TheDesktop().Monitors());
     if (!place) return false;
     move(place->x, place->y);
     placedBeside_ = place;

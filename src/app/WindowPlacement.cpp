@@ -14,19 +14,60 @@ constexpr const char* TopKey = "Top:";
 // Stands for a key that is not in the file.
 constexpr std::int32_t Missing = INT32_MIN;
 
-std::int32_t Clamp(std::int32_t v, std::int32_t length, std::int32_t screenLength) {
-    return std::max(0, std::min(v, screenLength - length));
+std::int32_t Clamp(std::int32_t v, std::int32_t length, std::int32_t low, std::int32_t high) {
+    return static_cast<std::int32_t>(
+        std::max<std::int64_t>(low, std::min<std::int64_t>(v, std::int64_t{high} - length)));
 }
 
-bool Fits(Point p, Size window, Size screen) {
-    return p.x >= 0 && p.y >= 0 && p.x + window.width <= screen.width && p.y + window.height <= screen.height;
+// A window's or monitor's extent along one axis; 64 bits, since a remembered place may be anything.
+struct Span {
+    std::int64_t from, to;
+};
+Span Across(Point p, Size window) { return {p.x, std::int64_t{p.x} + window.width}; }
+Span Down(Point p, Size window) { return {p.y, std::int64_t{p.y} + window.height}; }
+
+std::int64_t Common(Span a, Span b) { return std::max<std::int64_t>(0, std::min(a.to, b.to) - std::max(a.from, b.from)); }
+std::int64_t Apart(Span a, Span b) { return std::max<std::int64_t>({0, b.from - a.to, a.from - b.to}); }
+
+// How much of the window at `p` the monitor shows.
+std::int64_t Shown(Point p, Size window, const Rect& m) {
+    return Common(Across(p, window), {m.left, m.right}) * Common(Down(p, window), {m.top, m.bottom});
+}
+
+// How far the window at `p` is from the monitor, along both axes.
+std::int64_t Distance(Point p, Size window, const Rect& m) {
+    return Apart(Across(p, window), {m.left, m.right}) + Apart(Down(p, window), {m.top, m.bottom});
+}
+
+bool Fits(Point p, Size window, const Rect& m) {
+    const Span x = Across(p, window), y = Down(p, window);
+    return x.from >= m.left && y.from >= m.top && x.to <= m.right && y.to <= m.bottom;
+}
+
+// Within the monitor, as near to `p` as it allows (its top-left corner when the window is larger).
+Point Into(Point p, Size window, const Rect& m) {
+    return {Clamp(p.x, window.width, m.left, m.right), Clamp(p.y, window.height, m.top, m.bottom)};
 }
 }  // namespace
 
-Point CornerPlace(Size window, Size screen) { return {std::max(0, screen.width - window.width), 0}; }
+Point CornerPlace(Size window, const std::vector<Rect>& monitors) {
+    const Rect m = monitors.empty() ? Rect{} : monitors.front();
+    return {std::max(m.left, m.right - window.width), m.top};
+}
 
-Point OnScreen(Point topLeft, Size window, Size screen) {
-    return {Clamp(topLeft.x, window.width, screen.width), Clamp(topLeft.y, window.height, screen.height)};
+Point OnScreen(Point topLeft, Size window, const std::vector<Rect>& monitors) {
+    if (monitors.empty()) return topLeft;
+    // The monitor showing most of the window, or, when none shows any, the nearest one.
+    const Rect* best = &monitors.front();
+    for (const Rect& m : monitors) {
+        if (Fits(topLeft, window, m)) return topLeft;
+        const std::int64_t shown = Shown(topLeft, window, m), bestShown = Shown(topLeft, window, *best);
+        if (shown > bestShown ||
+            (shown == 0 && bestShown == 0 && Distance(topLeft, window, m) < Distance(topLeft, window, *best))) {
+            best = &m;
+        }
+    }
+    return Into(topLeft, window, *best);
 }
 
 bool Overlaps(const Rect& window, const Rect& area) {
@@ -34,15 +75,21 @@ bool Overlaps(const Rect& window, const Rect& area) {
            area.top < window.bottom;
 }
 
-std::optional<Point> BesidePlace(const Rect& area, Point from, Size window, Size screen) {
-    const std::int32_t y = Clamp(from.y, window.height, screen.height);
-    const std::int32_t x = Clamp(from.x, window.width, screen.width);
-    const Point candidates[] = {{area.right + 1 + Gap, y},
-                                {area.left - Gap - window.width, y},
-                                {x, area.bottom + 1 + Gap},
-                                {x, area.top - Gap - window.height}};
-    for (const Point& p : candidates) {
-        if (Fits(p, window, screen)) return p;
+std::optional<Point> BesidePlace(const Rect& area, Point from, Size window, const std::vector<Rect>& monitors) {
+    // The monitor showing the window first, then the others in their order.
+    std::vector<Rect> order = monitors;
+    std::stable_sort(order.begin(), order.end(), [&](const Rect& a, const Rect& b) {
+        return Shown(from, window, a) > Shown(from, window, b);
+    });
+    for (const Rect& m : order) {
+        const Point near = Into(from, window, m);
+        const Point candidates[] = {{area.right + 1 + Gap, near.y},
+                                    {area.left - Gap - window.width, near.y},
+                                    {near.x, area.bottom + 1 + Gap},
+                                    {near.x, area.top - Gap - window.height}};
+        for (const Point& p : candidates) {
+            if (Fits(p, window, m)) return p;
+        }
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -9,16 +10,21 @@
 // Window rectangles are outer rectangles (right = left + width); game areas are
 // inclusive rectangles in screen pixels.
 
-// The place of a window the first time it opens: the screen's top-right corner.
-Point CornerPlace(Size window, Size screen);
-// The nearest place at which the whole window is on the screen (its top-left
-// corner when it is larger than the screen).
-Point OnScreen(Point topLeft, Size window, Size screen);
+// Monitors are the rectangles of the screen that monitors show (right and bottom
+// exclusive), the primary one first.
+
+// The place of a window the first time it opens: the primary monitor's top-right corner.
+Point CornerPlace(Size window, const std::vector<Rect>& monitors);
+// The window's place when one monitor shows all of it; otherwise the nearest place on the
+// monitor that shows most of it (or, showing none, the nearest monitor) at which it does
+// (its top-left corner when it is larger than that monitor).
+Point OnScreen(Point topLeft, Size window, const std::vector<Rect>& monitors);
 bool Overlaps(const Rect& window, const Rect& area);
-// A place for the window beside the area and wholly on the screen: to its right,
-// else to its left, else below, else above, keeping the other coordinate as near
-// to `from` as the screen allows. Nothing when no side has room.
-std::optional<Point> BesidePlace(const Rect& area, Point from, Size window, Size screen);
+// A place for the window beside the area and wholly on one monitor: to its right, else to
+// its left, else below, else above, keeping the other coordinate as near to `from` as the
+// monitor allows; the monitor that shows the window is tried first. Nothing when no side
+// of any monitor has room.
+std::optional<Point> BesidePlace(const Rect& area, Point from, Size window, const std::vector<Rect>& monitors);
 
 // The position remembered from the last run, if any.
 std::optional<Point> LoadWindowPosition();

@@ -64,6 +64,12 @@ public:
         return !out.IsNull();
     }
     virtual Size ScreenSize() = 0;
+    // The monitors' rectangles on the screen (right and bottom exclusive), the primary
+    // one first. Parts of the screen may lie on no monitor when their sizes differ.
+    virtual std::vector<Rect> Monitors() {
+        const Size s = ScreenSize();
+        return {Rect{0, 0, s.width, s.height}};
+    }
 
     virtual Point CursorPos() = 0;
     virtual void SetCursorPos(Point screen) = 0;

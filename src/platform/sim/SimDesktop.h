@@ -69,6 +69,8 @@ public:
     void VanishAfterCalls(WindowId w, int calls);
     // Background of the screen where no window is.
     void SetWallpaper(std::uint32_t pixel);
+    // The monitors that show the screen, the primary one first; by default one showing all of it.
+    void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
     void SetButtonsSwapped(bool swapped);
 
     // The user's hand: moves the pointer and holds buttons without logging synthesised events.
@@ -108,6 +110,7 @@ public:
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override;
     Size ScreenSize() override;
+    std::vector<Rect> Monitors() override { return monitors_.empty() ? Desktop::Monitors() : monitors_; }
     Point CursorPos() override;
     void SetCursorPos(Point screen) override;
     void MovePointerNormalised(std::int32_t nx, std::int32_t ny) override;
@@ -145,6 +148,7 @@ private:
 
     SimEventLoop& loop_;
     Size screen_;
+    std::vector<Rect> monitors_;
     WindowId nextId_ = 2;  // 1 is the root
     std::map<WindowId, Window> windows_;
     std::vector<WindowId> zOrder_;  // top-level windows, front first

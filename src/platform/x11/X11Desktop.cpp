@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <new>
@@ -292,6 +293,32 @@ bool X11Desktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::i
     }
     out = Bitmap();
     return false;
+}
+
+std::vector<Rect> X11Desktop::Monitors() {
+    // Asked each time, as the screen's size: monitors come and go while we run.
+    int event = 0, error = 0, major = 0, minor = 0;
+    std::vector<Rect> monitors;
+    if (XRRQueryExtension(x_->display, &event, &error) && XRRQueryVersion(x_->display, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= 5))) {
+        ErrorTrap trap(x_->display);
+        int count = 0;
+        if (XRRMonitorInfo* info = XRRGetMonitors(x_->display, x_->root, True, &count)) {
+            for (int i = 0; i < count; ++i) {
+                const Rect r{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+                if (r.right <= r.left || r.bottom <= r.top) continue;
+                if (info[i].primary) {
+                    monitors.insert(monitors.begin(), r);
+                } else {
+                    monitors.push_back(r);
+                }
+            }
+            XRRFreeMonitors(info);
+        }
+        if (trap.FailedWithReplies()) monitors.clear();
+    }
+    if (monitors.empty()) return Desktop::Monitors();
+    return monitors;
 }
 
 Size X11Desktop::ScreenSize() {

@@ -46,6 +46,7 @@ public:
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override;
     Size ScreenSize() override;
+    std::vector<Rect> Monitors() override;
 
     Point CursorPos() override;
     void SetCursorPos(Point screen) override;

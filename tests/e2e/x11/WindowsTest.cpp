@@ -1,5 +1,7 @@
 #include <unistd.h>
 #include "DesktopFixture.h"
+// After the test framework, which some of Xlib's macros would break.
+#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -15,6 +17,32 @@ TEST_F(WindowsTest, RootIsTheScreenAndNoTopLevelWindow) {
     EXPECT_EQ(desktop().Parent(root), NoWindow);
     EXPECT_TRUE(desktop().IsVisible(root));
     EXPECT_EQ(IndexOf(desktop().TopLevelWindows(), root), -1);
+}
+
+TEST_F(WindowsTest, MonitorsAreWhatTheServerSaysThePrimaryFirst) {
+    EXPECT_EQ(desktop().Monitors(), (std::vector<Rect>{{0, 0, 1920, 1080}})) << "one monitor shows the screen";
+
+    // A second monitor, as a user's configuration adds one (xrandr --setmonitor), made primary.
+    Display* d = client().display();
+    XRRMonitorInfo* added = XRRAllocateMonitor(d, 0);
+    ASSERT_NE(added, nullptr);
+    added->name = XInternAtom(d, "ZEN-SIDE", False);
+    added->primary = True;
+    added->x = 1920 - 640;
+    added->y = 280;
+    added->width = 640;
+    added->height = 800;
+    added->mwidth = 170;
+    added->mheight = 210;
+    XRRSetMonitor(d, client().root(), added);
+    XSync(d, False);
+    const std::vector<Rect> monitors = desktop().Monitors();
+    XRRDeleteMonitor(d, client().root(), added->name);
+    XSync(d, False);
+    XFree(added);
+    ASSERT_FALSE(monitors.empty());
+    EXPECT_EQ(monitors.front(), (Rect{1280, 280, 1920, 1080}));
+    EXPECT_EQ(monitors.size(), 2u);
 }
 
 TEST_F(WindowsTest, TopLevelWindowsComeFrontToBackWithTheMostRecentlyRaisedFirst) {

@@ -97,6 +97,43 @@ TEST_F(AppSession, GoesLeftOfTheGameWhenTheRightHasNoRoom) {
     EXPECT_EQ(w.pos(), QPoint(968 - 8 - Own(w).width(), 200));
 }
 
+// Two monitors of different heights, bottom-aligned: the primary one on the left shows
+// x 0 to 1279 and the whole height; the right one x 1280 to 1919 and y 280 to 1079. The
+// screen's top-right part, above the right monitor, is shown by none.
+const std::vector<Rect> TwoMonitors{{0, 0, 1280, 1080}, {1280, 280, 1920, 1080}};
+
+TEST_F(AppSession, OnSeveralMonitorsItOpensOnThePrimaryAndNeverWhereNoneShowsIt) {
+    desktop.SetMonitors(TwoMonitors);
+    CBaseTemplateDlg& w = Start(true);
+    EXPECT_EQ(w.pos(), QPoint(1280 - Own(w).width(), 0)) << "the primary monitor's top-right corner";
+    dialog.reset();
+
+    // Mostly above the right monitor: brought down onto it.
+    WriteSettings("[WINDOW]\nLeft:=1500\nTop:=100\n");
+    EXPECT_EQ(Start(true).pos(), QPoint(1500, 280));
+    dialog.reset();
+    // Across both, more of it on the primary one (it is 231 wide): onto that one.
+    WriteSettings("[WINDOW]\nLeft:=1150\nTop:=500\n");
+    CBaseTemplateDlg& across = Start(true);
+    EXPECT_EQ(across.pos(), QPoint(1280 - Own(across).width(), 500));
+    dialog.reset();
+    // Shown by none: onto the nearest.
+    WriteSettings("[WINDOW]\nLeft:=3000\nTop:=600\n");
+    CBaseTemplateDlg& away = Start(true);
+    EXPECT_EQ(away.pos(), QPoint(1920 - Own(away).width(), 600));
+}
+
+TEST_F(AppSession, BesideTheGameItStaysWhollyOnOneMonitor) {
+    // The board is read from x 428 to 1213: no room right of it on the primary monitor,
+    // where the window is; room on its left.
+    desktop.SetMonitors(TwoMonitors);
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start(true);
+    w.move(1000, 500);
+    Advance(600);
+    EXPECT_EQ(w.pos(), QPoint(428 - 8 - Own(w).width(), 500));
+}
+
 TEST_F(AppSession, StaysClearOfWhatTheEndOfGameScreenIsReadFrom) {
     // The score is read from 94 left of the origin: from screen x 366.
     SimGame game(desktop);
