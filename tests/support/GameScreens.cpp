@@ -138,7 +138,7 @@ std::string DigitsOf(std::int32_t number) {
     return number < 0 ? std::string() : std::to_string(number);
 }
 
-// Draws the number centred in its rectangle around the origin, or where the spec puts it.
+// Draws the number centred in its rectangle around the origin, or at the place `numberAt` gives it.
 void DrawNumber(Bitmap& b, const GameScreenSpec& spec, const std::string& name, int height, std::int32_t value) {
     const std::string digits = DigitsOf(value);
     if (digits.empty()) return;
