@@ -46,15 +46,22 @@ struct OffScreenCase {
     int x, y, width, height;
 };
 
-class CaptureOffScreenTest : public CaptureTest {};
+// The root's tile on the screen, black off it.
+class CaptureOffScreenTest : public CaptureTest {
+protected:
+    std::function<std::uint32_t(int, int)> TileOnTheScreen() {
+        const Size screen = desktop().ScreenSize();
+        return [screen](int x, int y) {
+            const bool on = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+            return on ? RootTile(x, y) : 0u;
+        };
+    }
+};
 
 TEST_P(CaptureOffScreenTest, PartOnTheScreenIsRightAndTheRestBlack) {
     PaintRootTile(client());
     const Size screen = desktop().ScreenSize();
-    auto expected = [&](int x, int y) {
-        const bool on = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
-        return on ? RootTile(x, y) : 0u;
-    };
+    const auto expected = TileOnTheScreen();
     const OffScreenCase cases[] = {
         {"top-left corner", -10, -7, 50, 40},
         {"bottom-right corner", screen.width - 30, screen.height - 20, 50, 40},
@@ -82,10 +89,7 @@ TEST_P(CaptureOffScreenTest, PartOnTheScreenIsRightAndTheRestBlack) {
 TEST_P(CaptureOffScreenTest, CaptureIntoAReusedBitmapKeepsNothingOfTheLastPicture) {
     PaintRootTile(client());
     const Size screen = desktop().ScreenSize();
-    auto expected = [&](int x, int y) {
-        const bool on = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
-        return on ? RootTile(x, y) : 0u;
-    };
+    const auto expected = TileOnTheScreen();
     const OffScreenCase cases[] = {
         {"whole screen", 0, 0, screen.width, screen.height},
         {"bottom-right corner", screen.width - 30, screen.height - 20, 50, 40},
