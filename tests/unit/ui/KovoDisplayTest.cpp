@@ -36,15 +36,18 @@ protected:
         LastHintMarkers = {};
         BlinkPhase = false;
         HintPaintCount = 0;
-        DisplayPictures pictures;
-        for (std::size_t i = 0; i < PanelElementCount; ++i) {
-            snapshots[i] = Bitmap(30, 20, SnapshotColour(i));
-            pictures.ElementSnapshots[i] = &snapshots[i];
-        }
+        for (std::size_t i = 0; i < PanelElementCount; ++i) snapshots[i] = Bitmap(30, 20, SnapshotColour(i));
         board = Bitmap(644, 456, BoardColour);
         boardRect = LargeBoard;
+        UsePictures(nullptr);
+    }
+    // The element snapshots and the board, whose version the display reads when one is given.
+    void UsePictures(const std::uint64_t* boardVersion) {
+        DisplayPictures pictures;
+        for (std::size_t i = 0; i < PanelElementCount; ++i) pictures.ElementSnapshots[i] = &snapshots[i];
         pictures.BoardPicture = &board;
         pictures.BoardPictureRect = &boardRect;
+        pictures.BoardPictureVersion = boardVersion;
         display.SetPictures(pictures);
     }
     void TearDown() override { RunSettings = savedSettings; }
@@ -244,12 +247,7 @@ private:
 
 TEST_F(KovoDisplayTest, OnlyTheMarkerIsRepaintedWhileNothingUnderItChanges) {
     std::uint64_t version = 1;
-    DisplayPictures pictures;
-    for (std::size_t i = 0; i < PanelElementCount; ++i) pictures.ElementSnapshots[i] = &snapshots[i];
-    pictures.BoardPicture = &board;
-    pictures.BoardPictureRect = &boardRect;
-    pictures.BoardPictureVersion = &version;
-    display.SetPictures(pictures);
+    UsePictures(&version);
     display.show();
     PaintRecorder paints(display);
     paints.Take();
@@ -283,12 +281,7 @@ TEST_F(KovoDisplayTest, OnlyTheMarkerIsRepaintedWhileNothingUnderItChanges) {
 TEST_F(KovoDisplayTest, MarkerClearedByAPaintBringsTheBoardBackWhole) {
     RunSettings.AlwaysHint = false;
     std::uint64_t version = 1;
-    DisplayPictures pictures;
-    for (std::size_t i = 0; i < PanelElementCount; ++i) pictures.ElementSnapshots[i] = &snapshots[i];
-    pictures.BoardPicture = &board;
-    pictures.BoardPictureRect = &boardRect;
-    pictures.BoardPictureVersion = &version;
-    display.SetPictures(pictures);
+    UsePictures(&version);
     display.show();
     PaintRecorder paints(display);
     paints.Take();
@@ -302,12 +295,7 @@ TEST_F(KovoDisplayTest, MarkerClearedByAPaintBringsTheBoardBackWhole) {
 
 TEST_F(KovoDisplayTest, PaintOfAPartGivesThePixelsOfAWholePaint) {
     std::uint64_t version = 1;
-    DisplayPictures pictures;
-    for (std::size_t i = 0; i < PanelElementCount; ++i) pictures.ElementSnapshots[i] = &snapshots[i];
-    pictures.BoardPicture = &board;
-    pictures.BoardPictureRect = &boardRect;
-    pictures.BoardPictureVersion = &version;
-    display.SetPictures(pictures);
+    UsePictures(&version);
     for (int y = 0; y < board.height; ++y)  // something to see in every reduced pixel
         for (int x = 0; x < board.width; ++x) board.Set(x, y, Rgb32(x % 251, y % 241, (x + y) % 239));
     for (const std::string& signature : {Signature({}), Signature({3})}) {
