@@ -56,6 +56,12 @@ bool OnNextModal(const std::function<void(W&)>& act) {
 
 class Menus : public AppSession {
 protected:
+    // Minimises the window as the minimise command does where a tray runs (the offscreen
+    // platform has none): the hiding timer is armed.
+    void MinimiseWithATray(CBaseTemplateDlg& w) {
+        w.showMinimized();
+        loop.SetTimer(&w, TrayHideTimer, 100);
+    }
     QMenu* Popup(const char* title) {
         for (QAction* a : dialog->MainMenu()->actions())
             if (a->text().toStdString() == title) return a->menu();
@@ -248,17 +254,14 @@ TEST_F(Menus, MinimisingWithoutMinimizeToTrayArmsNothing) {
 TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
     CBaseTemplateDlg& w = Start();
     // Restored within the delay, the window stays shown.
-    w.showMinimized();
-    loop.SetTimer(&w, TrayHideTimer, 100);
+    MinimiseWithATray(w);
     Advance(50);
     w.showNormal();
     Advance(50);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.TrayIconShown());
 
-    // As the minimise command does when a tray is there.
-    w.showMinimized();
-    loop.SetTimer(&w, TrayHideTimer, 100);
+    MinimiseWithATray(w);
     Advance(99);
     EXPECT_TRUE(w.isVisible());
     Advance(1);
@@ -276,8 +279,7 @@ TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.TrayIconShown());
 
-    w.showMinimized();
-    loop.SetTimer(&w, TrayHideTimer, 100);
+    MinimiseWithATray(w);
     Advance(100);
     Item(w.TrayMenu(), "Restore")->trigger();
     EXPECT_TRUE(w.isVisible());
@@ -287,8 +289,7 @@ TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
 
 TEST_F(Menus, OptionsFromTheTrayOpenWhileTheWindowStaysHidden) {
     CBaseTemplateDlg& w = Start();
-    w.showMinimized();
-    loop.SetTimer(&w, TrayHideTimer, 100);
+    MinimiseWithATray(w);
     Advance(100);
     ASSERT_FALSE(w.isVisible());
     bool shownWhileHidden = false;
@@ -308,8 +309,7 @@ TEST_F(Menus, ExitFromTheTrayEndsTheDialogAndLeavesNoIcon) {
     CBaseTemplateDlg& w = Start();
     bool finished = false;
     QObject::connect(&w, &QDialog::finished, [&] { finished = true; });
-    w.showMinimized();
-    loop.SetTimer(&w, TrayHideTimer, 100);
+    MinimiseWithATray(w);
     Advance(100);
     ASSERT_TRUE(w.TrayIconShown());
     Item(w.TrayMenu(), "Exit")->trigger();
