@@ -1,14 +1,19 @@
 #include "support/BugReportFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "config/Profile.h"
 #include "config/Settings.h"
 #include "imaging/Search.h"
 #include "input/DebugLog.h"
+#include "platform/Files.h"
 #include "platform/ProgramPath.h"
 
 namespace fs = std::filesystem;
@@ -55,25 +60,32 @@ std::string ReportText(const BugReportInput& input) {
 std::string BugReportParentFolder() { return WritableProgramFolder(UserDataDirectory()); }
 
 std::string TailOfFile(const std::string& path, std::size_t maxBytes) {
-    // Anything but a regular file (a FIFO above all, whose reading would wait) is left out.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    // One byte more than kept, to tell whether the first kept line is whole.
-    const std::streamoff start = size > static_cast<std::streamoff>(maxBytes) ? size - maxBytes - 1 : 0;
-    in.seekg(start);
-    std::string text(static_cast<std::size_t>(size - start), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    // A cut line at the start would only mislead.
-    if (start > 0) {
-        const auto newline = text.find('\n');
-        text.erase(0, newline == std::string::npos ? text.size() : newline + 1);
+    // Only a regular file is read: a FIFO named DebugLog.txt would keep the report waiting.
+    std::string why;
+    const int fd = OpenRegularFile(path, why);
+    if (fd < 0) return {};
+    struct stat st {};
+    std::string text;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        // One byte more than kept, to tell whether the first kept line is whole.
+        const std::uint64_t start = size > maxBytes ? size - maxBytes - 1 : 0;
+        text.resize(static_cast<std::size_t>(size - start));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(start + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+        // A cut line at the start would only mislead.
+        if (start > 0) {
+            const auto newline = text.find('\n');
+            text.erase(0, newline == std::string::npos ? text.size() : newline + 1);
+        }
     }
+    close(fd);
     return text;
 }
 
@@ -89,9 +101,9 @@ std::string SaveBugReport(const BugReportInput& input, const std::string& parent
     }
     bool ok = WriteText(folder / "report.txt", ReportText(input), error);
     const std::string settings = SettingsFilePath();
-    if (ok && fs::is_regular_file(settings, ec)) {
-        ok = fs::copy_file(settings, folder / "Marlozo.ini", ec);
-        if (!ok) error = "cannot copy " + settings + ": " + ec.message();
+    // The settings as the program reads them; anything but a regular file is left out.
+    if (const FileRead read = ReadRegularFile(settings, ProfileReadLimit); ok && read.ok) {
+        ok = WriteText(folder / "Marlozo.ini", read.bytes, error);
     }
     if (ok) ok = WriteText(folder / "DebugLog-end.txt", TailOfFile(DebugLogPath(), LogTailBytes), error);
     if (ok && !input.gamePicture.IsNull()) {
