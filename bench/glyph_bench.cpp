@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/TextRecog.h"
-#include "support/GlyphPictures.h"
+#include "fixtures/GlyphPictures.h"
 
 namespace {
 constexpr COLORREF Ink = RGB(0, 0, 0);

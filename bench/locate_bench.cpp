@@ -14,7 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
-#include "support/GameScreens.h"
+#include "fixtures/GameScreens.h"
 
 namespace {
 

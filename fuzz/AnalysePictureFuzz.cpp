@@ -6,8 +6,8 @@
 #include <QtGlobal>
 #include <cstdlib>
 
-#include "app/Analyse.h"
-#include "app/AnalyseImage.h"
+#include "app/analyse/Analyse.h"
+#include "app/analyse/AnalyseImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The image decoders' complaints about damaged files would drown the fuzzer's output.

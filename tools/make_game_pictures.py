@@ -19,7 +19,7 @@ RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res")
 
 MARKER_YELLOW = (254, 233, 154)
 
-# Colours the test-support composer draws around the pictures (tests/support/GameScreens.cpp).
+# Colours the tests' composer draws around the pictures (tests/fixtures/GameScreens.cpp).
 PLAY_ORANGE = (255, 150, 0)
 PLAY_YELLOW = ((255, 222, 96), (255, 196, 12))
 PLAY_ORANGE_B = (248, 138, 14)

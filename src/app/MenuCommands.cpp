@@ -3,7 +3,7 @@
 #include "app/AboutDlg.h"
 #include "app/BaseTemplateDlg.h"
 #include "app/MainMenus.h"
-#include "config/ProgramOptions.h"
+#include "app/ProgramOptions.h"
 #include "config/Settings.h"
 #include "support/ProgramPages.h"
 #include "support/Support.h"

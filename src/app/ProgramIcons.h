@@ -1,7 +1,7 @@
 #pragma once
 #include <QIcon>
 
-#include "config/OptionsIcons.h"
+#include "app/OptionsIcons.h"
 
 // Loads the small pictures the options dialog shows on its buttons.
 void LoadOptionsIcons();

@@ -1,6 +1,6 @@
 #include "app/Trace.h"
 
-#include "app/JsonText.h"
+#include "platform/JsonText.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "app/BaseTemplateDlg.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 
 namespace {

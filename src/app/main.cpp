@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "app/Analyse.h"
+#include "app/analyse/Analyse.h"
 #include "app/BaseTemplateApp.h"
 #include "app/CommandLine.h"
 #include "app/Trace.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/Files.h"
 
 namespace {

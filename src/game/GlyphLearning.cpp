@@ -6,7 +6,7 @@
 #include "game/GlyphCode.h"
 #include "game/TextRecog.h"
 #include "imaging/Search.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "config/Profile.h"
 #include "config/Settings.h"
 #include "imaging/Search.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
 

@@ -6,7 +6,7 @@
 
 #include <QDesktopServices>
 
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
 
 const char* const ContactSection = "questions-wishes-and-bug-reports";

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "platform/WaveFile.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 
 StartupSound::StartupSound() = default;
 StartupSound::~StartupSound() = default;

@@ -8,7 +8,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
-#include "support/GameScreens.h"
+#include "fixtures/GameScreens.h"
 
 // Where the program presses the Play button of the composed end-of-game screen:
 // the rectangle its detector moves to around the fill picture's match point

@@ -10,7 +10,7 @@
 
 #include "config/Settings.h"
 #include "discovery/WindowFilters.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 

@@ -15,7 +15,7 @@
 #include "PageRecorder.h"
 #include "app/AboutDlg.h"
 #include "config/Settings.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "support/BugReportDlg.h"
 #include "support/BugReportFolder.h"
 

@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "AppSession.h"
-#include "config/OptionsIcons.h"
-#include "config/ProgramOptions.h"
+#include "app/OptionsIcons.h"
+#include "app/ProgramOptions.h"
 #include "config/Settings.h"
 #include "game/Engine.h"
 #include "platform/Resources.h"

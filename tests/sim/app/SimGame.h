@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/sim/SimDesktop.h"
-#include "support/GameScreens.h"
+#include "fixtures/GameScreens.h"
 
 // The game in a browser-like window of the simulated desktop, reacting to clicks
 // as the game does: a click on the board's marker ends the game, a click on the

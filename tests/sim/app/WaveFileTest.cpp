@@ -8,7 +8,7 @@
 
 #include "platform/qt/StartupSound.h"
 #include "platform/WaveFile.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace {
 

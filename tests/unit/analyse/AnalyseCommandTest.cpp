@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Analyse.h"
-#include "app/AnalyseImage.h"
+#include "app/analyse/Analyse.h"
+#include "app/analyse/AnalyseImage.h"
 #include "imaging/Search.h"
-#include "support/FileFaults.h"
-#include "support/GameScreens.h"
+#include "fixtures/FileFaults.h"
+#include "fixtures/GameScreens.h"
 
 namespace {
 

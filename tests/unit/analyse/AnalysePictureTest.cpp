@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Analyse.h"
-#include "support/GameScreens.h"
+#include "app/analyse/Analyse.h"
+#include "fixtures/GameScreens.h"
 
 namespace {
 

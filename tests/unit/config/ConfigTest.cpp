@@ -9,9 +9,9 @@
 
 #include "config/Profile.h"
 #include "config/Settings.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
-#include "support/FileFaults.h"
+#include "fixtures/FileFaults.h"
 
 namespace fs = std::filesystem;
 

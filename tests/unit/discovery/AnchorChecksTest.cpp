@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SimSession.h"
-#include "support/GameScreens.h"
+#include "fixtures/GameScreens.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "SimSession.h"
 #include "platform/Resources.h"
-#include "support/GameScreens.h"
+#include "fixtures/GameScreens.h"
 
 namespace {
 

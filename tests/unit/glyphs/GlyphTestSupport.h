@@ -8,13 +8,13 @@
 
 #include "imaging/Colour.h"
 #include "imaging/Search.h"
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
-#include "support/GameScreens.h"
-#include "support/GlyphPictures.h"
+#include "fixtures/GameScreens.h"
+#include "fixtures/GlyphPictures.h"
 
 // A glyph picture as the recogniser cuts it: one paper column either side of the ink columns.
 inline Bitmap GlyphBitmap(const std::vector<std::string>& rows, COLORREF ink, COLORREF paper) {

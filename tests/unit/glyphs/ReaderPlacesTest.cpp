@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/TextRecog.h"
-#include "support/PracticeLayout.h"
+#include "fixtures/PracticeLayout.h"
 #include "unit/glyphs/GlyphTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "ScreenSession.h"
 #include "game/BoardReading.h"
-#include "support/PracticeLayout.h"
+#include "fixtures/PracticeLayout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "ScreenSession.h"
 #include "platform/Resources.h"
-#include "support/PracticeLayout.h"
+#include "fixtures/PracticeLayout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/ScreenState.h"
-#include "support/GameScreens.h"
+#include "fixtures/GameScreens.h"
 #include "unit/discovery/SimSession.h"
 
 // A GameScreen on the simulated desktop, with the screen state as at program start.

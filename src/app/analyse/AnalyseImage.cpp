@@ -1,4 +1,4 @@
-#include "app/AnalyseImage.h"
+#include "app/analyse/AnalyseImage.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <QSize>
 #include <cstring>
 
-#include "app/Analyse.h"
+#include "app/analyse/Analyse.h"
 #include "platform/Files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "config/OptionsIcons.h"
+#include "app/OptionsIcons.h"
 
 Bitmap PlayIconPicture;
 Bitmap FolderIconPicture;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AnalyseResult.h"
+#include "app/analyse/AnalyseResult.h"
 #include "platform/Bitmap.h"
 
 // The largest picture analysed: what a screen can show. Sides of up to 16384

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
 
 namespace {

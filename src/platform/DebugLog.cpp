@@ -1,4 +1,4 @@
-#include "input/DebugLog.h"
+#include "platform/DebugLog.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "app/Analyse.h"
-#include "app/AnalyseImage.h"
+#include "app/analyse/Analyse.h"
+#include "app/analyse/AnalyseImage.h"
 
 namespace {
 

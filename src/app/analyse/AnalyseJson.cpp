@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "app/AnalyseResult.h"
-#include "app/JsonText.h"
+#include "app/analyse/AnalyseResult.h"
+#include "platform/JsonText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "config/ProgramOptions.h"
+#include "app/ProgramOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "config/OptionsIcons.h"
+#include "app/OptionsIcons.h"
 #include "config/Settings.h"
 #include "game/Engine.h"
 #include "ui/DialogUnits.h"

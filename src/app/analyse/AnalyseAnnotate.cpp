@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "app/AnalyseImage.h"
+#include "app/analyse/AnalyseImage.h"
 #include "platform/Files.h"
 
 namespace {

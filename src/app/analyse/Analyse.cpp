@@ -1,4 +1,4 @@
-#include "app/Analyse.h"
+#include "app/analyse/Analyse.h"
 
 #include <algorithm>
 #include <chrono>

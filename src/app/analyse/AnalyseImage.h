@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/AnalyseResult.h"
+#include "app/analyse/AnalyseResult.h"
 #include "platform/Bitmap.h"
 
 class QIODevice;
