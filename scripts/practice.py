@@ -27,7 +27,6 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGE = os.path.join(ROOT, "practice", "index.html")
 PAGE_TITLE = "Zen Practice Game"
-ZENTARO_TITLE = "Zentaro 1.3 - Pogo version"
 # The game's canvas, from the page's layout file (the part between the outer braces is JSON).
 with open(os.path.join(ROOT, "practice", "layout.js")) as layout_file:
     _layout = layout_file.read()
@@ -248,6 +247,9 @@ class Run:
     def __init__(self, options):
         self.options = options
         self.out = os.path.abspath(options.out)
+        # Zentaro's window is found by its caption, which the program tells.
+        self.zentaro_title = subprocess.run([options.zentaro, "--version"], capture_output=True, text=True,
+                                            check=True).stdout.strip()
         self.page = {}
         self.reported = 0
         self.misses_before = 0
@@ -303,7 +305,7 @@ class Run:
             self.reported += 1
 
     def check_cover(self, game_window):
-        own = find_window(ZENTARO_TITLE)
+        own = find_window(self.zentaro_title)
         client = client_rect(game_window)
         if not own or not client:
             return

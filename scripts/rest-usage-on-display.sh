@@ -25,7 +25,8 @@ peak_kb() {
   awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"
 }
 
-title="Zentaro 1.3 - Pogo version"
+# The window is found by its caption, which the program tells.
+title=$("$build/zentaro" --version)
 
 # Beside the game, as a user would put it: over the game it would read its own window.
 move_beside_the_game() {

@@ -4,7 +4,8 @@
 set -euo pipefail
 build="$1"
 out="$2"
-title="Zentaro 1.3 - Pogo version"
+# The window is found by its caption, which the program tells.
+title=$("$build/zentaro" --version)
 work=$(mktemp -d)
 pids=()
 cleanup() {

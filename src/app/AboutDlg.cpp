@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/ProgramIcons.h"
+#include "platform/Version.h"
 #include "support/ProgramPages.h"
 #include "ui/DialogUnits.h"
 
@@ -49,7 +50,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     icon->setGeometry(QRect(TemplateRect(11, 17, 0, 0).topLeft(), QSize(32, 32)));
-    Text(this, TemplateRect(40, 10, 119, 8), "Zentaro 1.3 - Pogo version");
+    Text(this, TemplateRect(40, 10, 119, 8), ZentaroCaption);
     Text(this, TemplateRect(40, 25, 181, 25), RightsNotice);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(TemplateRect(180, 7, 50, 14));

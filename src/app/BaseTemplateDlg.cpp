@@ -14,18 +14,18 @@
 #include "game/RunState.h"
 #include "game/ScreenState.h"
 #include "platform/Platform.h"
+#include "platform/Version.h"
 #include "ui/DialogUnits.h"
 #include "ui/SkinLayout.h"
 
 namespace {
-constexpr const char* Caption = "Zentaro 1.3 - Pogo version";
 // The panel's size once the window is scaled above 96 DPI.
 constexpr Size ScaledPanelSize{220, 180};
 }  // namespace
 
 CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
     : CSkinDialog(BackgroundPictureId, parent), icon(ProgramIcon()) {
-    setWindowTitle(QString::fromUtf8(Caption));
+    setWindowTitle(QString::fromUtf8(ZentaroCaption));
     // A fixed-size captioned window with a system menu and a minimise box, shown in the task bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -3,13 +3,14 @@
 const char* const UsageText =
     "usage: zentaro [--autoplay] [--trace FILE]\n"
     "       zentaro --analyse FILE [--annotate OUT.png]\n"
-    "       zentaro --help\n"
+    "       zentaro --help | --version\n"
     "\n"
     "  --autoplay      start AutoPlay as soon as the game is located\n"
     "  --trace FILE    append one JSON line per monitor, AutoPlay and solver-wait tick\n"
     "                  and per synthesised click to FILE\n"
     "  --analyse FILE  read one picture of the game window and print what is seen, as JSON\n"
-    "  --help          show this text\n";
+    "  --help          show this text\n"
+    "  --version       show the name and version, as the window's caption does\n";
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out = CommandLine{};
@@ -17,6 +18,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         const std::string& a = args[i];
         if (a == "--help") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--autoplay") {
             out.autoPlay = true;
         } else if (a == "--trace") {

@@ -6,6 +6,7 @@
 // before this, by its own parser).
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool autoPlay = false;  // start AutoPlay once the game is first located
     std::string traceFile;  // empty: no trace
 };

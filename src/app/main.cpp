@@ -11,6 +11,7 @@
 #include "app/Trace.h"
 #include "app/TracingDesktop.h"
 #include "platform/Platform.h"
+#include "platform/Version.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << UsageText;
+        return ExitDone;
+    }
+    if (options.version) {
+        std::cout << ZentaroCaption << '\n';
         return ExitDone;
     }
 

@@ -15,6 +15,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
+#include "platform/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ bool WriteText(const fs::path& path, const std::string& text, std::string& error
 std::string ReportText(const BugReportInput& input) {
     const RunSettingsRecord& s = RunSettings;
     std::ostringstream text;
-    text << "Zentaro " << ZEN_VERSION << " bug report\n"
+    text << "Zentaro " << ZentaroVersion << " bug report\n"
          << "Asked for from: " << input.tag << "\n"
          << "Written: " << Stamp(input.written, "%Y-%m-%d %H:%M:%S %z") << "\n"
          << "Program: " << ProgramPath() << "\n"

@@ -56,4 +56,7 @@ grep -q 'id="questions-wishes-and-bug-reports"' "$prefix/share/zentaro/help/inde
 grep -q 'id="menus-and-the-tray-icon"' "$prefix/share/zentaro/help/index.html" ||
   fail "the instructions lack the section the game page falls back to"
 "$prefix/bin/zentaro" --help | grep -q -- '--autoplay' || fail "the installed program does not run"
+# Scripts find the window by the caption the program tells.
+[ "$("$prefix/bin/zentaro" --version)" = "Zentaro 1.3 - Pogo version" ] ||
+  fail "the program tells another caption than its window's: $("$prefix/bin/zentaro" --version)"
 echo "check_install: ok"

@@ -50,8 +50,10 @@ TEST(CommandLine, Options) {
         bool ok;
         bool help, autoPlay;
         std::string trace;
+        bool version = false;
     } cases[] = {
         {{}, true, false, false, ""},
+        {{"--version"}, true, false, false, "", true},
         {{"--autoplay"}, true, false, true, ""},
         {{"--trace", "t.jsonl", "--autoplay"}, true, false, true, "t.jsonl"},
         {{"--help"}, true, true, false, ""},
@@ -72,6 +74,7 @@ TEST(CommandLine, Options) {
         EXPECT_EQ(line.help, c.help);
         EXPECT_EQ(line.autoPlay, c.autoPlay);
         EXPECT_EQ(line.traceFile, c.trace);
+        EXPECT_EQ(line.version, c.version);
     }
 }
 
