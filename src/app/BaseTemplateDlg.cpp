@@ -95,7 +95,10 @@ bool CBaseTemplateDlg::OnInitDialog() {
     return true;
 }
 
-void CBaseTemplateDlg::LoadSettings() { ::LoadSettings(); }
+void CBaseTemplateDlg::LoadSettings() {
+    ::LoadSettings();
+    display.SetAlwaysHint(RunSettings.AlwaysHint);
+}
 
 void CBaseTemplateDlg::ApplyTopmost(bool bringForward) {
     if (RunSettings.AlwaysOnTop && bringForward) {

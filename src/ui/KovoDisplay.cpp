@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QRegion>
 
-#include "config/Settings.h"
 #include "game/Engine.h"
 #include "platform/Resources.h"
 #include "ui/BufferDC.h"
@@ -136,16 +135,15 @@ void KovoDisplay::PaintPanel(Bitmap& surface, Point origin) {
         DrawBoardPicture(surface, origin);
     }
 
-    const bool alwaysHint = RunSettings.AlwaysHint;
     const Size gem = MarkerPicture.GetSize();
     for (Point& marker : HintMarkers) {
         if (marker.x <= -1 || marker.y <= -1) continue;
-        if (!BlinkPhase || !alwaysHint) {
+        if (!BlinkPhase || !alwaysHint_) {
             const Point at{marker.x - MarkerOffset, marker.y - MarkerOffset};
             MarkerPicture.DrawTransparent(surface, at.x - origin.x, at.y - origin.y);
             drawnMarkers_.emplace_back(at.x, at.y, gem.width, gem.height);
         }
-        if (HintPaintCount > 5 || !alwaysHint) marker = NoMarker;
+        if (HintPaintCount > 5 || !alwaysHint_) marker = NoMarker;
     }
     ++HintPaintCount;
     BlinkPhase = !BlinkPhase;

@@ -44,6 +44,8 @@ public:
     // coordinates, (-1, -1) for none) on the board picture, any other code the place
     // of that screen element.
     void SetHint(const std::vector<std::int32_t>& actions, Point targetPoint);
+    // With it the marker blinks for a few paints; without it, it shows once.
+    void SetAlwaysHint(bool alwaysHint) { alwaysHint_ = alwaysHint; }
 
     const std::string& CurrentSignature() const { return Signature; }
     const HintMarkerList& CurrentMarkers() const { return HintMarkers; }
@@ -87,4 +89,5 @@ private:
     // What the last paint drew under the markers, and where it drew the marker picture.
     std::optional<Underlay> drawnUnderlay_;
     std::vector<QRect> drawnMarkers_;
+    bool alwaysHint_ = true;
 };

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "UiTestSupport.h"
-#include "config/Settings.h"
 #include "platform/Resources.h"
 #include "ui/KovoDisplay.h"
 #include "ui/SkinLayout.h"
@@ -31,8 +30,7 @@ std::string Signature(std::initializer_list<int> found) {
 class KovoDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedSettings = RunSettings;
-        RunSettings.AlwaysHint = true;
+        display.SetAlwaysHint(true);
         LastHintMarkers = {};
         BlinkPhase = false;
         HintPaintCount = 0;
@@ -50,7 +48,6 @@ protected:
         pictures.BoardPictureVersion = boardVersion;
         display.SetPictures(pictures);
     }
-    void TearDown() override { RunSettings = savedSettings; }
 
     Bitmap Background() const {
         return Block(LoadResourceBitmap(BackgroundPictureId), DisplayPanelOrigin.x, DisplayPanelOrigin.y,
@@ -61,7 +58,6 @@ protected:
         return shown.At(marker.x - 1, marker.y - 1) == LoadResourceBitmap(HintMarkerPictureId).At(11, 11);
     }
 
-    RunSettingsRecord savedSettings;
     std::array<Bitmap, PanelElementCount> snapshots;
     Bitmap board;
     Rect boardRect{};
@@ -201,7 +197,7 @@ TEST_F(KovoDisplayTest, AlwaysHintBlinksTheMarkerAndRemovesItBySeventhPaint) {
 }
 
 TEST_F(KovoDisplayTest, WithoutAlwaysHintTheMarkerShowsOnce) {
-    RunSettings.AlwaysHint = false;
+    display.SetAlwaysHint(false);
     display.SetSignature(Signature({}));
     display.SetHint({Target}, LargeBoardTarget);
     EXPECT_TRUE(GemAt(Grab(display), LargeBoardMarker));
@@ -279,7 +275,7 @@ TEST_F(KovoDisplayTest, OnlyTheMarkerIsRepaintedWhileNothingUnderItChanges) {
 }
 
 TEST_F(KovoDisplayTest, MarkerClearedByAPaintBringsTheBoardBackWhole) {
-    RunSettings.AlwaysHint = false;
+    display.SetAlwaysHint(false);
     std::uint64_t version = 1;
     UsePictures(&version);
     display.show();
@@ -316,7 +312,7 @@ TEST_F(KovoDisplayTest, PaintOfAPartGivesThePixelsOfAWholePaint) {
 }
 
 TEST_F(KovoDisplayTest, PositionTenPictureGoesOnceItsMarkerIsCleared) {
-    RunSettings.AlwaysHint = false;
+    display.SetAlwaysHint(false);
     display.SetSignature(Signature({10}));
     display.SetHint({10}, {-1, -1});
     EXPECT_EQ(Grab(display).At(86, 75), SnapshotColour(10));
