@@ -17,9 +17,6 @@
 #include "ui/QtBitmap.h"
 
 namespace {
-constexpr int NeverStop = 6;
-constexpr int DefaultSpeed = 4;
-
 // The icons are drawn on white, which shows the button through.
 QIcon ButtonIcon(const Bitmap& picture) {
     if (picture.IsNull()) return {};
@@ -129,7 +126,7 @@ void CProgramOptions::showEvent(QShowEvent* event) {
 
 bool CProgramOptions::OnInitDialog() {
     ShowMembers();
-    speed_->setRange(1, 10);
+    speed_->setRange(PlaySpeedSetting.low, PlaySpeedSetting.high);
     speed_->setTickInterval(1);
     test_->setIcon(ButtonIcon(PlayIconPicture));
     browse_->setIcon(ButtonIcon(FolderIconPicture));
@@ -139,20 +136,37 @@ bool CProgramOptions::OnInitDialog() {
 }
 
 void CProgramOptions::LoadIntoDialog() {
-    AlwaysHint = RunSettings.AlwaysHint;
-    MinimizeToTray = RunSettings.MinimizeToTray;
-    AlwaysOnTop = RunSettings.AlwaysOnTop;
-    AlwaysPlayAgain = RunSettings.AlwaysPlayAgain;
-    const bool known = RunSettings.PlayTime >= 0 && RunSettings.PlayTime < PlayTimeChoiceCount;
-    playTime_->setCurrentIndex(known ? RunSettings.PlayTime : -1);
-    PlaySoundOnStart = RunSettings.PlaySoundOnStart;
-    SoundFile = RunSettings.SoundFile;
-    if (RunSettings.PlaySpeed < 1 || RunSettings.PlaySpeed > 10) RunSettings.PlaySpeed = DefaultSpeed;
-    speed_->setValue(RunSettings.PlaySpeed);
+    if (!PlaySpeedSetting.Allows(RunSettings.PlaySpeed)) RunSettings.PlaySpeed = RunSettingsRecord{}.PlaySpeed;
+    ShowRecord(RunSettings);
+}
+
+void CProgramOptions::ShowRecord(const RunSettingsRecord& settings) {
+    AlwaysHint = settings.AlwaysHint;
+    MinimizeToTray = settings.MinimizeToTray;
+    AlwaysOnTop = settings.AlwaysOnTop;
+    AlwaysPlayAgain = settings.AlwaysPlayAgain;
+    PlaySoundOnStart = settings.PlaySoundOnStart;
+    SoundFile = settings.SoundFile;
+    playTime_->setCurrentIndex(PlayTimeSetting.Allows(settings.PlayTime) ? settings.PlayTime : -1);
+    speed_->setValue(settings.PlaySpeed);
     ShowSpeed();
     ShowMembers();
     OnPlaySound();
     OnPlayAgain();
+}
+
+RunSettingsRecord CProgramOptions::ChosenRecord() {
+    ReadControls();
+    RunSettingsRecord chosen;
+    chosen.PlaySpeed = speed_->value();
+    chosen.AlwaysHint = AlwaysHint != 0;
+    chosen.MinimizeToTray = MinimizeToTray != 0;
+    chosen.AlwaysOnTop = AlwaysOnTop != 0;
+    chosen.AlwaysPlayAgain = AlwaysPlayAgain != 0;
+    chosen.PlayTime = playTime_->currentIndex();
+    chosen.PlaySoundOnStart = PlaySoundOnStart != 0;
+    chosen.SoundFile = SoundFile;
+    return chosen;
 }
 
 void CProgramOptions::ReadControls() {
@@ -188,7 +202,7 @@ void CProgramOptions::OnPlayAgain() {
     ReadControls();
     playTime_->setEnabled(AlwaysPlayAgain != 0);
     // A limited play time is offered only together with playing again.
-    if (wasSet && AlwaysPlayAgain == 0) playTime_->setCurrentIndex(NeverStop);
+    if (wasSet && AlwaysPlayAgain == 0) playTime_->setCurrentIndex(NeverStopChoice);
 }
 
 void CProgramOptions::OnPlayTimeChanged() {
@@ -217,33 +231,9 @@ void CProgramOptions::OnBrowse() {
     soundFile_->setText(QString::fromStdString(SoundFile));
 }
 
-void CProgramOptions::OnDefault() {
-    AlwaysHint = 1;
-    MinimizeToTray = 0;
-    AlwaysOnTop = 1;
-    AlwaysPlayAgain = 1;
-    PlaySoundOnStart = 0;
-    playTime_->setCurrentIndex(NeverStop);
-    SoundFile = "Marlozo.wav";
-    speed_->setValue(DefaultSpeed);
-    ShowSpeed();
-    ShowMembers();
-    OnPlaySound();
-    OnPlayAgain();
-}
+void CProgramOptions::OnDefault() { ShowRecord(RunSettingsRecord{}); }
 
-void CProgramOptions::SaveSettings() {
-    ReadControls();
-    const CConfig config;
-    config.WriteInt("SPEED", "PlaySpeed:", speed_->value());
-    config.WriteInt("GENERAL", "AlwaysHint:", AlwaysHint);
-    config.WriteInt("GENERAL", "MinimizeToTray:", MinimizeToTray);
-    config.WriteInt("GENERAL", "AlwaysOnTop:", AlwaysOnTop);
-    config.WriteInt("AUTO-PLAY", "AlwaysPlayAgain:", AlwaysPlayAgain);
-    config.WriteInt("AUTO-PLAY", "PlayTime:", playTime_->currentIndex());
-    config.WriteInt("SOUND", "PlaySoundOnStart2:", PlaySoundOnStart);
-    config.WriteString("SOUND", "SoundFile:", SoundFile);
-}
+void CProgramOptions::SaveSettings() { ::SaveSettings(ChosenRecord()); }
 
 void CProgramOptions::OnOK() {
     SaveSettings();

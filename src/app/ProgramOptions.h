@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "config/Settings.h"
 #include "platform/qt/StartupSound.h"
 
 class QCheckBox;
@@ -66,6 +67,10 @@ protected:
 private:
     void ReadControls();
     void ShowMembers();
+    // Puts a record's eight values into the controls and runs the enable rules.
+    void ShowRecord(const RunSettingsRecord& settings);
+    // The eight values as the controls hold them.
+    RunSettingsRecord ChosenRecord();
     void ShowSpeed();
 
     void OnPlaySound();

@@ -7,7 +7,6 @@
 namespace {
 // A normal start moves the cursor off the AutoPlay button, so the user's hand is not taken for a hold.
 constexpr std::int32_t CursorLift = 25;
-constexpr std::int32_t NeverStop = 6;
 }  // namespace
 
 void CBaseTemplateDlg::ToggleAutoPlay() {
@@ -32,7 +31,7 @@ void CBaseTemplateDlg::ToggleAutoPlay() {
     }
 
     // A limited play time always comes with playing again (an expired one is restored here).
-    if (RunSettings.PlayTime < NeverStop && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
+    if (RunSettings.PlayTime < NeverStopChoice && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
 
     if (AutoPlayOn) {
         if (!screen.IsGameForeground()) screen.ActivateGame();
@@ -45,9 +44,9 @@ void CBaseTemplateDlg::ToggleAutoPlay() {
 
 void CBaseTemplateDlg::ArmPlayTimeTimer() {
     const std::int32_t choice = RunSettings.PlayTime;
-    if (choice >= 0 && choice < NeverStop) {
+    if (choice >= 0 && choice < NeverStopChoice) {
         TheEventLoop().SetTimer(this, PlayTimeTimer, PlayTimeChoice[choice].durationMs);
-    } else if (choice == NeverStop) {
+    } else if (choice == NeverStopChoice) {
         TheEventLoop().KillTimer(this, PlayTimeTimer);
     }
 }

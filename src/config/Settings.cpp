@@ -1,5 +1,6 @@
 #include "config/Settings.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "config/Profile.h"
@@ -54,19 +55,36 @@ void CConfig::WriteString(const std::string& section, const std::string& key, co
 
 void LoadSettings() {
     const CConfig config;
-    RunSettings.PlaySpeed = config.GetInt("SPEED", "PlaySpeed:", 4);
-    RunSettings.AlwaysHint = config.GetInt("GENERAL", "AlwaysHint:", 1) != 0;
-    RunSettings.MinimizeToTray = config.GetInt("GENERAL", "MinimizeToTray:", 0) != 0;
-    RunSettings.AlwaysOnTop = config.GetInt("GENERAL", "AlwaysOnTop:", 1) != 0;
-    RunSettings.AlwaysPlayAgain = config.GetInt("AUTO-PLAY", "AlwaysPlayAgain:", 1) != 0;
-    RunSettings.PlayTime = config.GetInt("AUTO-PLAY", "PlayTime:", 6);
-    RunSettings.PlaySoundOnStart = config.GetInt("SOUND", "PlaySoundOnStart2:", 0) != 0;
-    RunSettings.SoundFile = config.GetString("SOUND", "SoundFile:", "Marlozo.wav");
+    const RunSettingsRecord defaults;
+    ForEachSetting([&](const auto& s) {
+        using Setting = std::decay_t<decltype(s)>;
+        auto& value = RunSettings.*s.field;
+        if constexpr (std::is_same_v<Setting, TextSetting>) {
+            value = config.GetString(s.section, s.key, defaults.*s.field);
+        } else if constexpr (std::is_same_v<Setting, FlagSetting>) {
+            value = config.GetInt(s.section, s.key, defaults.*s.field) != 0;
+        } else {
+            value = config.GetInt(s.section, s.key, defaults.*s.field);
+        }
+    });
 
-    if (RunSettings.PlaySpeed < 1 || RunSettings.PlaySpeed > 10) RunSettings.PlaySpeed = 4;
+    if (!PlaySpeedSetting.Allows(RunSettings.PlaySpeed)) RunSettings.PlaySpeed = defaults.PlaySpeed;
     // A limited play time always comes with playing again.
-    if (RunSettings.PlayTime < 6 && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
+    if (RunSettings.PlayTime < NeverStopChoice && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
 }
+
+void SaveSettings(const RunSettingsRecord& settings) {
+    const CConfig config;
+    ForEachSetting([&](const auto& s) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, TextSetting>) {
+            config.WriteString(s.section, s.key, settings.*s.field);
+        } else {
+            config.WriteInt(s.section, s.key, settings.*s.field);
+        }
+    });
+}
+
+void ResetRunSettings() { RunSettings = RunSettingsRecord{}; }
 
 std::string GetProgramDirectory() { return ProgramDirectory(); }
 

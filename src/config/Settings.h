@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <tuple>
 
-// The eight user options; one process-wide record, defaults until LoadSettings.
+// The eight user options; one process-wide record, defaults until LoadSettings. A record's
+// initial values are the defaults.
 struct RunSettingsRecord {
     std::int32_t PlaySpeed = 4;
     bool AlwaysHint = true;
@@ -21,6 +23,52 @@ struct PlayTimeChoiceEntry {
 };
 constexpr int PlayTimeChoiceCount = 7;
 extern const PlayTimeChoiceEntry PlayTimeChoice[PlayTimeChoiceCount];
+// The last choice, "Never Stop"; any before it limits the play time.
+constexpr std::int32_t NeverStopChoice = PlayTimeChoiceCount - 1;
+
+// Where each setting is kept in the settings file ([section] and key) and, for a number, the
+// values it may take.
+struct NumberSetting {
+    const char* section;
+    const char* key;
+    std::int32_t RunSettingsRecord::*field;
+    std::int32_t low;
+    std::int32_t high;
+    constexpr bool Allows(std::int32_t value) const { return value >= low && value <= high; }
+};
+struct FlagSetting {
+    const char* section;
+    const char* key;
+    bool RunSettingsRecord::*field;
+};
+struct TextSetting {
+    const char* section;
+    const char* key;
+    std::string RunSettingsRecord::*field;
+};
+
+inline constexpr NumberSetting PlaySpeedSetting{"SPEED", "PlaySpeed:", &RunSettingsRecord::PlaySpeed, 1, 10};
+inline constexpr FlagSetting AlwaysHintSetting{"GENERAL", "AlwaysHint:", &RunSettingsRecord::AlwaysHint};
+inline constexpr FlagSetting MinimizeToTraySetting{"GENERAL", "MinimizeToTray:",
+                                                   &RunSettingsRecord::MinimizeToTray};
+inline constexpr FlagSetting AlwaysOnTopSetting{"GENERAL", "AlwaysOnTop:", &RunSettingsRecord::AlwaysOnTop};
+inline constexpr FlagSetting AlwaysPlayAgainSetting{"AUTO-PLAY", "AlwaysPlayAgain:",
+                                                    &RunSettingsRecord::AlwaysPlayAgain};
+inline constexpr NumberSetting PlayTimeSetting{"AUTO-PLAY", "PlayTime:", &RunSettingsRecord::PlayTime, 0,
+                                               NeverStopChoice};
+inline constexpr FlagSetting PlaySoundOnStartSetting{"SOUND", "PlaySoundOnStart2:",
+                                                     &RunSettingsRecord::PlaySoundOnStart};
+inline constexpr TextSetting SoundFileSetting{"SOUND", "SoundFile:", &RunSettingsRecord::SoundFile};
+
+// Every setting, in the order the file is read and written.
+inline constexpr std::tuple SettingsTable{PlaySpeedSetting,       AlwaysHintSetting,  MinimizeToTraySetting,
+                                          AlwaysOnTopSetting,     AlwaysPlayAgainSetting, PlayTimeSetting,
+                                          PlaySoundOnStartSetting, SoundFileSetting};
+
+template <typename Visit>
+void ForEachSetting(Visit&& visit) {
+    std::apply([&](const auto&... setting) { (visit(setting), ...); }, SettingsTable);
+}
 
 // The settings file "Marlozo.ini" (see SettingsFilePath).
 class CConfig {
@@ -39,6 +87,10 @@ public:
 
 // Fills RunSettings from the settings file.
 void LoadSettings();
+// Writes the eight settings of the record to the settings file, in the table's order.
+void SaveSettings(const RunSettingsRecord& settings);
+// RunSettings back to the defaults.
+void ResetRunSettings();
 std::string GetProgramDirectory();
 // "Marlozo.ini" beside the program, or in the user's configuration folder when
 // the program's folder cannot be written (an installed program).

@@ -225,6 +225,32 @@ TEST_F(SettingsTest, DefaultsWithoutAFileAndOneSaveWritesTheDocumentedFile) {
               "SoundFile:=Marlozo.wav\n");
 }
 
+TEST_F(SettingsTest, SavingWritesEveryKeyInItsSectionInOrderAndLoadingReadsItBack) {
+    RunSettingsRecord chosen;
+    chosen.PlaySpeed = 9;
+    chosen.AlwaysHint = false;
+    chosen.MinimizeToTray = true;
+    chosen.AlwaysOnTop = false;
+    chosen.AlwaysPlayAgain = false;
+    chosen.PlayTime = 6;
+    chosen.PlaySoundOnStart = true;
+    chosen.SoundFile = "bell.wav";
+    SaveSettings(chosen);
+    EXPECT_EQ(Slurp(Ini()),
+              "[SPEED]\nPlaySpeed:=9\n[GENERAL]\nAlwaysHint:=0\nMinimizeToTray:=1\nAlwaysOnTop:=0\n"
+              "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=6\n[SOUND]\nPlaySoundOnStart2:=1\n"
+              "SoundFile:=bell.wav\n");
+    LoadSettings();
+    EXPECT_EQ(RunSettings.PlaySpeed, 9);
+    EXPECT_FALSE(RunSettings.AlwaysHint);
+    EXPECT_TRUE(RunSettings.MinimizeToTray);
+    EXPECT_FALSE(RunSettings.AlwaysOnTop);
+    EXPECT_FALSE(RunSettings.AlwaysPlayAgain);
+    EXPECT_EQ(RunSettings.PlayTime, 6);
+    EXPECT_TRUE(RunSettings.PlaySoundOnStart);
+    EXPECT_EQ(RunSettings.SoundFile, "bell.wav");
+}
+
 TEST_F(SettingsTest, AFifoInPlaceOfTheFileGivesTheDefaultsWithoutBlocking) {
     ASSERT_EQ(mkfifo(Ini().c_str(), 0644), 0);
     RunSettings.PlaySpeed = 9;
