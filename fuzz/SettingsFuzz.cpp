@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     OverrideProgramPath(ProgramFolder() + "/zentaro");
     std::ofstream(ProgramFolder() + "/Marlozo.ini", std::ios::binary | std::ios::trunc) << text;
-    RunSettings = RunSettingsRecord{};
+    ResetRunSettings();
     LoadSettings();
     Check(RunSettings.PlaySpeed >= 1 && RunSettings.PlaySpeed <= 10);
     Check(RunSettings.PlayTime >= 6 || RunSettings.AlwaysPlayAgain);

@@ -12,3 +12,6 @@ extern Point IdleAnchor;
 extern std::uint32_t IdleSince;
 // IdleSince is taken at the first AutoPlay tick of the process.
 extern bool IdleSinceTaken;
+
+// These and the statistics as at program start.
+void ResetCycleState();

@@ -3,6 +3,7 @@
 #include "discovery/Anchors.h"
 #include "discovery/BrowserPreparation.h"
 #include "discovery/GameWindow.h"
+#include "discovery/WindowFilters.h"
 #include "discovery/WindowGeometry.h"
 #include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
@@ -20,6 +21,11 @@ void ResetGameLocation() {
     ScreenKind = 0;
     WindowSettling = false;
     NoGameCount = false;
+}
+
+void ResetDiscoveryState() {
+    ResetGameLocation();
+    OwnMainWindow = NoWindow;
 }
 
 namespace {

@@ -32,6 +32,8 @@ extern FindGameState GameLocationState;
 
 // Forgets every game window and location, as at program start.
 void ResetGameLocation();
+// Everything discovery keeps process-wide as at program start: the location and our own window.
+void ResetDiscoveryState();
 
 // The search region of a phase, inclusive window coordinates, for a window
 // W × H (its outer rectangle's width and height).

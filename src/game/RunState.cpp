@@ -1,6 +1,18 @@
 #include "game/RunState.h"
 
+#include "game/Engine.h"
+#include "game/ScreenState.h"
+
 bool AutoPlayOn = false;
 bool HintOnce = false;
 std::uint32_t HintPressTick = 0;
 bool ReadyForMove = true;
+
+void ResetGameState() {
+    AutoPlayOn = false;
+    HintOnce = false;
+    HintPressTick = 0;
+    ReadyForMove = true;
+    ResetScreenState();
+    ResetDecisionState();
+}

@@ -12,3 +12,7 @@ extern bool HintOnce;
 extern std::uint32_t HintPressTick;
 // False while an AutoPlay step waits for the solver thread.
 extern bool ReadyForMove;
+
+// Everything the game library keeps process-wide back to its start: these flags, the screen
+// state and the decision state (after the solver thread has ended).
+void ResetGameState();

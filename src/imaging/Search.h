@@ -16,6 +16,8 @@
 extern std::int32_t MatchTolerance;
 // The game window as copied from the screen by the latest SnapshotWindow.
 extern Bitmap WindowSnapshot;
+// Both back to their start: no tolerance, no snapshot.
+void ResetSearchState();
 // Colour of the outlines drawn by OutlineInBitmap.
 constexpr COLORREF SearchPen = RGB(0, 255, 0);
 

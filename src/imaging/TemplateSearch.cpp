@@ -7,6 +7,11 @@
 
 std::int32_t MatchTolerance = 0;
 
+void ResetSearchState() {
+    MatchTolerance = 0;
+    WindowSnapshot = Bitmap{};
+}
+
 namespace {
 bool Search(const Bitmap& picture, const Bitmap& templ, std::int32_t budget, Point& point) {
     if (!WellFormed(picture) || !WellFormed(templ)) return false;

@@ -15,6 +15,8 @@ extern HintMarkerList LastHintMarkers;
 extern bool BlinkPhase;
 // Paints that drew a signature since the last SetHint.
 extern std::int32_t HintPaintCount;
+// All three as at program start.
+void ResetDisplayState();
 // Where the board picture is drawn on the panel, and its largest size there.
 constexpr Point BoardInset{1, 6};
 constexpr Size BoardPictureMaxSize{210, 160};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "config/Settings.h"
+#include "discovery/GameLocation.h"
 #include "discovery/WindowFilters.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -26,18 +27,18 @@ void DesktopSession::SetUp() {
     std::filesystem::create_directories(folder);
     OverrideProgramPath((folder / "zentaro").string());
     SetDebugLogPath((folder / "DebugLog.txt").string());
-    RunSettings = RunSettingsRecord{};
+    ResetRunSettings();
 }
 
 void DesktopSession::TearDown() {
     dialog.reset();
     QApplication::processEvents();
-    OwnMainWindow = NoWindow;
+    ResetDiscoveryState();
     InstallPlatform(nullptr, nullptr);
     desktop.reset();
     OverrideProgramPath("");
     SetDebugLogPath("");
-    RunSettings = RunSettingsRecord{};
+    ResetRunSettings();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

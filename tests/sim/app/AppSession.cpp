@@ -28,31 +28,12 @@ void WaitForSolverThread() {
 
 void ResetProcessState() {
     WaitForSolverThread();
-    OwnMainWindow = NoWindow;
-    ResetGameLocation();
-    MatchTolerance = 0;
-    WindowSnapshot = Bitmap{};
-    ResetScreenState();
-    ResetDecisionState();
-
-    AutoPlayOn = false;
-    HintOnce = false;
-    HintPressTick = 0;
-    ReadyForMove = true;
-    RunSettings = RunSettingsRecord{};
-
-    FocusPending = false;
-    IdleAnchor = Point{0, 0};
-    IdleSince = 0;
-    IdleSinceTaken = false;
-    GamesPlayed = 0;
-    HiScore = 0;
-    TokensTotal = 0;
-    GameArmed = true;
-
-    LastHintMarkers = {};
-    BlinkPhase = false;
-    HintPaintCount = 0;
+    ResetRunSettings();
+    ResetSearchState();
+    ResetDiscoveryState();
+    ResetGameState();
+    ResetDisplayState();
+    ResetCycleState();
 }
 
 WindowId AppSession::AddNotesWindow() {

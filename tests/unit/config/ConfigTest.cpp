@@ -45,7 +45,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OverrideProgramPath(dir.File("zentaro"));
-        RunSettings = RunSettingsRecord{};
+        ResetRunSettings();
     }
     void TearDown() override { OverrideProgramPath(""); }
     std::string Ini() const { return dir.File("Marlozo.ini"); }

@@ -19,13 +19,11 @@ protected:
 
     void SetUp() override {
         InstallPlatform(&desktop, &loop);
-        OwnMainWindow = NoWindow;
-        ResetGameLocation();
-        MatchTolerance = 0;
-        WindowSnapshot = Bitmap{};
+        ResetDiscoveryState();
+        ResetSearchState();
     }
     void TearDown() override {
-        WindowSnapshot = Bitmap{};
+        ResetSearchState();
         InstallPlatform(nullptr, nullptr);
     }
 

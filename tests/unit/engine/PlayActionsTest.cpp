@@ -40,12 +40,12 @@ public:
         TargetPoint.Store(Point{640, 360});
         AutoPlayOn = true;
         HintOnce = false;
-        RunSettings = RunSettingsRecord{};
+        ResetRunSettings();
     }
     void TearDown() override {
         AutoPlayOn = false;
         HintOnce = false;
-        RunSettings = RunSettingsRecord{};
+        ResetRunSettings();
         TargetPoint.Store(Point{-1, -1});
         InstallPlatform(nullptr, nullptr);
     }

@@ -50,8 +50,7 @@ class GlyphDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallPlatform(&desktop, &loop);
-        MatchTolerance = 0;
-        WindowSnapshot = Bitmap{};
+        ResetSearchState();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("zen_glyphs_") + info->test_suite_name() + "_" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
@@ -62,7 +61,7 @@ protected:
         SetDebugLogPath((folder / "DebugLog.txt").string());
     }
     void TearDown() override {
-        WindowSnapshot = Bitmap{};
+        ResetSearchState();
         InstallPlatform(nullptr, nullptr);
         OverrideProgramPath("");
         SetDebugLogPath("");

@@ -73,8 +73,7 @@ protected:
     }
     void TearDown() override {
         InstallPlatform(nullptr, nullptr);
-        WindowSnapshot = Bitmap();
-        MatchTolerance = 0;
+        ResetSearchState();
     }
 
     WindowId AddWindow(Rect outer, Bitmap contents) {

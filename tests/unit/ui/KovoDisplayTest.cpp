@@ -31,9 +31,7 @@ class KovoDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         display.SetAlwaysHint(true);
-        LastHintMarkers = {};
-        BlinkPhase = false;
-        HintPaintCount = 0;
+        ResetDisplayState();
         for (std::size_t i = 0; i < PanelElementCount; ++i) snapshots[i] = Bitmap(30, 20, SnapshotColour(i));
         board = Bitmap(644, 456, BoardColour);
         boardRect = LargeBoard;
