@@ -24,7 +24,7 @@ Bitmap GlyphOf(const GlyphPicture& g) {
 void RecognizeGlyphOfSet(benchmark::State& state) {
     const auto setId = static_cast<int>(state.range(0));
     const GlyphPicture* picture = nullptr;
-    for (const GlyphPicture* g = kGlyphPictures; g->rows && !picture; ++g) {
+    for (const GlyphPicture* g = GlyphPictureTable; g->rows && !picture; ++g) {
         if (g->glyphSet == setId) picture = g;
     }
     if (!picture) {

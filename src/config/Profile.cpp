@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxValue = 32766;
+constexpr std::size_t MaxValueLength = 32766;
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -51,7 +51,7 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
     return true;
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 struct FileLines {
     std::vector<std::string> lines;
@@ -62,9 +62,9 @@ struct FileLines {
 
 FileLines SplitLines(std::string_view text) {
     FileLines out;
-    if (text.starts_with(kByteOrderMark)) {
+    if (text.starts_with(ByteOrderMark)) {
         out.byteOrderMark = true;
-        text.remove_prefix(kByteOrderMark.size());
+        text.remove_prefix(ByteOrderMark.size());
     }
     out.crlf = text.find("\r\n") != std::string_view::npos;
     out.finalNewline = text.empty() || text.back() == '\n';
@@ -103,7 +103,7 @@ std::string Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         v = v.substr(1, v.size() - 2);
     }
-    return std::string(v.substr(0, kMaxValue));
+    return std::string(v.substr(0, MaxValueLength));
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ std::string WithProfileValue(std::string_view text, const std::string& section, 
     }
 
     const char* eol = file.crlf ? "\r\n" : "\n";
-    std::string out(file.byteOrderMark ? kByteOrderMark : std::string_view());
+    std::string out(file.byteOrderMark ? ByteOrderMark : std::string_view());
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
         out += file.lines[i];
         if (i + 1 < file.lines.size() || file.finalNewline) out += eol;

@@ -11,13 +11,13 @@ Bitmap WindowSnapshot;
 
 namespace {
 // Largest copy made: a 32-bit picture of 256 MiB, far beyond any window.
-constexpr std::int64_t kMaxRegionPixels = std::int64_t{1} << 26;
+constexpr std::int64_t MaxRegionPixels = std::int64_t{1} << 26;
 
 // The size of the inclusive rectangle, or 0 × 0 when it is empty or absurdly large.
 Size RegionSize(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
     const std::int64_t width = std::int64_t{r} - l + 1;
     const std::int64_t height = std::int64_t{b} - t + 1;
-    if (width <= 0 || height <= 0 || width * height > kMaxRegionPixels) return {};
+    if (width <= 0 || height <= 0 || width * height > MaxRegionPixels) return {};
     return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 }  // namespace

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace {
-constexpr std::uint32_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
+constexpr std::uint32_t HeaderBytes = sizeof(BITMAPINFOHEADER);
 
 std::int32_t PelsPerMeter(std::int32_t dpi) { return static_cast<std::int32_t>(dpi * 10000.0 / 254.0 + 0.5); }
 
@@ -62,16 +62,16 @@ std::uint8_t* CxImage::Create(std::uint32_t width, std::uint32_t height, std::ui
     const std::uint32_t colours = bpp == 24 ? 0 : (1u << bpp);
     const std::uint64_t stride = ((std::uint64_t{width} * bpp + 31) / 32) * 4;
     const std::uint64_t imageBytes = stride * height;
-    const std::uint64_t blockBytes = kHeaderBytes + 4ull * colours + imageBytes;
-    constexpr auto kMaxSide = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
-    if (blockBytes > MaxMemory || width > kMaxSide || height > kMaxSide) {
+    const std::uint64_t blockBytes = HeaderBytes + 4ull * colours + imageBytes;
+    constexpr auto MaxSide = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+    if (blockBytes > MaxMemory || width > MaxSide || height > MaxSide) {
         SetLastError("CXIMAGE_MAX_MEMORY exceeded");
         return nullptr;
     }
 
     rowStride_ = static_cast<std::uint32_t>(stride);
     format_ = format;
-    head_.biSize = kHeaderBytes;
+    head_.biSize = HeaderBytes;
     head_.biWidth = static_cast<std::int32_t>(width);
     head_.biHeight = static_cast<std::int32_t>(height);
     head_.biPlanes = 1;
@@ -87,8 +87,8 @@ std::uint8_t* CxImage::Create(std::uint32_t width, std::uint32_t height, std::ui
         SetLastError("CxImage::Create can't allocate memory");
         return nullptr;
     }
-    std::memcpy(block_, &head_, kHeaderBytes);
-    pixels_ = block_ + kHeaderBytes + 4 * colours;
+    std::memcpy(block_, &head_, HeaderBytes);
+    pixels_ = block_ + HeaderBytes + 4 * colours;
     // A new colour table: an earlier answer may no longer hold.
     lastValid_ = false;
     return block_;
@@ -102,7 +102,7 @@ std::uint8_t* CxImage::Row(std::uint32_t r) {
 const std::uint8_t* CxImage::Row(std::uint32_t r) const { return const_cast<CxImage*>(this)->Row(r); }
 
 RGBQUAD* CxImage::Palette() {
-    return block_ && IsPaletted() ? reinterpret_cast<RGBQUAD*>(block_ + kHeaderBytes) : nullptr;
+    return block_ && IsPaletted() ? reinterpret_cast<RGBQUAD*>(block_ + HeaderBytes) : nullptr;
 }
 
 std::uint8_t CxImage::PixelIndex(std::int32_t x, std::int32_t y) const {
@@ -147,7 +147,7 @@ RGBQUAD CxImage::PixelColor(std::int32_t x, std::int32_t y) const {
         y = 0;
     }
     if (IsPaletted()) {
-        const auto* table = reinterpret_cast<const RGBQUAD*>(block_ + kHeaderBytes);
+        const auto* table = reinterpret_cast<const RGBQUAD*>(block_ + HeaderBytes);
         return table[PixelIndex(x, y)];
     }
     const std::uint8_t* p = Row(static_cast<std::uint32_t>(y)) + 3 * static_cast<std::size_t>(x);

@@ -6,7 +6,7 @@
 #include "imaging/CxImage.h"
 
 namespace {
-constexpr std::uint32_t kFileHeaderBytes = 14;
+constexpr std::uint32_t FileHeaderBytes = 14;
 
 void PutLe16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);
@@ -29,14 +29,14 @@ bool CxImageBMP::Encode(CxFile* file) {
     const BITMAPINFOHEADER& head = Header();
     const std::uint32_t infoBytes = head.biSize + 4 * head.biClrUsed;
 
-    std::uint8_t fileHeader[kFileHeaderBytes] = {};
+    std::uint8_t fileHeader[FileHeaderBytes] = {};
     PutLe16(fileHeader, 0x4D42);  // "BM"
-    PutLe32(fileHeader + 2, infoBytes + head.biSizeImage + kFileHeaderBytes);
-    PutLe32(fileHeader + 10, kFileHeaderBytes + infoBytes);
+    PutLe32(fileHeader + 2, infoBytes + head.biSizeImage + FileHeaderBytes);
+    PutLe32(fileHeader + 10, FileHeaderBytes + infoBytes);
 
     std::memcpy(Block(), &head, sizeof head);
     // A short write (a full disk) is a failure, not a saved picture.
-    if (file->Write(fileHeader, kFileHeaderBytes, 1) != 1 ||
+    if (file->Write(fileHeader, FileHeaderBytes, 1) != 1 ||
         file->Write(Block(), infoBytes + head.biSizeImage, 1) != 1) {
         SetLastError("BMP write failed");
         return false;

@@ -16,8 +16,8 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
     }
     return table;
 }
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-static_assert(kCrcTable[1] == 0x77073096u);
+constexpr std::array<std::uint32_t, 256> CrcTable = MakeCrcTable();
+static_assert(CrcTable[1] == 0x77073096u);
 }  // namespace
 
 bool KeepColour(const Bitmap& in, COLORREF keep, COLORREF other, Bitmap& out, std::int32_t tolerance) {
@@ -51,7 +51,7 @@ bool BitmapChecksum(const Bitmap& bitmap, std::uint32_t& value) {
     for (std::int32_t y = image.Height() - 1; y >= 0; --y) {
         const std::uint8_t* row = image.Row(static_cast<std::uint32_t>(y));
         for (std::int32_t i = 0; i < 3 * image.Width(); ++i) {
-            value = ~(kCrcTable[(value ^ row[i]) & 0xFF] ^ (value >> 8));
+            value = ~(CrcTable[(value ^ row[i]) & 0xFF] ^ (value >> 8));
         }
     }
     return true;

@@ -7,7 +7,7 @@
 #include "platform/ProgramPath.h"
 
 namespace {
-constexpr std::size_t kLineBuffer = 65536;
+constexpr std::size_t LineBufferSize = 65536;
 
 std::mutex gMutex;
 std::string gPath;
@@ -41,7 +41,7 @@ void DebugLog(const char* format, ...) {
     if (!format) return;
 
     // Bounded: a longer line is cut at 65535 characters instead of overrunning the buffer.
-    static char line[kLineBuffer];
+    static char line[LineBufferSize];
     va_list args;
     va_start(args, format);
     const int written = std::vsnprintf(line, sizeof line, format, args);

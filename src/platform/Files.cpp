@@ -12,7 +12,7 @@
 namespace {
 
 // The kernel gives up after 40 links in a row; so do we.
-constexpr int kMaxLinks = 40;
+constexpr int MaxLinks = 40;
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -31,7 +31,7 @@ std::string Folder(const std::string& path) {
 // The file a chain of symbolic links ends at (it may not exist yet).
 bool FollowLinks(const std::string& path, std::string& target, std::string& why) {
     target = path;
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    for (int hops = 0; hops <= MaxLinks; ++hops) {
         struct stat st {};
         if (lstat(target.c_str(), &st) != 0) {
             if (errno == ENOENT) return true;

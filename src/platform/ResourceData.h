@@ -7,4 +7,4 @@ struct EmbeddedResource {
     const unsigned char* data;
     std::size_t size;
 };
-extern const EmbeddedResource kEmbeddedResources[];
+extern const EmbeddedResource EmbeddedResources[];

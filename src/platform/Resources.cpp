@@ -42,7 +42,7 @@ Bitmap DecodeBmp(const unsigned char* data, std::size_t size) {
 }
 
 Bitmap LoadResourceBitmap(int id) {
-    for (const EmbeddedResource* r = kEmbeddedResources; r->data; ++r) {
+    for (const EmbeddedResource* r = EmbeddedResources; r->data; ++r) {
         if (r->id == id) return DecodeBmp(r->data, r->size);
     }
     return {};
@@ -50,6 +50,6 @@ Bitmap LoadResourceBitmap(int id) {
 
 std::vector<int> ResourceIds() {
     std::vector<int> ids;
-    for (const EmbeddedResource* r = kEmbeddedResources; r->data; ++r) ids.push_back(r->id);
+    for (const EmbeddedResource* r = EmbeddedResources; r->data; ++r) ids.push_back(r->id);
     return ids;
 }

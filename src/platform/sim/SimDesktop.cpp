@@ -5,7 +5,7 @@
 #include "platform/BitmapFill.h"
 
 namespace {
-constexpr WindowId kRoot = 1;
+constexpr WindowId RootWindow = 1;
 
 Rect Intersect(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -72,7 +72,7 @@ std::vector<SimDesktop::Event> SimDesktop::EventsOf(Event::Kind kind) const {
 
 WindowId SimDesktop::AddWindow(const WindowSpec& spec) {
     WindowSpec s = spec;
-    if (s.parent == kRoot) s.parent = NoWindow;
+    if (s.parent == RootWindow) s.parent = NoWindow;
     Window* parent = s.parent != NoWindow ? Lookup(s.parent) : nullptr;
     if (s.parent != NoWindow && !parent) return NoWindow;
     const WindowId id = nextId_++;
@@ -302,9 +302,9 @@ void SimDesktop::Draw(WindowId w, Rect clip, Bitmap& out, Point origin) {
 
 std::vector<WindowId> SimDesktop::TopLevelWindows() { return zOrder_; }
 
-bool SimDesktop::Exists(WindowId w) { return w == kRoot || Find(w) != nullptr; }
+bool SimDesktop::Exists(WindowId w) { return w == RootWindow || Find(w) != nullptr; }
 
-WindowId SimDesktop::Root() { return kRoot; }
+WindowId SimDesktop::Root() { return RootWindow; }
 
 std::string SimDesktop::Title(WindowId w) {
     const Window* win = Find(w);
@@ -322,7 +322,7 @@ std::string SimDesktop::InstanceName(WindowId w) {
 }
 
 bool SimDesktop::OuterRect(WindowId w, Rect& out) {
-    if (w == kRoot) {
+    if (w == RootWindow) {
         out = {0, 0, screen_.width, screen_.height};
         return true;
     }
@@ -333,7 +333,7 @@ bool SimDesktop::OuterRect(WindowId w, Rect& out) {
 }
 
 bool SimDesktop::IsVisible(WindowId w) {
-    if (w == kRoot) return true;
+    if (w == RootWindow) return true;
     const Window* win = Find(w);
     // Shown only when every ancestor is shown too.
     while (win) {
@@ -345,13 +345,13 @@ bool SimDesktop::IsVisible(WindowId w) {
 }
 
 bool SimDesktop::IsMinimised(WindowId w) {
-    const Window* win = w == kRoot ? nullptr : Find(w);
+    const Window* win = w == RootWindow ? nullptr : Find(w);
     return win && win->spec.minimised;
 }
 
 std::vector<WindowId> SimDesktop::Descendants(WindowId w) {
     std::vector<WindowId> roots;
-    if (w == kRoot) {
+    if (w == RootWindow) {
         roots = zOrder_;
     } else if (const Window* win = Find(w)) {
         roots = win->children;
@@ -366,10 +366,10 @@ std::vector<WindowId> SimDesktop::Descendants(WindowId w) {
 }
 
 WindowId SimDesktop::Parent(WindowId w) {
-    if (w == kRoot) return NoWindow;
+    if (w == RootWindow) return NoWindow;
     const Window* win = Find(w);
     if (!win) return NoWindow;
-    return win->spec.parent == NoWindow ? kRoot : win->spec.parent;
+    return win->spec.parent == NoWindow ? RootWindow : win->spec.parent;
 }
 
 WindowId SimDesktop::FindTopLevel(const std::string& className, const std::string& title) {
@@ -393,13 +393,13 @@ WindowId SimDesktop::TopLevelAt(Point screen) {
         const WindowSpec& s = windows_.at(w).spec;
         if (s.visible && !s.minimised && Covers(s.outer, screen)) return w;
     }
-    return kRoot;
+    return RootWindow;
 }
 
 WindowId SimDesktop::Foreground() { return Lookup(foreground_) ? foreground_ : NoWindow; }
 
 bool SimDesktop::Activate(WindowId w) {
-    if (w == kRoot || !Find(w)) return false;
+    if (w == RootWindow || !Find(w)) return false;
     const WindowId top = TopLevelOf(w);
     foreground_ = top;
     RaiseTopLevel(top);
@@ -407,7 +407,7 @@ bool SimDesktop::Activate(WindowId w) {
 }
 
 bool SimDesktop::ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) {
-    Window* win = w == kRoot ? nullptr : Find(w);
+    Window* win = w == RootWindow ? nullptr : Find(w);
     if (!win) return false;
     Rect& r = win->spec.outer;
     r.right = r.left + std::max(width, 0);
@@ -446,7 +446,7 @@ void SimDesktop::SendButton(MouseButton b, bool down) {
     Press& press = PressOf(b);
     if (down) {
         press = {true, target};
-        if (target != kRoot) {
+        if (target != RootWindow) {
             foreground_ = target;
             RaiseTopLevel(target);
         }
@@ -454,7 +454,7 @@ void SimDesktop::SendButton(MouseButton b, bool down) {
     }
     const Press released = press;
     press = {};
-    if (!released.down || released.target != target || target == kRoot) return;
+    if (!released.down || released.target != target || target == RootWindow) return;
     const Window* win = Lookup(target);
     if (!win || !win->onClick) return;
     const ClickHandler handler = win->onClick;

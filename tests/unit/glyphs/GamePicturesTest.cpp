@@ -44,7 +44,7 @@ struct PictureSize {
     int id;
     Size size;
 };
-constexpr PictureSize kPictures[] = {
+constexpr PictureSize PictureSizes[] = {
     {157, {11, 11}}, {166, {17, 17}}, {167, {17, 17}}, {168, {17, 17}}, {170, {15, 15}}, {171, {61, 13}},
     {172, {61, 13}}, {173, {15, 15}}, {174, {55, 19}}, {175, {55, 19}}, {176, {35, 27}}, {177, {35, 27}},
     {178, {17, 17}}, {179, {53, 17}}, {180, {53, 17}}, {181, {43, 9}},  {182, {43, 9}},  {183, {21, 27}},
@@ -153,7 +153,7 @@ std::vector<GameScreenSpec> Screens(Point origin) {
 }
 
 TEST(GamePictures, HaveTheirSizesAndTheMarkerPatchIsFlat) {
-    for (const PictureSize& p : kPictures) {
+    for (const PictureSize& p : PictureSizes) {
         const Bitmap b = LoadResourceBitmap(p.id);
         EXPECT_EQ((Size{b.width, b.height}), p.size) << p.id;
     }
@@ -163,8 +163,8 @@ TEST(GamePictures, HaveTheirSizesAndTheMarkerPatchIsFlat) {
 
 TEST(GamePictures, EachIsDistinctFromTheOthersAtItsTolerance) {
     // No picture passes for another of the same size (apart from the identical twins).
-    for (const PictureSize& a : kPictures) {
-        for (const PictureSize& b : kPictures) {
+    for (const PictureSize& a : PictureSizes) {
+        for (const PictureSize& b : PictureSizes) {
             if (a.id == b.id || Twin(a.id) == b.id || a.size.width > b.size.width ||
                 a.size.height > b.size.height)
                 continue;
@@ -179,7 +179,7 @@ TEST_P(ComposedScreens, EveryPictureIsFoundWhereItWasPlacedAndNowhereElse) {
     for (const GameScreenSpec& spec : Screens(GetParam())) {
         const Bitmap screen = ComposeGameScreen(spec);
         const std::vector<PlacedPicture> placed = PlacedPictures(spec);
-        for (const PictureSize& p : kPictures) {
+        for (const PictureSize& p : PictureSizes) {
             std::vector<Point> expected;
             for (const PlacedPicture& q : placed) {
                 if (q.templateId == p.id || q.templateId == Twin(p.id)) expected.push_back(q.centre);

@@ -92,7 +92,7 @@ TEST(GlyphTable, EveryDigitPictureIsAModelOfItsSet) {
     const std::map<int, COLORREF> paperOf = {
         {2001, RGB(255, 255, 255)}, {2003, RGB(255, 255, 255)}, {2004, RGB(0, 0, 0)}, {2005, RGB(255, 0, 0)}};
     int pictures = 0;
-    for (const GlyphPicture* g = kGlyphPictures; g->rows; ++g, ++pictures) {
+    for (const GlyphPicture* g = GlyphPictureTable; g->rows; ++g, ++pictures) {
         const COLORREF paper = paperOf.at(g->glyphSet);
         const Bitmap glyph = GlyphBitmap(RowsOf(*g), RGB(1, 2, 3), paper);
         TextRecog recog;

@@ -7,8 +7,8 @@
 #include "unit/glyphs/GlyphTestSupport.h"
 
 namespace {
-constexpr COLORREF kInk = RGB(36, 35, 35);
-constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF InkColour = RGB(36, 35, 35);
+constexpr COLORREF PaperColour = RGB(255, 255, 255);
 
 std::vector<std::string> LogLines(const std::filesystem::path& path) {
     std::vector<std::string> lines;
@@ -39,17 +39,17 @@ TEST_F(LearnGlyphTest, PrefixIsTheUnknownFolderBesideTheProgram) {
 TEST_F(LearnGlyphTest, SavesEachNewGlyphOnceAndLogsItsModel) {
     TextRecog recog;
     recog.Init(NoWindow, 0, 0, 2001);
-    const Bitmap seven = GlyphBitmap(RowsOf(2001, 13, '7'), kInk, kPaper);
-    const Bitmap blob = GlyphBitmap({"##", "#."}, kInk, kPaper);
+    const Bitmap seven = GlyphBitmap(RowsOf(2001, 13, '7'), InkColour, PaperColour);
+    const Bitmap blob = GlyphBitmap({"##", "#."}, InkColour, PaperColour);
 
-    recog.LearnGlyph(seven, kPaper, LearningPrefix());
+    recog.LearnGlyph(seven, PaperColour, LearningPrefix());
     std::vector<std::string> files = LearnedFiles();
     ASSERT_EQ(files.size(), 1u);
     const int first = NumberOf(files[0]);
 
-    recog.LearnGlyph(seven, kPaper, LearningPrefix());  // seen before: nothing, and the count is kept
+    recog.LearnGlyph(seven, PaperColour, LearningPrefix());  // seen before: nothing, and the count is kept
     EXPECT_EQ(LearnedFiles().size(), 1u);
-    recog.LearnGlyph(blob, kPaper, LearningPrefix());
+    recog.LearnGlyph(blob, PaperColour, LearningPrefix());
     const std::string firstName = "new_lett_" + std::to_string(first) + ".bmp";
     const std::string secondName = "new_lett_" + std::to_string(first + 1) + ".bmp";
     files = LearnedFiles();
@@ -82,25 +82,25 @@ TEST_F(LearnGlyphTest, ReadingWithLearningSavesUnmatchedGlyphsOnce) {
     Bitmap b(300, 200, Rgb32(214, 220, 206));
     for (const std::int32_t left : {30, 60}) {
         for (std::int32_t y = 14; y < 20; ++y) {
-            for (std::int32_t x = left; x < left + 3; ++x) b.Set(x, y, PixelOfColour(kInk));
+            for (std::int32_t x = left; x < left + 3; ++x) b.Set(x, y, PixelOfColour(InkColour));
         }
     }
-    DrawDigits(b, 2001, 13, "4", {90, 10}, PixelOfColour(kInk));
+    DrawDigits(b, 2001, 13, "4", {90, 10}, PixelOfColour(InkColour));
     Snap(b);
     TextRecog recog;
     recog.Init(window, 0, 0, 2001);
-    EXPECT_EQ(recog.ReadText({20, 5, 120, 28}, kInk, kPaper, true, 25, 1, true), "..4");
+    EXPECT_EQ(recog.ReadText({20, 5, 120, 28}, InkColour, PaperColour, true, 25, 1, true), "..4");
     EXPECT_EQ(LearnedFiles().size(), 1u);
     EXPECT_EQ(LogLines(folder / "DebugLog.txt").size(), 1u);
 }
 
 TEST_F(LearnGlyphTest, ReadingWithoutLearningSavesNothing) {
     Bitmap b(300, 200, Rgb32(214, 220, 206));
-    for (std::int32_t y = 14; y < 20; ++y) b.Set(40, y, PixelOfColour(kInk));
+    for (std::int32_t y = 14; y < 20; ++y) b.Set(40, y, PixelOfColour(InkColour));
     Snap(b);
     TextRecog recog;
     recog.Init(window, 0, 0, 2001);
-    EXPECT_EQ(recog.ReadText({20, 5, 120, 28}, kInk, kPaper, false, 25, 1, true), ".");
+    EXPECT_EQ(recog.ReadText({20, 5, 120, 28}, InkColour, PaperColour, false, 25, 1, true), ".");
     EXPECT_TRUE(LearnedFiles().empty());
 }
 }  // namespace

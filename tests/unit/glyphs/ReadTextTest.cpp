@@ -3,18 +3,18 @@
 #include "unit/glyphs/GlyphTestSupport.h"
 
 namespace {
-constexpr COLORREF kInk = RGB(36, 35, 35);
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-constexpr std::uint32_t kInkPixel = PixelOfColour(kInk);
+constexpr COLORREF InkColour = RGB(36, 35, 35);
+constexpr COLORREF PaperColour = RGB(255, 255, 255);
+constexpr std::uint32_t InkPixel = PixelOfColour(InkColour);
 // What the window shows around the ink: light, and far from the ink at the reader's tolerance.
-constexpr std::uint32_t kLight = Rgb32(214, 220, 206);
+constexpr std::uint32_t LightPixel = Rgb32(214, 220, 206);
 
 class ReadTextTest : public GlyphDesktopTest {
 protected:
     // A light picture with glyph-set-2001 digits at 13 rows drawn at (x, top) each.
     Bitmap Picture(const std::vector<std::pair<std::string, std::int32_t>>& texts, std::int32_t top = 10) {
-        Bitmap b(600, 500, kLight);
-        for (const auto& [digits, x] : texts) DrawDigits(b, 2001, 13, digits, {x, top}, kInkPixel);
+        Bitmap b(600, 500, LightPixel);
+        for (const auto& [digits, x] : texts) DrawDigits(b, 2001, 13, digits, {x, top}, InkPixel);
         return b;
     }
     // Reads the rectangle (x, 5) .. (x + width - 1, 5 + height - 1) with the token set.
@@ -24,7 +24,7 @@ protected:
         TextRecog recog;
         recog.Init(window, 100, 50, 2001);
         // Offsets from the origin (100, 50).
-        return recog.ReadText({x - 100, 5 - 50, x + width - 1 - 100, 5 + height - 1 - 50}, kInk, kPaper,
+        return recog.ReadText({x - 100, 5 - 50, x + width - 1 - 100, 5 + height - 1 - 50}, InkColour, PaperColour,
                               learn, 25, step, trim);
     }
 };
@@ -59,15 +59,15 @@ TEST_F(ReadTextTest, AGlyphTouchingTheRightEdgeIsNeverClosed) {
 
 TEST_F(ReadTextTest, DigitsWithoutAGapAreOneGlyph) {
     Bitmap b = Picture({{"1", 30}});
-    DrawDigits(b, 2001, 13, "1", {35, 10}, kInkPixel);  // right after the first 1 (5 columns wide)
-    DrawDigits(b, 2001, 13, "2", {60, 10}, kInkPixel);
+    DrawDigits(b, 2001, 13, "1", {35, 10}, InkPixel);  // right after the first 1 (5 columns wide)
+    DrawDigits(b, 2001, 13, "2", {60, 10}, InkPixel);
     EXPECT_EQ(Read(b, 20, 100), ".2");
 }
 
 TEST_F(ReadTextTest, AnUnknownGlyphBetweenDigitsIsDropped) {
     Bitmap b = Picture({{"1", 30}, {"5", 50}});
     for (std::int32_t y = 14; y < 18; ++y) {
-        for (std::int32_t x = 40; x < 44; ++x) b.Set(x, y, kInkPixel);
+        for (std::int32_t x = 40; x < 44; ++x) b.Set(x, y, InkPixel);
     }
     const std::string text = Read(b, 20, 100);
     EXPECT_EQ(text, "1.5");
@@ -83,7 +83,7 @@ TEST_F(ReadTextTest, TrimLeavesTheRectanglesLastRowOut) {
     };
     for (const Case& c : {Case{28, "7"}, Case{27, "."}}) {
         Bitmap b = Picture({{"7", 30}});
-        b.Set(33, c.speckRow, kInkPixel);
+        b.Set(33, c.speckRow, InkPixel);
         EXPECT_EQ(Read(b, 20, 60, 24, false, true), "7") << c.speckRow;
         EXPECT_EQ(Read(b, 20, 60, 24, true, true), c.exact) << c.speckRow;
     }
@@ -96,7 +96,7 @@ TEST_F(ReadTextTest, WithoutTrimTheGlyphKeepsEveryRow) {
 
 TEST_F(ReadTextTest, AGlyphInkedOnlyInTheLastRowIsCutWhole) {
     Bitmap b = Picture({{"2", 60}});
-    for (std::int32_t x = 30; x < 34; ++x) b.Set(x, 28, kInkPixel);
+    for (std::int32_t x = 30; x < 34; ++x) b.Set(x, 28, InkPixel);
     EXPECT_EQ(Read(b, 20, 60), ".2");
 }
 
@@ -111,16 +111,16 @@ TEST_F(ReadTextTest, StepSkipsColumnsAfterEachGlyph) {
 
 TEST_F(ReadTextTest, FindGlyphStartAndEnd) {
     // Columns: 0 ink, 1 free, 2-3 ink, 4 free, 5 ink (to the end).
-    Bitmap b(6, 3, PixelOfColour(kPaper));
-    for (const std::int32_t x : {0, 2, 3, 5}) b.Set(x, 1, kInkPixel);
+    Bitmap b(6, 3, PixelOfColour(PaperColour));
+    for (const std::int32_t x : {0, 2, 3, 5}) b.Set(x, 1, InkPixel);
     CxImage image;
     ASSERT_TRUE(image.CreateFromBitmap(b));
     TextRecog recog;
-    EXPECT_EQ(recog.FindGlyphStart(image, 6, 3, 0, kInk), 1);
-    EXPECT_EQ(recog.FindGlyphStart(image, 6, 3, 2, kInk), 4);
-    EXPECT_EQ(recog.FindGlyphStart(image, 6, 3, 5, kInk), -1);
-    EXPECT_EQ(recog.FindGlyphEnd(image, 6, 3, 0, kInk), 1);
-    EXPECT_EQ(recog.FindGlyphEnd(image, 6, 3, 2, kInk), 4);
-    EXPECT_EQ(recog.FindGlyphEnd(image, 6, 3, 5, kInk), -1);
+    EXPECT_EQ(recog.FindGlyphStart(image, 6, 3, 0, InkColour), 1);
+    EXPECT_EQ(recog.FindGlyphStart(image, 6, 3, 2, InkColour), 4);
+    EXPECT_EQ(recog.FindGlyphStart(image, 6, 3, 5, InkColour), -1);
+    EXPECT_EQ(recog.FindGlyphEnd(image, 6, 3, 0, InkColour), 1);
+    EXPECT_EQ(recog.FindGlyphEnd(image, 6, 3, 2, InkColour), 4);
+    EXPECT_EQ(recog.FindGlyphEnd(image, 6, 3, 5, InkColour), -1);
 }
 }  // namespace

@@ -7,8 +7,8 @@
 #include "unit/glyphs/GlyphTestSupport.h"
 
 namespace {
-constexpr COLORREF kInk = RGB(251, 251, 252);
-constexpr COLORREF kPaper = RGB(0, 0, 0);
+constexpr COLORREF InkColour = RGB(251, 251, 252);
+constexpr COLORREF PaperColour = RGB(0, 0, 0);
 
 // Score of step 3 by pixels: ink both have over the larger ink count.
 std::int32_t PixelScore(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -56,12 +56,12 @@ std::vector<std::string> Union(const std::vector<std::string>& a, const std::vec
 char Recognize(std::int32_t set, const std::vector<std::string>& rows, bool exact = false) {
     TextRecog recog;
     recog.Init(NoWindow, 0, 0, set);
-    return recog.RecognizeGlyph(GlyphBitmap(rows, kInk, kPaper), kPaper, exact);
+    return recog.RecognizeGlyph(GlyphBitmap(rows, InkColour, PaperColour), PaperColour, exact);
 }
 
 // Every model's score against the glyph, best first (stable: table order among equals).
 std::vector<std::pair<std::int32_t, char>> Ranking(std::int32_t set, const std::vector<std::string>& rows) {
-    const GlyphRuns code = CodeGlyph(GlyphBitmap(rows, kInk, kPaper), kPaper);
+    const GlyphRuns code = CodeGlyph(GlyphBitmap(rows, InkColour, PaperColour), PaperColour);
     std::vector<std::pair<std::int32_t, char>> scores;
     const GlyphSet* models = FindGlyphSet(set);
     for (const GlyphModel& m : models->models) scores.emplace_back(GlyphScore(code, m.rows), m.character);
@@ -77,15 +77,15 @@ TEST(GlyphScore, RunLengthWalkEqualsPixelOverlap) {
         RowsOf(2005, 17, '0'), RowsOf(2003, 37, '5'), {"#.#", "###"},       {"...", "..."}};
     for (const auto& a : shapes) {
         for (const auto& b : shapes) {
-            const GlyphRuns ca = CodeGlyph(GlyphBitmap(a, kInk, kPaper), kPaper);
-            const GlyphRuns cb = CodeGlyph(GlyphBitmap(b, kInk, kPaper), kPaper);
+            const GlyphRuns ca = CodeGlyph(GlyphBitmap(a, InkColour, PaperColour), PaperColour);
+            const GlyphRuns cb = CodeGlyph(GlyphBitmap(b, InkColour, PaperColour), PaperColour);
             EXPECT_EQ(GlyphScore(ca, cb), PixelScore(Padded(a), Padded(b)));
         }
     }
 }
 
 TEST(GlyphScore, TwoEmptyPicturesScoreZero) {
-    const GlyphRuns empty = CodeGlyph(GlyphBitmap({"...", "..."}, kInk, kPaper), kPaper);
+    const GlyphRuns empty = CodeGlyph(GlyphBitmap({"...", "..."}, InkColour, PaperColour), PaperColour);
     EXPECT_EQ(GlyphScore(empty, empty), 0);
 }
 

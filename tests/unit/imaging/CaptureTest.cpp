@@ -65,10 +65,10 @@ TEST(CopyBitmapRegion, IntoAReusedBitmapTellsWhetherItChanged) {
 
 class Capture : public ::testing::Test {
 protected:
-    static constexpr std::uint32_t kWallpaper = 0x0A0B0C;
+    static constexpr std::uint32_t Wallpaper = 0x0A0B0C;
 
     void SetUp() override {
-        desktop.SetWallpaper(kWallpaper);
+        desktop.SetWallpaper(Wallpaper);
         InstallPlatform(&desktop, &loop);
     }
     void TearDown() override {
@@ -117,7 +117,7 @@ TEST_F(Capture, PartlyOffTheScreenIsBlackThereAndNotOk) {
     const Bitmap shot = CaptureScreenRegion(desktop.Root(), 395, 296, 404, 301, &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(BitmapSize(shot), (Size{10, 6}));
-    EXPECT_EQ(shot.At(4, 3), kWallpaper);
+    EXPECT_EQ(shot.At(4, 3), Wallpaper);
     EXPECT_EQ(shot.At(5, 3), 0u);
     EXPECT_EQ(shot.At(4, 4), 0u);
 }
@@ -138,8 +138,8 @@ TEST_F(Capture, SnapshotHoldsOneMoreColumnAndRowThanTheWindow) {
     SnapshotWindow(w);
     ASSERT_EQ(BitmapSize(WindowSnapshot), (Size{81, 61}));
     EXPECT_EQ(CopyBitmapRegion(WindowSnapshot, 0, 0, 79, 59).pixels, contents.pixels);
-    for (std::int32_t y = 0; y <= 60; ++y) EXPECT_EQ(WindowSnapshot.At(80, y), kWallpaper);
-    for (std::int32_t x = 0; x <= 80; ++x) EXPECT_EQ(WindowSnapshot.At(x, 60), kWallpaper);
+    for (std::int32_t y = 0; y <= 60; ++y) EXPECT_EQ(WindowSnapshot.At(80, y), Wallpaper);
+    for (std::int32_t x = 0; x <= 80; ++x) EXPECT_EQ(WindowSnapshot.At(x, 60), Wallpaper);
 }
 
 TEST_F(Capture, WindowRegionsAreCutFromTheSnapshot) {

@@ -12,17 +12,17 @@
 class InputTest : public ::testing::Test {
 protected:
     using Kind = SimDesktop::Event::Kind;
-    static constexpr Point kOrigin{100, 200};
+    static constexpr Point WindowOrigin{100, 200};
 
     void SetUp() override {
         InstallPlatform(&desk, &loop);
         SimDesktop::WindowSpec spec;
         spec.title = "Game";
         spec.className = "Browser";
-        spec.outer = {kOrigin.x, kOrigin.y, kOrigin.x + 800, kOrigin.y + 600};
+        spec.outer = {WindowOrigin.x, WindowOrigin.y, WindowOrigin.x + 800, WindowOrigin.y + 600};
         window = desk.AddWindow(spec);
         desk.SetClickHandler(window, [this](Point p, MouseButton b) { clicks.push_back({p, b}); });
-        desk.UserMovePointer(kUserSpot);
+        desk.UserMovePointer(UserSpot);
         std::srand(12345);
     }
     void TearDown() override { InstallPlatform(nullptr, nullptr); }
@@ -40,7 +40,7 @@ protected:
         Point at;
         MouseButton button;
     };
-    static constexpr Point kUserSpot{1500, 50};
+    static constexpr Point UserSpot{1500, 50};
     SimEventLoop loop{0xFFFFFFFFu - 40};
     SimDesktop desk{loop, {1920, 1080}};
     WindowId window = NoWindow;

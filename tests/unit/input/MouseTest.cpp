@@ -67,7 +67,7 @@ TEST_F(InputTest, ClickAtMovesPressesHoldsReleasesAndPutsTheCursorBack) {
     EXPECT_LT(ev[2].time - ev[1].time, 105u);
     EXPECT_EQ(ev[3].kind, Kind::Move);
     EXPECT_EQ(ev[3].time - ev[2].time, 20u);
-    EXPECT_EQ(desk.CursorPos(), kUserSpot);
+    EXPECT_EQ(desk.CursorPos(), UserSpot);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].at, (Point{30, 40}));
     EXPECT_FALSE(desk.PrimaryButtonHeld());
@@ -110,7 +110,7 @@ TEST_F(InputTest, ClickAtGivesUpAtOnceWhenTheUserMovesAway) {
             EXPECT_LE(b[1].time, start + moveAt + 5);
             EXPECT_LT(held, 100u);
         }
-        EXPECT_EQ(desk.CursorPos(), kUserSpot);
+        EXPECT_EQ(desk.CursorPos(), UserSpot);
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(InputTest, ClickInRectSequenceAndTiming) {
     EXPECT_EQ(ev[1].time - ev[0].time, 30u);
     EXPECT_EQ(ev[2].time - ev[1].time, 8u + pressSleep);
     EXPECT_EQ(ev[3].time - ev[2].time, 20u);
-    EXPECT_EQ(desk.CursorPos(), kUserSpot);
+    EXPECT_EQ(desk.CursorPos(), UserSpot);
 }
 
 TEST_F(InputTest, ClickInRectOfOnePixelAlwaysClicksIt) {
