@@ -4,20 +4,20 @@
 // Besides the times, each reports cpu_us: the processor time one call costs, the
 // X server's part (server_us) included, which a busy machine does not inflate as
 // it does the real time of two processes that wait for each other.
-#include <benchmark/benchmark.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
 
 #include "platform/x11/X11Desktop.h"
 
@@ -72,8 +72,8 @@ bool ShowWindow(Display* d) {
     XFreeGC(d, gc);
     XSetWindowAttributes a{};
     a.background_pixmap = pixmap;
-    Window w = XCreateWindow(d, RootWindow(d, screen), 100, 100, Width, Height, 0, CopyFromParent, InputOutput,
-                             CopyFromParent, CWBackPixmap, &a);
+    Window w = XCreateWindow(d, RootWindow(d, screen), 100, 100, Width, Height, 0, CopyFromParent,
+                             InputOutput, CopyFromParent, CWBackPixmap, &a);
     XFreePixmap(d, pixmap);
     XStoreName(d, w, "capture bench");
     XMapWindow(d, w);

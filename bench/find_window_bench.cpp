@@ -1,15 +1,15 @@
 // The monitor tick's look for the bug-report window among 60 other top-level windows:
 // FindTopLevel, which reads each window's class once, against reading every window's
 // class on every call. Needs an X display with a window manager (scripts/bench.sh).
-#include <benchmark/benchmark.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
 
 #include "platform/x11/X11Desktop.h"
 
@@ -20,7 +20,8 @@ X11Desktop* gDesktop = nullptr;
 
 void ShowWindows(Display* d) {
     for (int i = 0; i < OtherWindows; ++i) {
-        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10 + i, 10 + i, 200, 100, 0, 0, 0xffffff);
+        const Window w =
+            XCreateSimpleWindow(d, DefaultRootWindow(d), 10 + i, 10 + i, 200, 100, 0, 0, 0xffffff);
         std::string name = "bench" + std::to_string(i);
         std::string cls = "BenchWindow";
         XClassHint hint{name.data(), cls.data()};

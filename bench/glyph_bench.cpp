@@ -1,10 +1,10 @@
 // Recognising one glyph against the models of its set, for each of the four sets.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 
-#include "game/TextRecog.h"
+#include <benchmark/benchmark.h>
+
 #include "fixtures/GlyphPictures.h"
+#include "game/TextRecog.h"
 
 namespace {
 constexpr COLORREF Ink = RGB(0, 0, 0);

@@ -2,19 +2,19 @@
 // simulated desktop: one located tick (FindGame + BuildSignature + Decide) on
 // the board screen, the screen copy that each of them includes, and one sweep
 // call over a quarter of a window without a game.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
+
+#include <benchmark/benchmark.h>
 
 #include "discovery/GameLocation.h"
 #include "discovery/GameWindow.h"
+#include "fixtures/GameScreens.h"
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "imaging/Search.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
-#include "fixtures/GameScreens.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Template search over a browser-sized picture: ten 17 × 17 templates that are
 // not in it, at tolerance 25, exact and lenient (10 %); the lenient search also on
 // the plain SSE2 path alone, which processors without AVX2 take.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "imaging/Search.h"
 #include "imaging/TemplateScan.h"

@@ -1,10 +1,11 @@
 // The picture loading of `zentaro --analyse` on arbitrary file contents: PNG and
 // BMP headers that lie about the size, cut-off files, damaged data. A picture is
 // either refused or decoded whole and within the size a screen can be.
+#include <cstdlib>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QtGlobal>
-#include <cstdlib>
 
 #include "app/analyse/Analyse.h"
 #include "app/analyse/AnalyseImage.h"

@@ -1,11 +1,10 @@
 // The settings reader on arbitrary file contents, and the writer's text on top of
 // them: a key written is read back as written, and the settings loaded from any
 // file are within their ranges.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "FuzzBytes.h"
 #include "config/Profile.h"

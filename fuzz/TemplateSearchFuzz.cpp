@@ -124,20 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MatchTolerance = in.Int(-3, 300);
 
     switch (action) {
-        case 0:
-            CompareSearches(in, picture, templ);
-            break;
-        case 1:
-            WindowSnapshot = picture;
-            SearchInWindow(in, desktop.Root() + 1000);
-            WindowSnapshot = Bitmap();
-            break;
-        case 2:
-            FindColour(in, picture);
-            break;
-        default:
-            FindAll(in, picture);
-            break;
+    case 0: CompareSearches(in, picture, templ); break;
+    case 1:
+        WindowSnapshot = picture;
+        SearchInWindow(in, desktop.Root() + 1000);
+        WindowSnapshot = Bitmap();
+        break;
+    case 2: FindColour(in, picture); break;
+    default: FindAll(in, picture); break;
     }
     MatchTolerance = 0;
     return 0;

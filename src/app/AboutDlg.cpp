@@ -19,7 +19,8 @@ constexpr const char* TrademarkNotice =
     "Zentaro is not made or endorsed by the makers of the game, the portal or the browsers that show it. "
     "Their names belong to their owners.";
 
-QLabel* Text(QWidget* parent, QRect place, const char* text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+QLabel* Text(QWidget* parent, QRect place, const char* text,
+             Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setGeometry(place);
     label->setAlignment(align);

@@ -7,11 +7,11 @@
 #include <QSystemTrayIcon>
 
 #include "app/ClockText.h"
-#include "platform/qt/StartupSound.h"
 #include "app/Trace.h"
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "platform/EventLoop.h"
+#include "platform/qt/StartupSound.h"
 #include "ui/KovoDisplay.h"
 #include "ui/SkinDialog.h"
 

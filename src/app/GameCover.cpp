@@ -27,8 +27,8 @@ void CBaseTemplateDlg::KeepFrameOnScreen() {
     if (frameOnScreen_ || !windowHandle() || windowHandle()->frameMargins().isNull()) return;
     frameOnScreen_ = true;
     const Rect own = OwnOuterRect();
-    const Point on = OnScreen({own.left, own.top}, {own.right - own.left, own.bottom - own.top},
-                              TheDesktop().Monitors());
+    const Point on =
+        OnScreen({own.left, own.top}, {own.right - own.left, own.bottom - own.top}, TheDesktop().Monitors());
     if (on != Point{own.left, own.top}) move(on.x, on.y);
 }
 
@@ -78,9 +78,8 @@ bool CBaseTemplateDlg::KeepOffGame() {
     // Moved once; again only while the window stays where it was put, never back
     // from where the user has put it.
     if (movedOffGame_ && placedBeside_ != Point{own.left, own.top}) return false;
-    const std::optional<Point> place = BesidePlace(area, {own.left, own.top},
-                                                   {own.right - own.left, own.bottom - own.top},
-                                                   TheDesktop().Monitors());
+    const std::optional<Point> place = BesidePlace(
+        area, {own.left, own.top}, {own.right - own.left, own.bottom - own.top}, TheDesktop().Monitors());
     if (!place) return false;
     move(place->x, place->y);
     placedBeside_ = place;

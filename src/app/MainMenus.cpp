@@ -29,21 +29,30 @@ QMenuBar* MakeMainMenu(QWidget* parent, const CommandSink& send) {
     auto* bar = new QMenuBar(parent);
     // The bar belongs to the window whatever the desktop does with menus.
     bar->setNativeMenuBar(false);
-    Fill(bar->addMenu(QStringLiteral("Options")),
-         {{"Program options", ProgramOptionsCommand}, Separator, {"Request a feature", RequestFeatureCommand}},
-         send);
+    Fill(
+        bar->addMenu(QStringLiteral("Options")),
+        {{"Program options", ProgramOptionsCommand}, Separator, {"Request a feature", RequestFeatureCommand}},
+        send);
     Fill(bar->addMenu(QStringLiteral("Rooms")), {{"Pogo", GamePageCommand}}, send);
     Fill(bar->addMenu(QStringLiteral("Help")),
-         {{"About Zentaro", AboutCommand}, Separator, {"Website", WebsiteCommand},
-          {"Instructions", InstructionsCommand}, Separator, {"&Submit a bug report", BugReportCommand}},
+         {{"About Zentaro", AboutCommand},
+          Separator,
+          {"Website", WebsiteCommand},
+          {"Instructions", InstructionsCommand},
+          Separator,
+          {"&Submit a bug report", BugReportCommand}},
          send);
     return bar;
 }
 
 QMenu* MakeTrayMenu(QWidget* parent, const CommandSink& send) {
     auto* menu = new QMenu(parent);
-    Fill(menu, {{"Restore", TrayRestoreCommand}, Separator, {"Options", TrayOptionsCommand}, Separator,
-                {"Exit", ExitCommand}},
+    Fill(menu,
+         {{"Restore", TrayRestoreCommand},
+          Separator,
+          {"Options", TrayOptionsCommand},
+          Separator,
+          {"Exit", ExitCommand}},
          send);
     return menu;
 }

@@ -29,7 +29,8 @@ template <typename W>
 W* Make(QWidget* parent, QRect place, const char* text = nullptr) {
     auto* widget = new W(parent);
     widget->setGeometry(place);
-    if constexpr (!std::is_same_v<W, QSlider> && !std::is_same_v<W, QLineEdit> && !std::is_same_v<W, QComboBox>) {
+    if constexpr (!std::is_same_v<W, QSlider> && !std::is_same_v<W, QLineEdit> &&
+                  !std::is_same_v<W, QComboBox>) {
         if (text) widget->setText(QString::fromUtf8(text));
     }
     return widget;
@@ -78,10 +79,12 @@ CProgramOptions::CProgramOptions(QWidget* parent) : QDialog(parent) {
     Make<QLabel>(this, TemplateRect(177, 108, 14, 8), "slow");
     Make<QLabel>(this, TemplateRect(21, 108, 14, 8), "fast");
 
-    QWidget* order[] = {ok_,          cancel_,    test_,      browse_,   speed_,    soundFile_,     alwaysHint_,
-                        alwaysOnTop_, playTime_,  playAgain_, playSound_, default_, minimizeToTray_};
+    QWidget* order[] = {ok_,        cancel_,     test_,          browse_,   speed_,
+                        soundFile_, alwaysHint_, alwaysOnTop_,   playTime_, playAgain_,
+                        playSound_, default_,    minimizeToTray_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
-    for (const PlayTimeChoiceEntry& choice : PlayTimeChoice) playTime_->addItem(QString::fromUtf8(choice.text));
+    for (const PlayTimeChoiceEntry& choice : PlayTimeChoice)
+        playTime_->addItem(QString::fromUtf8(choice.text));
 
     connect(ok_, &QPushButton::clicked, this, &CProgramOptions::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -98,21 +101,21 @@ CProgramOptions::~CProgramOptions() = default;
 
 QWidget* CProgramOptions::Control(int id) const {
     switch (id) {
-        case OkControl: return ok_;
-        case CancelControl: return cancel_;
-        case TestControl: return test_;
-        case BrowseControl: return browse_;
-        case SpeedSlider: return speed_;
-        case SpeedGroup: return speedGroup_;
-        case SoundFileField: return soundFile_;
-        case AlwaysHintBox: return alwaysHint_;
-        case AlwaysOnTopBox: return alwaysOnTop_;
-        case PlayTimeList: return playTime_;
-        case PlayAgainBox: return playAgain_;
-        case PlaySoundBox: return playSound_;
-        case DefaultControl: return default_;
-        case MinimizeToTrayBox: return minimizeToTray_;
-        default: return nullptr;
+    case OkControl: return ok_;
+    case CancelControl: return cancel_;
+    case TestControl: return test_;
+    case BrowseControl: return browse_;
+    case SpeedSlider: return speed_;
+    case SpeedGroup: return speedGroup_;
+    case SoundFileField: return soundFile_;
+    case AlwaysHintBox: return alwaysHint_;
+    case AlwaysOnTopBox: return alwaysOnTop_;
+    case PlayTimeList: return playTime_;
+    case PlayAgainBox: return playAgain_;
+    case PlaySoundBox: return playSound_;
+    case DefaultControl: return default_;
+    case MinimizeToTrayBox: return minimizeToTray_;
+    default: return nullptr;
     }
 }
 
@@ -136,7 +139,8 @@ bool CProgramOptions::OnInitDialog() {
 }
 
 void CProgramOptions::LoadIntoDialog() {
-    if (!PlaySpeedSetting.Allows(RunSettings.PlaySpeed)) RunSettings.PlaySpeed = RunSettingsRecord{}.PlaySpeed;
+    if (!PlaySpeedSetting.Allows(RunSettings.PlaySpeed))
+        RunSettings.PlaySpeed = RunSettingsRecord{}.PlaySpeed;
     ShowRecord(RunSettings);
 }
 
@@ -193,7 +197,8 @@ void CProgramOptions::ShowSpeed() {
 
 void CProgramOptions::OnPlaySound() {
     ReadControls();
-    for (QWidget* w : {static_cast<QWidget*>(soundFile_), static_cast<QWidget*>(test_), static_cast<QWidget*>(browse_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(soundFile_), static_cast<QWidget*>(test_), static_cast<QWidget*>(browse_)})
         w->setEnabled(PlaySoundOnStart != 0);
 }
 

@@ -31,7 +31,8 @@ void CBaseTemplateDlg::ToggleAutoPlay() {
     }
 
     // A limited play time always comes with playing again (an expired one is restored here).
-    if (RunSettings.PlayTime < NeverStopChoice && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
+    if (RunSettings.PlayTime < NeverStopChoice && !RunSettings.AlwaysPlayAgain)
+        RunSettings.AlwaysPlayAgain = true;
 
     if (AutoPlayOn) {
         if (!screen.IsGameForeground()) screen.ActivateGame();

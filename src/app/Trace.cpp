@@ -1,8 +1,8 @@
 #include "app/Trace.h"
 
-#include "platform/JsonText.h"
-
 #include <cstdio>
+
+#include "platform/JsonText.h"
 
 TraceLog::TraceLog(const std::string& path) : out_(path, std::ios::app) {}
 

@@ -17,13 +17,18 @@ void CBaseTemplateDlg::PrepareTrayIcon() {
     tray_.setIcon(icon);
     tray_.setToolTip(QString::fromUtf8(TrayTip));
     tray_.setContextMenu(trayMenu_);
-    QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        switch (why) {
-        case QSystemTrayIcon::DoubleClick: OnTrayNotify(TrayIconId, TrayMouse::DoubleClick); break;
-        case QSystemTrayIcon::Context: OnTrayNotify(TrayIconId, TrayMouse::RightButton); break;
-        default: OnTrayNotify(TrayIconId, TrayMouse::Other); break;
-        }
-    });
+    QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
+                     [this](QSystemTrayIcon::ActivationReason why) {
+                         switch (why) {
+                         case QSystemTrayIcon::DoubleClick:
+                             OnTrayNotify(TrayIconId, TrayMouse::DoubleClick);
+                             break;
+                         case QSystemTrayIcon::Context:
+                             OnTrayNotify(TrayIconId, TrayMouse::RightButton);
+                             break;
+                         default: OnTrayNotify(TrayIconId, TrayMouse::Other); break;
+                         }
+                     });
 }
 
 void CBaseTemplateDlg::changeEvent(QEvent* event) {

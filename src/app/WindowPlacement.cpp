@@ -26,7 +26,9 @@ struct Span {
 Span Across(Point p, Size window) { return {p.x, std::int64_t{p.x} + window.width}; }
 Span Down(Point p, Size window) { return {p.y, std::int64_t{p.y} + window.height}; }
 
-std::int64_t Common(Span a, Span b) { return std::max<std::int64_t>(0, std::min(a.to, b.to) - std::max(a.from, b.from)); }
+std::int64_t Common(Span a, Span b) {
+    return std::max<std::int64_t>(0, std::min(a.to, b.to) - std::max(a.from, b.from));
+}
 std::int64_t Apart(Span a, Span b) { return std::max<std::int64_t>({0, b.from - a.to, a.from - b.to}); }
 
 // How much of the window at `p` the monitor shows.
@@ -62,8 +64,8 @@ Point OnScreen(Point topLeft, Size window, const std::vector<Rect>& monitors) {
     for (const Rect& m : monitors) {
         if (Fits(topLeft, window, m)) return topLeft;
         const std::int64_t shown = Shown(topLeft, window, m), bestShown = Shown(topLeft, window, *best);
-        if (shown > bestShown ||
-            (shown == 0 && bestShown == 0 && Distance(topLeft, window, m) < Distance(topLeft, window, *best))) {
+        if (shown > bestShown || (shown == 0 && bestShown == 0 &&
+                                  Distance(topLeft, window, m) < Distance(topLeft, window, *best))) {
             best = &m;
         }
     }
@@ -75,7 +77,8 @@ bool Overlaps(const Rect& window, const Rect& area) {
            area.top < window.bottom;
 }
 
-std::optional<Point> BesidePlace(const Rect& area, Point from, Size window, const std::vector<Rect>& monitors) {
+std::optional<Point> BesidePlace(const Rect& area, Point from, Size window,
+                                 const std::vector<Rect>& monitors) {
     // The monitor showing the window first, then the others in their order.
     std::vector<Rect> order = monitors;
     std::stable_sort(order.begin(), order.end(), [&](const Rect& a, const Rect& b) {

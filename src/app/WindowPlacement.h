@@ -24,7 +24,8 @@ bool Overlaps(const Rect& window, const Rect& area);
 // its left, else below, else above, keeping the other coordinate as near to `from` as the
 // monitor allows; the monitor that shows the window is tried first. Nothing when no side
 // of any monitor has room.
-std::optional<Point> BesidePlace(const Rect& area, Point from, Size window, const std::vector<Rect>& monitors);
+std::optional<Point> BesidePlace(const Rect& area, Point from, Size window,
+                                 const std::vector<Rect>& monitors);
 
 // The position remembered from the last run, if any.
 std::optional<Point> LoadWindowPosition();

@@ -5,11 +5,11 @@
 
 #include <QApplication>
 
-#include "app/analyse/Analyse.h"
 #include "app/BaseTemplateApp.h"
 #include "app/CommandLine.h"
 #include "app/Trace.h"
 #include "app/TracingDesktop.h"
+#include "app/analyse/Analyse.h"
 #include "platform/Platform.h"
 #include "platform/Version.h"
 #include "platform/qt/QtEventLoop.h"

@@ -1,9 +1,8 @@
 #include "config/Profile.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/DebugLog.h"
@@ -183,7 +182,8 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
     // may hold one, and what follows it would be read back as other keys and sections.
     for (const std::string* part : {&section, &key, &value}) {
         if (part->find_first_of("\r\n") != std::string::npos) {
-            DebugLog("%s: not written: [%s] %s holds a line break", path.c_str(), section.c_str(), key.c_str());
+            DebugLog("%s: not written: [%s] %s holds a line break", path.c_str(), section.c_str(),
+                     key.c_str());
             return false;
         }
     }

@@ -41,7 +41,8 @@ std::int32_t CConfig::GetInt(const std::string& section, const std::string& key,
     return value ? LeadingInteger(*value) : def;
 }
 
-std::string CConfig::GetString(const std::string& section, const std::string& key, const std::string& def) const {
+std::string CConfig::GetString(const std::string& section, const std::string& key,
+                               const std::string& def) const {
     return ReadProfileString(SettingsPath, section, key).value_or(def);
 }
 
@@ -49,7 +50,8 @@ void CConfig::WriteInt(const std::string& section, const std::string& key, std::
     WriteString(section, key, std::to_string(value));
 }
 
-void CConfig::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
+void CConfig::WriteString(const std::string& section, const std::string& key,
+                          const std::string& value) const {
     WriteProfileString(SettingsPath, section, key, value);
 }
 
@@ -70,7 +72,8 @@ void LoadSettings() {
 
     if (!PlaySpeedSetting.Allows(RunSettings.PlaySpeed)) RunSettings.PlaySpeed = defaults.PlaySpeed;
     // A limited play time always comes with playing again.
-    if (RunSettings.PlayTime < NeverStopChoice && !RunSettings.AlwaysPlayAgain) RunSettings.AlwaysPlayAgain = true;
+    if (RunSettings.PlayTime < NeverStopChoice && !RunSettings.AlwaysPlayAgain)
+        RunSettings.AlwaysPlayAgain = true;
 }
 
 void SaveSettings(const RunSettingsRecord& settings) {
@@ -99,7 +102,7 @@ struct PathParts {
     std::string root;  // "/" for an absolute path, else empty
     std::string dir;   // up to and including the last separator
     std::string base;
-    std::string ext;   // from the last dot, dot included
+    std::string ext;  // from the last dot, dot included
 };
 
 std::string Slashes(std::string s) {

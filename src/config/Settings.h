@@ -49,21 +49,21 @@ struct TextSetting {
 
 inline constexpr NumberSetting PlaySpeedSetting{"SPEED", "PlaySpeed:", &RunSettingsRecord::PlaySpeed, 1, 10};
 inline constexpr FlagSetting AlwaysHintSetting{"GENERAL", "AlwaysHint:", &RunSettingsRecord::AlwaysHint};
-inline constexpr FlagSetting MinimizeToTraySetting{"GENERAL", "MinimizeToTray:",
-                                                   &RunSettingsRecord::MinimizeToTray};
+inline constexpr FlagSetting MinimizeToTraySetting{"GENERAL",
+                                                   "MinimizeToTray:", &RunSettingsRecord::MinimizeToTray};
 inline constexpr FlagSetting AlwaysOnTopSetting{"GENERAL", "AlwaysOnTop:", &RunSettingsRecord::AlwaysOnTop};
-inline constexpr FlagSetting AlwaysPlayAgainSetting{"AUTO-PLAY", "AlwaysPlayAgain:",
-                                                    &RunSettingsRecord::AlwaysPlayAgain};
+inline constexpr FlagSetting AlwaysPlayAgainSetting{"AUTO-PLAY",
+                                                    "AlwaysPlayAgain:", &RunSettingsRecord::AlwaysPlayAgain};
 inline constexpr NumberSetting PlayTimeSetting{"AUTO-PLAY", "PlayTime:", &RunSettingsRecord::PlayTime, 0,
                                                NeverStopChoice};
-inline constexpr FlagSetting PlaySoundOnStartSetting{"SOUND", "PlaySoundOnStart2:",
-                                                     &RunSettingsRecord::PlaySoundOnStart};
+inline constexpr FlagSetting PlaySoundOnStartSetting{
+    "SOUND", "PlaySoundOnStart2:", &RunSettingsRecord::PlaySoundOnStart};
 inline constexpr TextSetting SoundFileSetting{"SOUND", "SoundFile:", &RunSettingsRecord::SoundFile};
 
 // Every setting, in the order the file is read and written.
-inline constexpr std::tuple SettingsTable{PlaySpeedSetting,       AlwaysHintSetting,  MinimizeToTraySetting,
-                                          AlwaysOnTopSetting,     AlwaysPlayAgainSetting, PlayTimeSetting,
-                                          PlaySoundOnStartSetting, SoundFileSetting};
+inline constexpr std::tuple SettingsTable{
+    PlaySpeedSetting,       AlwaysHintSetting, MinimizeToTraySetting,   AlwaysOnTopSetting,
+    AlwaysPlayAgainSetting, PlayTimeSetting,   PlaySoundOnStartSetting, SoundFileSetting};
 
 template <typename Visit>
 void ForEachSetting(Visit&& visit) {

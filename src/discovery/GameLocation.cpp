@@ -67,15 +67,15 @@ bool NotLocated(Point& origin) {
 
 Rect SearchRegion(std::int32_t phase, std::int32_t w, std::int32_t h, const Point& a) {
     switch (phase) {
-        case 1: return {0, 0, w / 2, h / 2};
-        case 2: return {w / 2, 0, w, h / 2};
-        case 3: return {0, h / 2, w / 2, h};
-        case 4: return {w / 2, h / 2, w, h};
-        case 5: return {w / 2 - BandHalfWidth, 0, w / 2 + BandHalfWidth, h};
-        case 6: return {0, h / 2 - BandHalfWidth, w, h / 2 + BandHalfWidth};
-        default:
-            return {a.x - LocatedHalfSquare, a.y - LocatedHalfSquare, a.x + LocatedHalfSquare,
-                    a.y + LocatedHalfSquare};
+    case 1: return {0, 0, w / 2, h / 2};
+    case 2: return {w / 2, 0, w, h / 2};
+    case 3: return {0, h / 2, w / 2, h};
+    case 4: return {w / 2, h / 2, w, h};
+    case 5: return {w / 2 - BandHalfWidth, 0, w / 2 + BandHalfWidth, h};
+    case 6: return {0, h / 2 - BandHalfWidth, w, h / 2 + BandHalfWidth};
+    default:
+        return {a.x - LocatedHalfSquare, a.y - LocatedHalfSquare, a.x + LocatedHalfSquare,
+                a.y + LocatedHalfSquare};
     }
 }
 

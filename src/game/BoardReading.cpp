@@ -15,10 +15,10 @@ constexpr ClickOffsets DefaultLayout = {{{319, 61}, {396, 51}, {553, 43}, {228, 
 
 const ClickOffsets& OffsetsOf(std::int32_t layoutNumber) {
     switch (layoutNumber) {
-        case 2: return Layout2;
-        case 3: return Layout3;
-        case 4: return Layout4;
-        default: return DefaultLayout;
+    case 2: return Layout2;
+    case 3: return Layout3;
+    case 4: return Layout4;
+    default: return DefaultLayout;
     }
 }
 
@@ -37,8 +37,8 @@ void AddClickPoints(mainType& record, std::int32_t layoutNumber, const Point& or
 void FindMarkers(mainType& record, WindowId gameWindow, const Point& origin) {
     const std::int32_t left = origin.x + MarkerAreaOffsets.left;
     const std::int32_t top = origin.y + MarkerAreaOffsets.top;
-    Bitmap board =
-        CaptureRegion(gameWindow, left, top, origin.x + MarkerAreaOffsets.right, origin.y + MarkerAreaOffsets.bottom);
+    Bitmap board = CaptureRegion(gameWindow, left, top, origin.x + MarkerAreaOffsets.right,
+                                 origin.y + MarkerAreaOffsets.bottom);
     MatchToleranceScope toleranceScope;
     MatchTolerance = MarkerTolerance;
     Point hit;

@@ -64,12 +64,12 @@ bool DetectScreenElement(WindowId gameWindow, const Point& origin, std::size_t e
     MatchToleranceScope toleranceScope;
     MatchTolerance = spec.tolerance;
     switch (element) {
-        case ElementZero: return DetectElementZero(gameWindow, spec, rect);
-        case ElementSix: return DetectElementSix(gameWindow, spec, origin, rect);
-        case PlayButtonElement: return DetectPlayButton(gameWindow, spec, origin, rect);
-        default: {
-            Point hit;
-            return SearchElement(gameWindow, spec, rect, hit);
-        }
+    case ElementZero: return DetectElementZero(gameWindow, spec, rect);
+    case ElementSix: return DetectElementSix(gameWindow, spec, origin, rect);
+    case PlayButtonElement: return DetectPlayButton(gameWindow, spec, origin, rect);
+    default: {
+        Point hit;
+        return SearchElement(gameWindow, spec, rect, hit);
+    }
     }
 }

@@ -63,18 +63,18 @@ ScreenSignature GameScreen::BuildSignature() {
         FastPace = false;
     }
     switch (ScreenKind) {
-        case 2:
-            DetectInto(signature, 8);
-            if (signature[8] != ElementFound) DetectInto(signature, 5);
-            break;
-        case 3:
-            DetectInto(signature, 7);
-            DetectInto(signature, 6);
-            break;
-        case 4: DetectInto(signature, PlayButtonElement); break;
-        case 5: DetectInto(signature, 0); break;
-        case 6: DetectInto(signature, 1); break;
-        default: break;
+    case 2:
+        DetectInto(signature, 8);
+        if (signature[8] != ElementFound) DetectInto(signature, 5);
+        break;
+    case 3:
+        DetectInto(signature, 7);
+        DetectInto(signature, 6);
+        break;
+    case 4: DetectInto(signature, PlayButtonElement); break;
+    case 5: DetectInto(signature, 0); break;
+    case 6: DetectInto(signature, 1); break;
+    default: break;
     }
     SnapshotElements(signature);
     KeptSignature = signature;

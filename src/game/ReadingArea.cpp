@@ -30,22 +30,17 @@ Rect UnionOf(const Rect& a, const Rect& b) {
 
 Rect ReadingAreaOffsets(std::int32_t screenKind) {
     switch (screenKind) {
-        case 1:
-            return UnionOfAll({ElementOffsets(3), ElementOffsets(4), ElementOffsets(6), ElementSixSecondOffsets,
-                               ElementOffsets(10), BoardPictureOffsets, MarkerAreaOffsets,
-                               LayoutNumberReader.offsets, ChoiceNumberReader.offsets});
-        case 2:
-            return UnionOfAll({ElementOffsets(8), ElementOffsets(5)});
-        case 3:
-            return UnionOfAll({ElementOffsets(7), ElementOffsets(6), ElementSixSecondOffsets});
-        case 4:
-            return UnionOfAll({ElementOffsets(9), PlayButtonEdgeAreaOffsets, ScoreReader.offsets,
-                               TokensReader.offsets});
-        case 5:
-            return UnionOfAll({ElementOffsets(0)});
-        case 6:
-            return UnionOfAll({ElementOffsets(1)});
-        default:
-            return {};
+    case 1:
+        return UnionOfAll({ElementOffsets(3), ElementOffsets(4), ElementOffsets(6), ElementSixSecondOffsets,
+                           ElementOffsets(10), BoardPictureOffsets, MarkerAreaOffsets,
+                           LayoutNumberReader.offsets, ChoiceNumberReader.offsets});
+    case 2: return UnionOfAll({ElementOffsets(8), ElementOffsets(5)});
+    case 3: return UnionOfAll({ElementOffsets(7), ElementOffsets(6), ElementSixSecondOffsets});
+    case 4:
+        return UnionOfAll(
+            {ElementOffsets(9), PlayButtonEdgeAreaOffsets, ScoreReader.offsets, TokensReader.offsets});
+    case 5: return UnionOfAll({ElementOffsets(0)});
+    case 6: return UnionOfAll({ElementOffsets(1)});
+    default: return {};
     }
 }

@@ -108,34 +108,28 @@ RGBQUAD* CxImage::Palette() {
 std::uint8_t CxImage::PixelIndex(std::int32_t x, std::int32_t y) const {
     const std::uint8_t* row = Row(static_cast<std::uint32_t>(y));
     switch (head_.biBitCount) {
-        case 8:
-            return row[x];
-        case 4:
-            return static_cast<std::uint8_t>((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
-        default:
-            return static_cast<std::uint8_t>((row[x / 8] >> (7 - x % 8)) & 1);
+    case 8: return row[x];
+    case 4: return static_cast<std::uint8_t>((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+    default: return static_cast<std::uint8_t>((row[x / 8] >> (7 - x % 8)) & 1);
     }
 }
 
 void CxImage::SetPixelIndex(std::int32_t x, std::int32_t y, std::uint8_t index) {
     std::uint8_t* row = Row(static_cast<std::uint32_t>(y));
     switch (head_.biBitCount) {
-        case 8:
-            row[x] = index;
-            break;
-        case 4: {
-            std::uint8_t& byte = row[x / 2];
-            byte = (x % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0F) | ((index & 0x0F) << 4))
-                                : static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F));
-            break;
-        }
-        default: {
-            const auto bit = static_cast<std::uint8_t>(1u << (7 - x % 8));
-            std::uint8_t& byte = row[x / 8];
-            byte =
-                (index & 1) ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
-            break;
-        }
+    case 8: row[x] = index; break;
+    case 4: {
+        std::uint8_t& byte = row[x / 2];
+        byte = (x % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0F) | ((index & 0x0F) << 4))
+                            : static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F));
+        break;
+    }
+    default: {
+        const auto bit = static_cast<std::uint8_t>(1u << (7 - x % 8));
+        std::uint8_t& byte = row[x / 8];
+        byte = (index & 1) ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
+        break;
+    }
     }
 }
 

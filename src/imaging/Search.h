@@ -25,7 +25,8 @@ constexpr COLORREF SearchPen = RGB(0, 255, 0);
 Bitmap LoadTemplate(int templateId);
 Size BitmapSize(const Bitmap& bitmap);
 // Colours every border pixel of the inclusive rectangle; pixels outside the picture are skipped.
-void DrawOutline(Bitmap& bitmap, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, COLORREF pen);
+void DrawOutline(Bitmap& bitmap, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
+                 COLORREF pen);
 
 // (r − l + 1) × (b − t + 1) pixels of the screen at the window's top-left + (l, t).
 // ok tells whether every pixel came from the screen.

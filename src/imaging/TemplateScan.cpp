@@ -183,8 +183,8 @@ void GreenPlane(const Bitmap& picture, std::vector<std::uint8_t>& plane) {
 
 // The green filter pays for its plane only where a lenient search has many positions.
 bool WorthAGreenPlane(const Bitmap& picture, const Bitmap& templ, std::int32_t budget) {
-    const std::int64_t positions = static_cast<std::int64_t>(picture.width - templ.width + 1) *
-                                   (picture.height - templ.height + 1);
+    const std::int64_t positions =
+        static_cast<std::int64_t>(picture.width - templ.width + 1) * (picture.height - templ.height + 1);
     return budget >= 1 && budget <= 254 && positions >= 4096;
 }
 }  // namespace

@@ -1,9 +1,8 @@
 // The template scan eight positions wide. This file alone is compiled with AVX2
 // (see CMakeLists.txt), and ScanTemplate calls it only where the processor has it.
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-
 #include <cstdint>
+#include <immintrin.h>
 
 #include "imaging/ScanKernel.h"
 

@@ -12,7 +12,8 @@ bool WindowToScreen(WindowId window, Point& point);
 // Absolute move to a screen pixel; answers the number of events inserted.
 std::uint32_t MoveMouseTo(std::int32_t x, std::int32_t y);
 // False when the window is gone or the user moved the cursor away during the hold.
-bool ClickAt(WindowId window, std::int32_t x, std::int32_t y, std::uint32_t holdMs, std::uint32_t returnDelayMs);
+bool ClickAt(WindowId window, std::int32_t x, std::int32_t y, std::uint32_t holdMs,
+             std::uint32_t returnDelayMs);
 bool ClickInRect(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
                  std::uint32_t returnDelayMs, std::uint32_t settleMs);
 void PumpMessages();

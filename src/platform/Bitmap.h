@@ -15,7 +15,8 @@ struct Bitmap {
 
     Bitmap() = default;
     Bitmap(std::int32_t w, std::int32_t h, std::uint32_t fill = 0)
-        : width(w > 0 ? w : 0), height(h > 0 ? h : 0),
+        : width(w > 0 ? w : 0),
+          height(h > 0 ? h : 0),
           pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
 
     // Makes this a w × h picture without giving up its pixel block: a block big

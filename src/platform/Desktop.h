@@ -44,7 +44,8 @@ public:
     virtual WindowId FindTopLevel(const std::string& className, const std::string& title) = 0;
     // Gives one of the program's own windows its class (instance and class name), before it is
     // first shown. False when the window is not there.
-    virtual bool SetWindowClass(WindowId w, const std::string& instanceName, const std::string& className) = 0;
+    virtual bool SetWindowClass(WindowId w, const std::string& instanceName,
+                                const std::string& className) = 0;
     // The frontmost visible top-level window covering the screen point, or the root.
     virtual WindowId TopLevelAt(Point screen) = 0;
 

@@ -1,10 +1,9 @@
 #include "platform/ProgramPath.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 std::string gOverride;
@@ -55,7 +54,8 @@ std::string UserDataDirectory() { return XdgFolder("XDG_DATA_HOME", ".local/shar
 
 std::string WritableProgramFolder(const std::string& userFolder) {
     const std::string program = ProgramDirectory();
-    if (!program.empty() && access(program.c_str(), W_OK) == 0 && ProgramShareDirectory().empty()) return program;
+    if (!program.empty() && access(program.c_str(), W_OK) == 0 && ProgramShareDirectory().empty())
+        return program;
     std::error_code ignored;
     if (!userFolder.empty()) std::filesystem::create_directories(userFolder, ignored);
     return userFolder;

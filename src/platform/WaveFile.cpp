@@ -1,10 +1,9 @@
 #include "platform/WaveFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Files.h"
 

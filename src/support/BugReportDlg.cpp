@@ -30,7 +30,8 @@ CBugReportDlg::CBugReportDlg(std::string tag, Bitmap gamePicture)
     picture_ = new QCheckBox(QStringLiteral("Add a picture of the game window"), this);
     picture_->setEnabled(!gamePicture_.IsNull());
     layout->addWidget(picture_);
-    outcome_ = new QLabel(QStringLiteral("The report is saved on this computer; nothing is sent anywhere."), this);
+    outcome_ =
+        new QLabel(QStringLiteral("The report is saved on this computer; nothing is sent anywhere."), this);
     outcome_->setWordWrap(true);
     outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(outcome_);
@@ -53,7 +54,8 @@ CBugReportDlg::CBugReportDlg(std::string tag, Bitmap gamePicture)
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
     // The class is given to the window before it is first shown, as the window manager expects.
-    if (PlatformInstalled()) TheDesktop().SetWindowClass(static_cast<WindowId>(winId()), WindowClass, WindowClass);
+    if (PlatformInstalled())
+        TheDesktop().SetWindowClass(static_cast<WindowId>(winId()), WindowClass, WindowClass);
 }
 
 void CBugReportDlg::Save() {
@@ -65,12 +67,14 @@ void CBugReportDlg::Save() {
     std::string error;
     saved_ = SaveBugReport(input, BugReportParentFolder(), error);
     if (saved_.empty()) {
-        outcome_->setText(QStringLiteral("The report could not be saved: %1").arg(QString::fromStdString(error)));
+        outcome_->setText(
+            QStringLiteral("The report could not be saved: %1").arg(QString::fromStdString(error)));
         return;
     }
-    outcome_->setText(QStringLiteral("The report is saved in %1. Nothing has been sent: pass the folder on to "
-                                     "whoever helps you, or attach its files to an e-mail.")
-                          .arg(QString::fromStdString(saved_)));
+    outcome_->setText(
+        QStringLiteral("The report is saved in %1. Nothing has been sent: pass the folder on to "
+                       "whoever helps you, or attach its files to an e-mail.")
+            .arg(QString::fromStdString(saved_)));
     description_->setReadOnly(true);
     picture_->setEnabled(false);
     save_->hide();

@@ -1,13 +1,12 @@
 #include "support/BugReportFolder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/Profile.h"
 #include "config/Settings.h"
@@ -53,7 +52,8 @@ std::string ReportText(const BugReportInput& input) {
          << s.MinimizeToTray << ", AlwaysOnTop " << s.AlwaysOnTop << ", AlwaysPlayAgain " << s.AlwaysPlayAgain
          << ", PlayTime " << s.PlayTime << ", PlaySoundOnStart " << s.PlaySoundOnStart << ", SoundFile "
          << s.SoundFile << "\n\n"
-         << "Picture of the game window: " << (input.gamePicture.IsNull() ? "none" : "game-window.bmp") << "\n";
+         << "Picture of the game window: " << (input.gamePicture.IsNull() ? "none" : "game-window.bmp")
+         << "\n";
     return text.str();
 }
 }  // namespace
@@ -74,7 +74,8 @@ std::string TailOfFile(const std::string& path, std::size_t maxBytes) {
         text.resize(static_cast<std::size_t>(size - start));
         std::size_t got = 0;
         while (got < text.size()) {
-            const ssize_t n = pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(start + got));
+            const ssize_t n =
+                pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(start + got));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
@@ -91,8 +92,8 @@ std::string TailOfFile(const std::string& path, std::size_t maxBytes) {
 }
 
 std::string SaveBugReport(const BugReportInput& input, const std::string& parent, std::string& error) {
-    const fs::path base = fs::path(parent.empty() ? "." : parent) /
-                          ("bug-report-" + Stamp(input.written, "%Y%m%d-%H%M%S"));
+    const fs::path base =
+        fs::path(parent.empty() ? "." : parent) / ("bug-report-" + Stamp(input.written, "%Y%m%d-%H%M%S"));
     fs::path folder = base;
     std::error_code ec;
     for (int n = 2; fs::exists(folder, ec); ++n) folder = base.string() + "-" + std::to_string(n);

@@ -1,8 +1,7 @@
 #include "support/ProgramPages.h"
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <unistd.h>
 
 #include <QDesktopServices>
 

@@ -10,9 +10,7 @@ CBufferDC::CBufferDC(QWidget* window) : CBufferDC(window, window->rect()) {}
 CBufferDC::CBufferDC(QPaintDevice* device, const QRect& clientRect)
     : device_(device), clientRect_(clientRect), surface_(clientRect.width(), clientRect.height()) {}
 
-CBufferDC::~CBufferDC() {
-    CopyToWindow();
-}
+CBufferDC::~CBufferDC() { CopyToWindow(); }
 
 void CBufferDC::CopyToWindow() {
     if (!device_ || surface_.IsNull()) return;

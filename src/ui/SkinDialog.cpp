@@ -49,11 +49,11 @@ CSkinDialog::~CSkinDialog() = default;
 
 CBitmapBtn* CSkinDialog::ButtonForControl(std::int32_t controlId) {
     switch (controlId) {
-        case AutoPlayControl: return &AutoPlayButton;
-        case ShowHintControl: return &ShowHintButton;
-        case PlayHintControl: return &PlayHintButton;
-        case CollapseControl: return &CollapseButton;
-        default: return nullptr;
+    case AutoPlayControl: return &AutoPlayButton;
+    case ShowHintControl: return &ShowHintButton;
+    case PlayHintControl: return &PlayHintButton;
+    case CollapseControl: return &CollapseButton;
+    default: return nullptr;
     }
 }
 
@@ -160,7 +160,8 @@ void CSkinDialog::paintEvent(QPaintEvent* event) {
     for (std::uint32_t slot = 0; slot < StatusSlotCount; ++slot) {
         const Rect& r = SlotRects[slot];
         if (!inSkin.intersects(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) continue;
-        const Rect shifted{r.left - inSkin.x(), r.top - inSkin.y(), r.right - inSkin.x(), r.bottom - inSkin.y()};
+        const Rect shifted{r.left - inSkin.x(), r.top - inSkin.y(), r.right - inSkin.x(),
+                           r.bottom - inSkin.y()};
         DrawTextLine(dc.Surface(), shifted, QString::fromStdString(texts_[slot]), *StatusFont,
                      Rgb32(0, 0, 0));
     }

@@ -2,9 +2,7 @@
 
 #include "ui/TransparentDraw.h"
 
-Bitmap CTransBmp::CreateMask() const {
-    return TransparencyMask(picture_);
-}
+Bitmap CTransBmp::CreateMask() const { return TransparencyMask(picture_); }
 
 void CTransBmp::DrawTransparent(Bitmap& dc, std::int32_t x, std::int32_t y) const {
     DrawTransparentBitmap(dc, x, y, picture_);

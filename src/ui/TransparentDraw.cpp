@@ -29,9 +29,7 @@ std::vector<std::vector<Share>> AreaShares(std::int32_t from, std::int32_t to) {
     return shares;
 }
 
-std::uint8_t Channel(double v) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-}
+std::uint8_t Channel(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 }  // namespace
 
 void CopyBlock(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& source, std::int32_t sx,

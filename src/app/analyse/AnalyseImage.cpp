@@ -1,12 +1,12 @@
 #include "app/analyse/AnalyseImage.h"
 
+#include <cstring>
 #include <unistd.h>
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QSize>
-#include <cstring>
 
 #include "app/analyse/Analyse.h"
 #include "platform/Files.h"

@@ -1,11 +1,12 @@
 #include "platform/qt/QtEventLoop.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <thread>
+
+#include <QCoreApplication>
+#include <QTimer>
 
 QtEventLoop::QtEventLoop() = default;
 

@@ -4,8 +4,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "platform/WaveFile.h"
 #include "platform/DebugLog.h"
+#include "platform/WaveFile.h"
 
 StartupSound::StartupSound() = default;
 StartupSound::~StartupSound() = default;

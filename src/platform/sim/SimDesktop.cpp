@@ -245,9 +245,9 @@ bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::i
     out.bitsPerPixel = 32;
     const Rect area{x, y, x + width, y + height};
     const Rect visible = Intersect(area, {0, 0, screen_.width, screen_.height});
-    const Rect onScreen = IsEmpty(visible) ? Rect{}
-                                        : Rect{visible.left - x, visible.top - y, visible.right - x,
-                                               visible.bottom - y};
+    const Rect onScreen =
+        IsEmpty(visible) ? Rect{}
+                         : Rect{visible.left - x, visible.top - y, visible.right - x, visible.bottom - y};
     FillOutside(out, onScreen, 0);
     if (IsEmpty(visible)) return true;
     // Windows wholly behind one that covers the area cannot show, nor can the wallpaper;

@@ -1,11 +1,11 @@
 #include "platform/x11/X11Capture.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <bit>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <X11/Xutil.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -40,8 +40,8 @@ void CopyWithoutAlpha(std::uint32_t* dst, const std::uint32_t* src, int count) {
 void CopyImage(Bitmap& out, const XImage& image, std::int32_t ox, std::int32_t oy) {
     const bool swap = !ServerOrderMatchesOurs(image);
     for (int row = 0; row < image.height; ++row) {
-        const auto* src =
-            reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(row) * image.bytes_per_line);
+        const auto* src = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(row) *
+                                                                                  image.bytes_per_line);
         std::uint32_t* dst = out.Row(oy + row) + ox;
         if (swap) {
             for (int i = 0; i < image.width; ++i) dst[i] = __builtin_bswap32(src[i]) & 0x00ffffffu;
@@ -116,7 +116,8 @@ XImage* ScreenGrabber::ShmImage(int width, int height) {
     image_ = XShmCreateImage(x_.display, x_.visual, static_cast<unsigned>(x_.depth), ZPixmap, nullptr,
                              &segment_, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (!image_) return nullptr;
-    const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height);
+    const std::size_t bytes =
+        static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height);
     if (bytes > segmentBytes_ && !AttachSegment(bytes)) {
         ReleaseImage();
         // The server cannot reach our memory (a remote display) or the system has

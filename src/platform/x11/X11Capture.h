@@ -1,9 +1,9 @@
 #pragma once
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"

@@ -1,12 +1,12 @@
 #include "platform/x11/X11Desktop.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
-
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include "platform/x11/X11Capture.h"
 #include "platform/x11/X11ErrorTrap.h"
@@ -273,7 +273,8 @@ bool X11Desktop::ResizeKeepingPosition(WindowId w, std::int32_t width, std::int3
     // The size asked for includes the frame; the client gets what is left, at least a pixel.
     const long clientWidth = std::max<long>(1, width - f.left - f.right - 2L * border);
     const long clientHeight = std::max<long>(1, height - f.top - f.bottom - 2L * border);
-    XResizeWindow(x_->display, Xid(w), static_cast<unsigned>(clientWidth), static_cast<unsigned>(clientHeight));
+    XResizeWindow(x_->display, Xid(w), static_cast<unsigned>(clientWidth),
+                  static_cast<unsigned>(clientHeight));
     return !trap.Failed();
 }
 

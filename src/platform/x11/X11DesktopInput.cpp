@@ -4,7 +4,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-
 #include "platform/x11/PointerScale.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Session.h"

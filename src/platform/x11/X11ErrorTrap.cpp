@@ -12,9 +12,10 @@ bool gInstalled = false;
 std::vector<Display*> gOurDisplays;
 
 int ServerGone(Display*) {
-    std::fputs("Zentaro lost its connection to the X server (the desktop session ended or the display "
-               "was closed) and has to stop.\n",
-               stderr);
+    std::fputs(
+        "Zentaro lost its connection to the X server (the desktop session ended or the display "
+        "was closed) and has to stop.\n",
+        stderr);
     // Destructors would talk to the dead connection again.
     std::_Exit(1);
 }

@@ -1,9 +1,9 @@
 // Start-up checks of the X11 backend: each refusal is told to the user in plain words.
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ErrorTrap.h"
@@ -13,8 +13,7 @@ namespace {
 // $DISPLAY comes from outside; only a short, printable form of it goes into a message.
 std::string Printable(const char* text) {
     std::string out;
-    for (const char* p = text; *p && out.size() < 64; ++p)
-        out += (*p >= 0x20 && *p < 0x7f) ? *p : '?';
+    for (const char* p = text; *p && out.size() < 64; ++p) out += (*p >= 0x20 && *p < 0x7f) ? *p : '?';
     return out;
 }
 
@@ -69,8 +68,9 @@ std::unique_ptr<X11Desktop> X11Desktop::Open(std::string& error) {
 
     int event = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &event, &errorBase, &major, &minor)) {
-        error = "Zentaro moves the mouse through the X server's XTEST extension, but this X server does not "
-                "offer it.";
+        error =
+            "Zentaro moves the mouse through the X server's XTEST extension, but this X server does not "
+            "offer it.";
         return nullptr;
     }
     if (std::string problem = PixelFormatProblem(*session); !problem.empty()) {
@@ -78,8 +78,9 @@ std::unique_ptr<X11Desktop> X11Desktop::Open(std::string& error) {
         return nullptr;
     }
     if (!RootReadable(*session)) {
-        error = "Zentaro cannot read the screen: this desktop does not let programs copy what is shown on it "
-                "(a Wayland session does not). Please log in to an X11 session.";
+        error =
+            "Zentaro cannot read the screen: this desktop does not let programs copy what is shown on it "
+            "(a Wayland session does not). Please log in to an X11 session.";
         return nullptr;
     }
     error.clear();

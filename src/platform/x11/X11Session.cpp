@@ -1,8 +1,8 @@
 #include "platform/x11/X11Session.h"
 
-#include <X11/Xatom.h>
-
 #include <iterator>
+
+#include <X11/Xatom.h>
 
 #include "platform/x11/X11ErrorTrap.h"
 
@@ -29,11 +29,15 @@ bool Fetch(Display* display, Window w, Atom property, PropertyData& out) {
 }  // namespace
 
 X11Session::X11Session(Display* d)
-    : display(d), screen(DefaultScreen(d)), root(RootWindow(d, screen)), visual(DefaultVisual(d, screen)),
+    : display(d),
+      screen(DefaultScreen(d)),
+      root(RootWindow(d, screen)),
+      visual(DefaultVisual(d, screen)),
       depth(DefaultDepth(d, screen)) {
-    const char* names[] = {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST", "_NET_WM_NAME",
-                           "UTF8_STRING",               "_NET_FRAME_EXTENTS", "_NET_WM_STATE",
-                           "_NET_WM_STATE_HIDDEN",      "WM_STATE",           "_NET_ACTIVE_WINDOW"};
+    const char* names[] = {
+        "_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST", "_NET_WM_NAME",         "UTF8_STRING",
+        "_NET_FRAME_EXTENTS",        "_NET_WM_STATE",    "_NET_WM_STATE_HIDDEN", "WM_STATE",
+        "_NET_ACTIVE_WINDOW"};
     Atom found[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, found);
     atoms = {found[0], found[1], found[2], found[3], found[4], found[5], found[6], found[7], found[8]};

@@ -1,9 +1,9 @@
 #pragma once
-#include <X11/Xlib.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 // The connection and what the backend looks up once at start-up.
 struct X11Session {

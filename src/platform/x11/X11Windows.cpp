@@ -1,9 +1,9 @@
 #include "platform/x11/X11Windows.h"
 
+#include <deque>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-
-#include <deque>
 
 #include "platform/x11/X11Session.h"
 

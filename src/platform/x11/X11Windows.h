@@ -1,8 +1,8 @@
 #pragma once
-#include <X11/Xlib.h>
-
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"

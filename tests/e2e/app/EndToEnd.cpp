@@ -1,13 +1,13 @@
 #include "EndToEnd.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "ZentaroProcess.h"
 

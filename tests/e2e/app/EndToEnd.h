@@ -1,12 +1,12 @@
 #pragma once
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"

@@ -1,10 +1,10 @@
 #include "GameWindow.h"
 
-#include <X11/Xutil.h>
-#include <poll.h>
-
 #include <cstdlib>
+#include <poll.h>
 #include <stdexcept>
+
+#include <X11/Xutil.h>
 
 namespace {
 constexpr int MarkerReach = 5;

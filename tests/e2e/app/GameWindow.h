@@ -1,14 +1,14 @@
 #pragma once
-#include <X11/Xlib.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+
+#include "fixtures/GameScreens.h"
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
-#include "fixtures/GameScreens.h"
 
 // Where the program presses the Play button of the composed end-of-game screen:
 // the rectangle its detector moves to around the fill picture's match point

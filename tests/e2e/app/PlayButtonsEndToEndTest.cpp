@@ -1,16 +1,15 @@
 // The play buttons of the real program on a real X server, worked with the
 // pointer as a user works them (XTEST), and the looks read back from the screen.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "EndToEnd.h"
 #include "GameWindow.h"
@@ -72,8 +71,8 @@ protected:
     // either of its looks will do.
     std::int32_t SkinTop() {
         const Rect client = probe.ClientRect(own);
-        const Bitmap column = probe.Grab(own, {AutoPlayButton.left, 0, AutoPlayButton.right,
-                                               client.bottom - client.top});
+        const Bitmap column =
+            probe.Grab(own, {AutoPlayButton.left, 0, AutoPlayButton.right, client.bottom - client.top});
         for (const int look : {AutoPlayNormal, AutoPlayStop}) {
             const Bitmap face = LoadResourceBitmap(look);
             for (std::int32_t top = 0; top + face.height <= column.height; ++top) {
@@ -114,11 +113,14 @@ TEST_F(PlayButtons, PlayHintKeepsNoHoverLookOnceItsMoveIsPlayed) {
     // is active; it stirs there until then.
     probe.MovePointer({button.x - 30, button.y});
     bool stir = false;
-    ASSERT_TRUE(Eventually([&] {
-        probe.MovePointer({button.x + (stir ? 1 : 0), button.y});
-        stir = !stir;
-        return Shows(PlayHintHover);
-    }, Moment)) << "the hover look first";
+    ASSERT_TRUE(Eventually(
+        [&] {
+            probe.MovePointer({button.x + (stir ? 1 : 0), button.y});
+            stir = !stir;
+            return Shows(PlayHintHover);
+        },
+        Moment))
+        << "the hover look first";
     probe.MovePointer(button);
 
     probe.PrimaryButton(true);
@@ -151,11 +153,14 @@ TEST_F(PlayButtons, HoldingStopsAutoPlayOnlyWhereTheAutoPlayButtonShows) {
     // Another program's window in front of the button: holding there stops AutoPlay.
     const Window cover =
         probe.OpenWindow("Notes", {button.x - 60, button.y - 60, button.x + 140, button.y + 100});
-    ASSERT_TRUE(Eventually([&] {
-        const Rect r = probe.ClientRect(cover);
-        return probe.Viewable(cover) && probe.StackedAbove(cover, own) && button.x >= r.left &&
-               button.x < r.right && button.y >= r.top && button.y < r.bottom;
-    }, Moment)) << "another program's window covers the AutoPlay button";
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const Rect r = probe.ClientRect(cover);
+            return probe.Viewable(cover) && probe.StackedAbove(cover, own) && button.x >= r.left &&
+                   button.x < r.right && button.y >= r.top && button.y < r.bottom;
+        },
+        Moment))
+        << "another program's window covers the AutoPlay button";
     probe.MovePointer(button);
     before = Trace(tracePath).ticks.size();
     probe.PrimaryButton(true);

@@ -1,14 +1,13 @@
 #include "ZentaroProcess.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 ZentaroProcess::ZentaroProcess(const std::filesystem::path& folder, const std::vector<std::string>& args)
     : log_(folder / "zentaro.log") {

@@ -1,8 +1,7 @@
 #pragma once
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // The program under test, copied into a folder of its own (so that its settings

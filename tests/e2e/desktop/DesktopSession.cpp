@@ -1,12 +1,12 @@
 #include "DesktopSession.h"
 
+#include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
-#include <fstream>
-#include <thread>
 
 #include "config/Settings.h"
 #include "discovery/GameLocation.h"

@@ -10,9 +10,10 @@
 
 #include "DesktopSession.h"
 // Last: Xlib's macros (None, Bool, Status) would clash with Qt's and gtest's names.
-#include "XClient.h"
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "XClient.h"
 
 extern char** environ;
 
@@ -21,10 +22,11 @@ namespace {
 class TrayHost {
 public:
     TrayHost() {
-        char* argv[] = {const_cast<char*>("trayer"), const_cast<char*>("--edge"), const_cast<char*>("top"),
-                        const_cast<char*>("--align"), const_cast<char*>("right"),
-                        const_cast<char*>("--widthtype"), const_cast<char*>("pixel"), const_cast<char*>("--width"),
-                        const_cast<char*>("120"), const_cast<char*>("--height"), const_cast<char*>("24"), nullptr};
+        char* argv[] = {
+            const_cast<char*>("trayer"),   const_cast<char*>("--edge"),  const_cast<char*>("top"),
+            const_cast<char*>("--align"),  const_cast<char*>("right"),   const_cast<char*>("--widthtype"),
+            const_cast<char*>("pixel"),    const_cast<char*>("--width"), const_cast<char*>("120"),
+            const_cast<char*>("--height"), const_cast<char*>("24"),      nullptr};
         if (posix_spawnp(&pid_, "trayer", nullptr, nullptr, argv, environ) != 0) pid_ = 0;
     }
     ~TrayHost() {

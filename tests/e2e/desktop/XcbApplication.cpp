@@ -1,7 +1,7 @@
 // The windows under test are real X11 windows of this process: Qt on the server of DISPLAY.
-#include <gtest/gtest.h>
-
 #include <QApplication>
+
+#include <gtest/gtest.h>
 
 namespace {
 class XcbApplication : public ::testing::Environment {

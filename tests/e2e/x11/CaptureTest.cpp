@@ -17,7 +17,8 @@ protected:
     }
 
     // How many pixels of the capture differ from what `expected` says is at that screen pixel.
-    static int Mismatches(const Bitmap& b, int x0, int y0, const std::function<std::uint32_t(int, int)>& expected) {
+    static int Mismatches(const Bitmap& b, int x0, int y0,
+                          const std::function<std::uint32_t(int, int)>& expected) {
         int wrong = 0;
         for (int y = 0; y < b.height; ++y)
             for (int x = 0; x < b.width; ++x) wrong += b.At(x, y) != expected(x0 + x, y0 + y);
@@ -33,7 +34,8 @@ TEST_P(CaptureTest, WindowShowingAPatternComesBackPixelForPixel) {
     // Until the manager has lifted the window above everything else.
     client().WaitUntil([&] {
         b = desktop().Capture(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        wrong = Mismatches(b, r.left, r.top, [&](int x, int y) { return GradientPattern(x - r.left, y - r.top); });
+        wrong = Mismatches(b, r.left, r.top,
+                           [&](int x, int y) { return GradientPattern(x - r.left, y - r.top); });
         return wrong == 0;
     });
     EXPECT_EQ(b.width, 256);

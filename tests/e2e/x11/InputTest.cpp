@@ -1,6 +1,6 @@
-#include "DesktopFixture.h"
 #include <X11/keysym.h>
 
+#include "DesktopFixture.h"
 #include "platform/x11/PointerScale.h"
 
 namespace {
@@ -13,7 +13,9 @@ TEST_F(InputTest, ClickArrivesAtTheWindowWhereTheCursorWasPut) {
                             .eventMask = StructureNotifyMask | ButtonPressMask | ButtonReleaseMask});
     const Rect r = w.ClientRect();
     ASSERT_TRUE(desktop().Activate(w.wid()));
-    ASSERT_TRUE(client().WaitUntil([&] { return desktop().TopLevelAt({r.left + 17, r.top + 23}) == w.wid(); }));
+    ASSERT_TRUE(client().WaitUntil([&] {
+        return desktop().TopLevelAt({r.left + 17, r.top + 23}) == w.wid();
+    }));
 
     for (auto [button, number] : {std::pair{MouseButton::Left, 1u}, {MouseButton::Right, 3u}}) {
         const Point target{r.left + 17 + static_cast<int>(number), r.top + 23};
@@ -58,8 +60,14 @@ TEST_F(InputTest, KeysArriveAtTheForegroundWindow) {
 
 TEST_F(InputTest, NormalisedMoveLandsOnTheExactPixel) {
     const Size s = desktop().ScreenSize();
-    const Point pixels[] = {{0, 0}, {s.width - 1, s.height - 1}, {960, 540}, {1, 1}, {s.width - 2, s.height - 2},
-                            {0, s.height - 1}, {s.width - 1, 0}, {1234, 567}};
+    const Point pixels[] = {{0, 0},
+                            {s.width - 1, s.height - 1},
+                            {960, 540},
+                            {1, 1},
+                            {s.width - 2, s.height - 2},
+                            {0, s.height - 1},
+                            {s.width - 1, 0},
+                            {1234, 567}};
     for (const Point p : pixels) {
         desktop().MovePointerNormalised(NormalisePixel(p.x, s.width), NormalisePixel(p.y, s.height));
         EXPECT_TRUE(client().WaitUntil([&] { return desktop().CursorPos() == p; }))

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-#include <sys/socket.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/x11/X11Desktop.h"
 
@@ -16,7 +16,8 @@ std::map<int, std::string> OpenSockets() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code ec;
         const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
-        if (!ec && target.starts_with("socket:")) sockets[std::stoi(entry.path().filename().string())] = target;
+        if (!ec && target.starts_with("socket:"))
+            sockets[std::stoi(entry.path().filename().string())] = target;
     }
     return sockets;
 }

@@ -1,4 +1,5 @@
 #include <unistd.h>
+
 #include "DesktopFixture.h"
 // After the test framework, which some of Xlib's macros would break.
 #include <X11/extensions/Xrandr.h>
@@ -20,7 +21,8 @@ TEST_F(WindowsTest, RootIsTheScreenAndNoTopLevelWindow) {
 }
 
 TEST_F(WindowsTest, MonitorsAreWhatTheServerSaysThePrimaryFirst) {
-    EXPECT_EQ(desktop().Monitors(), (std::vector<Rect>{{0, 0, 1920, 1080}})) << "one monitor shows the screen";
+    EXPECT_EQ(desktop().Monitors(), (std::vector<Rect>{{0, 0, 1920, 1080}}))
+        << "one monitor shows the screen";
 
     // A second monitor, as a user's configuration adds one (xrandr --setmonitor), made primary.
     Display* d = client().display();
@@ -74,8 +76,9 @@ class WindowNamesTest : public X11DesktopTest, public testing::WithParamInterfac
 
 TEST_P(WindowNamesTest, TitleClassAndInstanceAreRead) {
     const NamesCase& c = GetParam();
-    TestWindow w(client(), {.wmName = c.wmName, .netWmName = c.netWmName, .instanceName = c.instance,
-                            .className = c.className});
+    TestWindow w(
+        client(),
+        {.wmName = c.wmName, .netWmName = c.netWmName, .instanceName = c.instance, .className = c.className});
     EXPECT_EQ(desktop().Title(w.wid()), c.title);
     EXPECT_EQ(desktop().ClassName(w.wid()), c.className);
     EXPECT_EQ(desktop().InstanceName(w.wid()), c.instance);
@@ -83,15 +86,15 @@ TEST_P(WindowNamesTest, TitleClassAndInstanceAreRead) {
     EXPECT_EQ(desktop().FindTopLevel(c.className, c.title + "x"), NoWindow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowNamesTest,
-    testing::Values(
-        NamesCase{"Ascii", "Practice - Chromium", "", "chromium", "Chromium", "Practice - Chromium"},
-        NamesCase{"Utf8WinsOverWmName", "plain", "Übung – Zentaro ✓", "navigator", "firefox",
-                  "Übung – Zentaro ✓"},
-        NamesCase{"Latin1WmName", "Caf\xe9 au lait", "", "inst", "Cls", "Café au lait"},
-        NamesCase{"NoTitle", "", "", "a", "B", ""}),
-    [](const testing::TestParamInfo<NamesCase>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowNamesTest,
+                         testing::Values(NamesCase{"Ascii", "Practice - Chromium", "", "chromium", "Chromium",
+                                                   "Practice - Chromium"},
+                                         NamesCase{"Utf8WinsOverWmName", "plain", "Übung – Zentaro ✓",
+                                                   "navigator", "firefox", "Übung – Zentaro ✓"},
+                                         NamesCase{"Latin1WmName", "Caf\xe9 au lait", "", "inst", "Cls",
+                                                   "Café au lait"},
+                                         NamesCase{"NoTitle", "", "", "a", "B", ""}),
+                         [](const testing::TestParamInfo<NamesCase>& info) { return info.param.what; });
 
 TEST_F(WindowsTest, OuterRectIsTheClientGrownByTheFrame) {
     TestWindow w(client(), {.wmName = "framed", .place = {300, 200, 700, 500}});
@@ -148,7 +151,8 @@ TEST_F(WindowsTest, UnmappedWindowIsNotVisibleAndNotListed) {
 TEST_F(WindowsTest, DescendantsDepthFirstAndParents) {
     TestWindow top(client(), {.wmName = "browser", .place = {200, 200, 600, 500}});
     TestWindow first(client(), {.wmName = "first", .place = {0, 0, 100, 100}, .parent = top.id()});
-    TestWindow grandchild(client(), {.wmName = "Microsoft Edge", .place = {5, 5, 50, 50}, .parent = first.id()});
+    TestWindow grandchild(client(),
+                          {.wmName = "Microsoft Edge", .place = {5, 5, 50, 50}, .parent = first.id()});
     TestWindow second(client(), {.wmName = "second", .place = {100, 0, 200, 100}, .parent = top.id()});
 
     // Siblings front to back (the later one is in front), each followed by its own children.

@@ -53,8 +53,8 @@ TEST_F(WithPlatformTest, TemplateIsFoundAtItsWindowCoordinates) {
     // Until the manager has the window on top and shown.
     EXPECT_TRUE(client().WaitUntil([&] {
         SnapshotWindow(w.wid());
-        return FindTemplateInWindow(w.wid(), TemplateId, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                                    found);
+        return FindTemplateInWindow(w.wid(), TemplateId, 0, 0, outer.right - outer.left,
+                                    outer.bottom - outer.top, found);
     }));
     EXPECT_EQ(found, expected);
 

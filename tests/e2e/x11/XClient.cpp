@@ -1,13 +1,13 @@
 #include "XClient.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <stdexcept>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 XClient::XClient() : display_(XOpenDisplay(nullptr)) {
     if (!display_) throw std::runtime_error("the test client cannot open DISPLAY");
@@ -60,12 +60,13 @@ namespace {
 // A pixmap of the pattern, for the server to paint as the window's background.
 Pixmap PatternPixmap(Display* d, int width, int height, const Pattern& pattern) {
     const int screen = DefaultScreen(d);
-    Pixmap pixmap = XCreatePixmap(d, RootWindow(d, screen), static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), static_cast<unsigned>(DefaultDepth(d, screen)));
+    Pixmap pixmap =
+        XCreatePixmap(d, RootWindow(d, screen), static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned>(DefaultDepth(d, screen)));
     auto* pixels = static_cast<char*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
-    XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
-                                 ZPixmap, 0, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                 32, 0);
+    XImage* image =
+        XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, 0,
+                     pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pattern(x, y));
     GC gc = XCreateGC(d, pixmap, 0, nullptr);
@@ -92,8 +93,8 @@ TestWindow::TestWindow(XClient& client, const WindowSpec& spec) : client_(client
 
     if (!spec.wmName.empty()) XStoreName(d, id_, spec.wmName.c_str());
     if (!spec.netWmName.empty()) {
-        XChangeProperty(d, id_, client.AtomOf("_NET_WM_NAME"), client.AtomOf("UTF8_STRING"), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(spec.netWmName.data()),
+        XChangeProperty(d, id_, client.AtomOf("_NET_WM_NAME"), client.AtomOf("UTF8_STRING"), 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(spec.netWmName.data()),
                         static_cast<int>(spec.netWmName.size()));
     }
     XClassHint hint{const_cast<char*>(spec.instanceName.c_str()), const_cast<char*>(spec.className.c_str())};
@@ -117,11 +118,13 @@ TestWindow::TestWindow(XClient& client, const WindowSpec& spec) : client_(client
         return;
     }
     const Window w = id_;
-    const bool shown = client.WaitUntil([&] {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
-               client.Longs(w, "_NET_FRAME_EXTENTS").size() == 4;
-    }, spec.shownWithin);
+    const bool shown = client.WaitUntil(
+        [&] {
+            XWindowAttributes a{};
+            return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
+                   client.Longs(w, "_NET_FRAME_EXTENTS").size() == 4;
+        },
+        spec.shownWithin);
     if (!shown) throw std::runtime_error("the window manager did not show the test window");
     managed_ = true;
 }
@@ -157,7 +160,8 @@ std::vector<long> TestWindow::FrameExtents() const { return client_.Longs(id_, "
 std::uint32_t RootTile(int x, int y) {
     x &= 63;
     y &= 63;
-    return (static_cast<std::uint32_t>(x * 4 + 2) << 16) | (static_cast<std::uint32_t>(y * 4 + 1) << 8) | 0xc8;
+    return (static_cast<std::uint32_t>(x * 4 + 2) << 16) | (static_cast<std::uint32_t>(y * 4 + 1) << 8) |
+           0xc8;
 }
 
 void PaintRootTile(XClient& client) {

@@ -1,11 +1,11 @@
 #pragma once
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 #include "platform/Geometry.h"
 

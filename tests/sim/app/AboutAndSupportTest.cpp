@@ -1,4 +1,5 @@
-#include <gmock/gmock.h>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -8,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
-#include <fstream>
-#include <sstream>
+
+#include <gmock/gmock.h>
 
 #include "AppSession.h"
 #include "PageRecorder.h"
@@ -91,8 +92,9 @@ TEST_F(WithPages, TheLinksShowTheHandAndOpenTheirPages) {
     const struct {
         QPoint at;
         bool hand;
-    } moves[] = {{site.center(), true},           {support.topLeft(), true}, {support.bottomRight(), true},
-                 {site.topLeft() - QPoint(1, 1), false}, {QPoint(5, 5), false},     {site.bottomRight(), true}};
+    } moves[] = {{site.center(), true},         {support.topLeft(), true},
+                 {support.bottomRight(), true}, {site.topLeft() - QPoint(1, 1), false},
+                 {QPoint(5, 5), false},         {site.bottomRight(), true}};
     for (const auto& m : moves) {
         QTest::mouseMove(&about, m.at);
         QMouseEvent move(QEvent::MouseMove, QPointF(m.at), QPointF(about.mapToGlobal(m.at)), Qt::NoButton,
@@ -145,7 +147,8 @@ TEST_F(WithPages, ABugReportIsSavedAsOneFolderAndOffersTheFolderAndAMail) {
     ASSERT_EQ(pages.opened.size(), 2u);
     EXPECT_EQ(pages.opened[0], QUrl::fromLocalFile(QString::fromStdString(saved.string())));
     EXPECT_EQ(pages.opened[1].scheme().toStdString(), "mailto");
-    const QString body = QUrlQuery(pages.opened[1]).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+    const QString body =
+        QUrlQuery(pages.opened[1]).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
     EXPECT_TRUE(body.contains(QStringLiteral("The hint pointed at the wrong box.")));
     EXPECT_TRUE(body.contains(QString::fromStdString(saved.string())));
     SetDebugLogPath("");

@@ -5,6 +5,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QMenuBar>
+
 #include "app/CycleState.h"
 #include "app/Statistics.h"
 #include "config/Settings.h"
@@ -19,8 +21,6 @@
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "ui/DisplayState.h"
-
-#include <QMenuBar>
 
 void WaitForSolverThread() {
     while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();

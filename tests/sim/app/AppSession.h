@@ -1,11 +1,11 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/BaseTemplateDlg.h"
 #include "platform/sim/SimDesktop.h"

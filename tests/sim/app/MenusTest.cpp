@@ -1,17 +1,18 @@
+#include <fstream>
+#include <sstream>
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-#include <fstream>
-#include <sstream>
+#include <QWindow>
 
 #include "AppSession.h"
 #include "PageRecorder.h"
 #include "app/AboutDlg.h"
-#include "app/TimerIds.h"
 #include "app/ProgramOptions.h"
+#include "app/TimerIds.h"
 #include "config/Settings.h"
 #include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
@@ -27,12 +28,15 @@ struct Entry {
 std::vector<Entry> Entries(const QMenu* menu) {
     std::vector<Entry> out;
     for (const QAction* a : menu->actions())
-        out.push_back({a->isSeparator() ? "" : a->text().toStdString(), a->isSeparator() ? 0 : a->data().toInt()});
+        out.push_back(
+            {a->isSeparator() ? "" : a->text().toStdString(), a->isSeparator() ? 0 : a->data().toInt()});
     return out;
 }
 
 bool operator==(const Entry& a, const Entry& b) { return a.text == b.text && a.id == b.id; }
-std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << "{" << e.text << ", " << e.id << "}"; }
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+    return os << "{" << e.text << ", " << e.id << "}";
+}
 
 QAction* Item(const QMenu* menu, const std::string& text) {
     for (QAction* a : menu->actions())
@@ -87,13 +91,14 @@ TEST_F(Menus, TheMenuBarHoldsMenu129WithItsCommands) {
               (std::vector<Entry>{{"Program options", 32771}, {"", 0}, {"Request a feature", 32772}}));
     EXPECT_EQ(Entries(Popup("Rooms")), (std::vector<Entry>{{"Pogo", 32778}}));
     EXPECT_EQ(Entries(Popup("Help")), (std::vector<Entry>{{"About Zentaro", 32774},
-                                                            {"", 0},
-                                                            {"Website", 32775},
-                                                            {"Instructions", 32781},
-                                                            {"", 0},
-                                                            {"&Submit a bug report", 32777}}));
-    EXPECT_EQ(Entries(w.TrayMenu()),
-              (std::vector<Entry>{{"Restore", 32789}, {"", 0}, {"Options", 32791}, {"", 0}, {"Exit", 57665}}));
+                                                          {"", 0},
+                                                          {"Website", 32775},
+                                                          {"Instructions", 32781},
+                                                          {"", 0},
+                                                          {"&Submit a bug report", 32777}}));
+    EXPECT_EQ(
+        Entries(w.TrayMenu()),
+        (std::vector<Entry>{{"Restore", 32789}, {"", 0}, {"Options", 32791}, {"", 0}, {"Exit", 57665}}));
 }
 
 TEST_F(Menus, TheWindowGrowsByTheMenuAndTheSkinKeepsItsClientPlaces) {
@@ -195,15 +200,17 @@ TEST_F(Menus, PagesOpenWithTheDesktop) {
     Choose("Rooms", "Pogo");
     std::ofstream(share / "practice" / "index.html") << "<html></html>";
     Choose("Rooms", "Pogo");
-    const QUrl practice = QUrl::fromLocalFile(QString::fromStdString((share / "practice" / "index.html").string()));
+    const QUrl practice =
+        QUrl::fromLocalFile(QString::fromStdString((share / "practice" / "index.html").string()));
     EXPECT_EQ(pages.opened, (std::vector<QUrl>{help, help, contact, roomsFallback, practice}));
 
     // Beside the program (a build tree) wins over the share folder.
     std::filesystem::create_directories(prefix / "bin" / "practice");
     std::ofstream(prefix / "bin" / "practice" / "index.html") << "<html></html>";
     Choose("Rooms", "Pogo");
-    EXPECT_EQ(pages.opened.back(),
-              QUrl::fromLocalFile(QString::fromStdString((prefix / "bin" / "practice" / "index.html").string())));
+    EXPECT_EQ(
+        pages.opened.back(),
+        QUrl::fromLocalFile(QString::fromStdString((prefix / "bin" / "practice" / "index.html").string())));
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
 }

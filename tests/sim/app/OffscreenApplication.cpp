@@ -1,9 +1,9 @@
 // The main window needs an application object; the tests run it without a display.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 
 #include <QApplication>
+
+#include <gtest/gtest.h>
 
 namespace {
 QtMessageHandler standardHandler = nullptr;

@@ -1,4 +1,5 @@
-#include <gmock/gmock.h>
+#include <fstream>
+#include <sstream>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +12,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <sstream>
+
+#include <gmock/gmock.h>
 
 #include "AppSession.h"
 #include "app/OptionsIcons.h"
@@ -38,7 +39,9 @@ protected:
     QComboBox* List() { return qobject_cast<QComboBox*>(d().Control(Id::PlayTimeList)); }
     QSlider* Slider() { return qobject_cast<QSlider*>(d().Control(Id::SpeedSlider)); }
     QLineEdit* Field() { return qobject_cast<QLineEdit*>(d().Control(Id::SoundFileField)); }
-    std::string SpeedLabel() { return qobject_cast<QGroupBox*>(d().Control(Id::SpeedGroup))->title().toStdString(); }
+    std::string SpeedLabel() {
+        return qobject_cast<QGroupBox*>(d().Control(Id::SpeedGroup))->title().toStdString();
+    }
     std::string Ini() {
         std::ifstream in(folder / "Marlozo.ini");
         std::stringstream s;
@@ -114,9 +117,9 @@ TEST_F(OptionsDialog, LaysOutTemplate130WithItsTextsAndTabOrder) {
     // The focus starts on OK and Tab walks the controls in the template's order.
     QApplication::setActiveWindow(&d());
     EXPECT_EQ(QApplication::focusWidget(), d().Control(Id::OkControl));
-    const int order[] = {Id::CancelControl, Id::TestControl,    Id::BrowseControl, Id::SpeedSlider,
+    const int order[] = {Id::CancelControl,  Id::TestControl,   Id::BrowseControl,  Id::SpeedSlider,
                          Id::SoundFileField, Id::AlwaysHintBox, Id::AlwaysOnTopBox, Id::PlayTimeList,
-                         Id::PlayAgainBox,  Id::PlaySoundBox,  Id::DefaultControl, Id::MinimizeToTrayBox};
+                         Id::PlayAgainBox,   Id::PlaySoundBox,  Id::DefaultControl, Id::MinimizeToTrayBox};
     QWidget* at = d().Control(Id::OkControl);
     for (const int id : order) {
         at = at->nextInFocusChain();

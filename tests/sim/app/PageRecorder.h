@@ -1,15 +1,17 @@
 #pragma once
+#include <vector>
+
 #include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
-#include <vector>
 
 // Catches the pages the program hands to the desktop instead of opening them.
 class PageRecorder : public QObject {
     Q_OBJECT
 public:
     PageRecorder() {
-        for (const char* scheme : Schemes) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+        for (const char* scheme : Schemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
     }
     ~PageRecorder() override {
         for (const char* scheme : Schemes) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));

@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/ClockText.h"
 #include "app/CommandLine.h"
 #include "app/DpiScaling.h"
-#include "platform/qt/StartupSound.h"
 #include "app/Trace.h"
+#include "platform/qt/StartupSound.h"
 
 TEST(DpiScaling, OuterSizeFromTheDensity) {
     const struct {
@@ -33,10 +33,17 @@ TEST(ClockText, ElapsedTimeOfDay) {
         long seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"},     {1, "00:00:01"},     {59, "00:00:59"},        {3661, "01:01:01"},
-        {86399, "23:59:59"}, {86400, "00:00:00"}, {25 * 3600, "01:00:00"},
+        {0, "00:00:00"},
+        {1, "00:00:01"},
+        {59, "00:00:59"},
+        {3661, "01:01:01"},
+        {86399, "23:59:59"},
+        {86400, "00:00:00"},
+        {25 * 3600, "01:00:00"},
         // A clock set back: a day count below 0 keeps its time of day as a positive fraction.
-        {-1, "00:00:01"},    {-3661, "01:01:01"}, {-30 * 3600, "06:00:00"},
+        {-1, "00:00:01"},
+        {-3661, "01:01:01"},
+        {-30 * 3600, "06:00:00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ElapsedClockText(start, LocalTimeOf(1'700'000'000 + c.seconds)), c.text) << c.seconds;
@@ -95,8 +102,9 @@ TEST(Trace, OneJsonObjectPerLine) {
     EXPECT_NE(TickJson(1, play, "").find(R"("actions":[])"), std::string::npos);
     EXPECT_EQ(ClickJson(12, Point{-3, 40}, MouseButton::Right),
               R"({"kind":"click","tick":12,"x":-3,"y":40,"button":"right"})");
-    EXPECT_EQ(GameJson(30, GameRead{false, 1450, 12, 3, 1600}),
-              R"({"kind":"game","tick":30,"counted":false,"score":1450,"tokens":12,"games":3,"hiscore":1600})");
+    EXPECT_EQ(
+        GameJson(30, GameRead{false, 1450, 12, 3, 1600}),
+        R"({"kind":"game","tick":30,"counted":false,"score":1450,"tokens":12,"games":3,"hiscore":1600})");
 }
 
 TEST(Trace, AppendsToTheFile) {

@@ -164,7 +164,8 @@ TEST_F(AppSession, AutoPlayDoesNotActOnAScreenItsWindowCoveredWhenItWasRead) {
     ASSERT_TRUE(AdvanceUntil([&] { return game.gamesEnded >= 1; }, 5000));
     EXPECT_EQ(w.pos(), overScore) << "the board is read from elsewhere";
 
-    ASSERT_TRUE(AdvanceUntil([&] { return w.pos() != overScore; }, 5000)) << "moved off the end-of-game screen";
+    ASSERT_TRUE(AdvanceUntil([&] { return w.pos() != overScore; }, 5000))
+        << "moved off the end-of-game screen";
     EXPECT_EQ(game.gamesStarted, 0) << "Play is not pressed from the reading taken under the window";
     EXPECT_TRUE(AdvanceUntil([&] { return game.gamesStarted >= 1; }, 3000));
 }

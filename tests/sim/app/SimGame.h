@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sim/SimDesktop.h"
 #include "fixtures/GameScreens.h"
+#include "platform/sim/SimDesktop.h"
 
 // The game in a browser-like window of the simulated desktop, reacting to clicks
 // as the game does: a click on the board's marker ends the game, a click on the

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "platform/qt/StartupSound.h"
-#include "platform/WaveFile.h"
+#include <gtest/gtest.h>
+
 #include "platform/DebugLog.h"
+#include "platform/WaveFile.h"
+#include "platform/qt/StartupSound.h"
 
 namespace {
 

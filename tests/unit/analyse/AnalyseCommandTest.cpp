@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/analyse/Analyse.h"
 #include "app/analyse/AnalyseImage.h"
-#include "imaging/Search.h"
 #include "fixtures/FileFaults.h"
 #include "fixtures/GameScreens.h"
+#include "imaging/Search.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "config/Profile.h"
 #include "config/Settings.h"
+#include "fixtures/FileFaults.h"
 #include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
-#include "fixtures/FileFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -270,8 +270,8 @@ TEST_F(SettingsTest, ValuesAreReadByTheLeadingIntegerRule) {
         const char* line;
         std::int32_t playSpeed;
     } cases[] = {
-        {"PlaySpeed:=0", 4}, {"PlaySpeed:=11", 4}, {"PlaySpeed:=-3", 4}, {"PlaySpeed:=7x", 7},
-        {"PlaySpeed:=10", 10}, {"PlaySpeed=2", 4}, {"PlaySpeed:=x7", 4}, {"PlaySpeed:=99999999999", 4},
+        {"PlaySpeed:=0", 4},   {"PlaySpeed:=11", 4}, {"PlaySpeed:=-3", 4}, {"PlaySpeed:=7x", 7},
+        {"PlaySpeed:=10", 10}, {"PlaySpeed=2", 4},   {"PlaySpeed:=x7", 4}, {"PlaySpeed:=99999999999", 4},
     };
     for (const Case& c : cases) {
         Put(Ini(), std::string("[SPEED]\n") + c.line + "\n");

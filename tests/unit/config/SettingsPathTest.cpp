@@ -1,12 +1,12 @@
 // Where the program's folder is, and where the settings file goes when that folder is read-only.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "config/Settings.h"
 #include "platform/ProgramPath.h"

@@ -105,10 +105,10 @@ GameScreenSpec FillAnchor() {
 }
 
 const ToleranceCase Tolerances[] = {
-    {"Gold157", Screen(2)},       {"Board168", Screen(1, 0)}, {"Board178", Screen(1, 1)},
-    {"Board190", Screen(1, 2)},   {"Board191", Screen(1, 3)}, {"Oval170", Screen(3, 0)},
-    {"Oval173", Screen(3, 1)},    {"Tile192", Screen(5, 0)},  {"Tile193", Screen(5, 1)},
-    {"Arrow194", Screen(6, 0)},   {"Arrow195", Screen(6, 1)}, {"PlayFill184", Hover()},
+    {"Gold157", Screen(2)},     {"Board168", Screen(1, 0)}, {"Board178", Screen(1, 1)},
+    {"Board190", Screen(1, 2)}, {"Board191", Screen(1, 3)}, {"Oval170", Screen(3, 0)},
+    {"Oval173", Screen(3, 1)},  {"Tile192", Screen(5, 0)},  {"Tile193", Screen(5, 1)},
+    {"Arrow194", Screen(6, 0)}, {"Arrow195", Screen(6, 1)}, {"PlayFill184", Hover()},
 };
 
 class AnchorToleranceTest : public AnchorTest, public ::testing::WithParamInterface<ToleranceCase> {};

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "SimSession.h"
-#include "platform/Resources.h"
 #include "fixtures/GameScreens.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -249,7 +249,8 @@ protected:
             for (std::int32_t x = 0; x < icon.width; ++x) {
                 std::uint32_t pixel = icon.At(x, y);
                 if (wrong++ < spoiled) pixel ^= 0x808080u;
-                if (screen.Contains(topLeft.x + x, topLeft.y + y)) screen.Set(topLeft.x + x, topLeft.y + y, pixel);
+                if (screen.Contains(topLeft.x + x, topLeft.y + y))
+                    screen.Set(topLeft.x + x, topLeft.y + y, pixel);
             }
         }
         ResetGameLocation();

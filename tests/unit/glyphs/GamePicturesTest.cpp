@@ -17,26 +17,20 @@ struct Rule {
 
 Rule RuleOf(int id) {
     switch (id) {
-        case 166:
-        case 167:
-        case 179:
-        case 180:
-        case 181:
-        case 182:
-            return {25, 10};
-        case 176:
-        case 177:
-            return {55, 10};
-        case 988:
-            return {25, 15};
-        case 996:
-        case 997:
-        case 998:
-            return {35, 0};
-        case 187:
-            return {2, 0};
-        default:
-            return {25, 0};
+    case 166:
+    case 167:
+    case 179:
+    case 180:
+    case 181:
+    case 182: return {25, 10};
+    case 176:
+    case 177: return {55, 10};
+    case 988: return {25, 15};
+    case 996:
+    case 997:
+    case 998: return {35, 0};
+    case 187: return {2, 0};
+    default: return {25, 0};
     }
 }
 
@@ -55,16 +49,11 @@ constexpr PictureSize PictureSizes[] = {
 // The pictures that are the same picture.
 int Twin(int id) {
     switch (id) {
-        case 171:
-            return 172;
-        case 172:
-            return 171;
-        case 188:
-            return 189;
-        case 189:
-            return 188;
-        default:
-            return id;
+    case 171: return 172;
+    case 172: return 171;
+    case 188: return 189;
+    case 189: return 188;
+    default: return id;
     }
 }
 
@@ -198,9 +187,7 @@ bool Inside(const Rect& inner, const Rect& outer) {
            inner.bottom <= outer.bottom;
 }
 
-Rect Around(Point o, Rect d) {
-    return {o.x + d.left, o.y + d.top, o.x + d.right, o.y + d.bottom};
-}
+Rect Around(Point o, Rect d) { return {o.x + d.left, o.y + d.top, o.x + d.right, o.y + d.bottom}; }
 
 TEST_P(ComposedScreens, AnchorsSitAtTheOriginAndElementsInsideTheirRectangles) {
     const std::map<int, Rect> rects = {{3, {424, 293, 598, 330}},    {4, {311, 386, 414, 417}},

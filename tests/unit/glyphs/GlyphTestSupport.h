@@ -1,11 +1,13 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "fixtures/GameScreens.h"
+#include "fixtures/GlyphPictures.h"
 #include "imaging/Colour.h"
 #include "imaging/Search.h"
 #include "platform/DebugLog.h"
@@ -13,8 +15,6 @@
 #include "platform/ProgramPath.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
-#include "fixtures/GameScreens.h"
-#include "fixtures/GlyphPictures.h"
 
 // A glyph picture as the recogniser cuts it: one paper column either side of the ink columns.
 inline Bitmap GlyphBitmap(const std::vector<std::string>& rows, COLORREF ink, COLORREF paper) {

@@ -24,8 +24,8 @@ protected:
         TextRecog recog;
         recog.Init(window, 100, 50, 2001);
         // Offsets from the origin (100, 50).
-        return recog.ReadText({x - 100, 5 - 50, x + width - 1 - 100, 5 + height - 1 - 50}, InkColour, PaperColour,
-                              learn, 25, step, trim);
+        return recog.ReadText({x - 100, 5 - 50, x + width - 1 - 100, 5 + height - 1 - 50}, InkColour,
+                              PaperColour, learn, 25, step, trim);
     }
 };
 
@@ -34,9 +34,7 @@ TEST_F(ReadTextTest, NoInkGivesAnEmptyText) {
     EXPECT_EQ(TextRecog::ParseNumber(""), 0);
 }
 
-TEST_F(ReadTextTest, ReadsDigitsLeftToRight) {
-    EXPECT_EQ(Read(Picture({{"407", 30}}), 20, 100), "407");
-}
+TEST_F(ReadTextTest, ReadsDigitsLeftToRight) { EXPECT_EQ(Read(Picture({{"407", 30}}), 20, 100), "407"); }
 
 TEST_F(ReadTextTest, InkTolerancePicksNearColoursOnly) {
     Bitmap b = Picture({{"5", 30}});

@@ -4,8 +4,8 @@
 // inks come from the practice game's layout file, written from the game's tables.
 #include <string>
 
-#include "game/TextRecog.h"
 #include "fixtures/PracticeLayout.h"
+#include "game/TextRecog.h"
 #include "unit/glyphs/GlyphTestSupport.h"
 
 namespace {
@@ -21,12 +21,9 @@ struct PlaceCase {
 };
 
 const PlaceCase Places[] = {
-    {"Layout13", "layout", 13, "52", 52, 2, 5},
-    {"Layout15", "layout", 15, "41", 41, 1, 4},
-    {"Choice", "choice", 17, "43", 43, 3, 4},
-    {"Tokens13", "tokens", 13, "8406", 8406, 406, 840},
-    {"Tokens9", "tokens", 9, "2751", 2751, 751, 275},
-    {"Score", "score", 37, "7391", 7391, 391, 739},
+    {"Layout13", "layout", 13, "52", 52, 2, 5},       {"Layout15", "layout", 15, "41", 41, 1, 4},
+    {"Choice", "choice", 17, "43", 43, 3, 4},         {"Tokens13", "tokens", 13, "8406", 8406, 406, 840},
+    {"Tokens9", "tokens", 9, "2751", 2751, 751, 275}, {"Score", "score", 37, "7391", 7391, 391, 739},
 };
 
 class ReaderPlaceTest : public GlyphDesktopTest, public ::testing::WithParamInterface<PlaceCase> {

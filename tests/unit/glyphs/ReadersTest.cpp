@@ -18,38 +18,34 @@ GameScreenSpec SpecFor(const ReaderCase& c) {
     spec.origin = c.origin;
     spec.kind = c.reader == Reader::Layout || c.reader == Reader::Choice ? 1 : 4;
     switch (c.reader) {
-        case Reader::Layout:
-            spec.layoutNumber = c.shown;
-            spec.layoutHeight = c.height;
-            spec.choiceNumber = 3;  // a neighbour that must not leak into the reading
-            break;
-        case Reader::Choice:
-            spec.choiceNumber = c.shown;
-            spec.layoutNumber = 4;
-            break;
-        case Reader::Tokens:
-            spec.tokens = c.shown;
-            spec.tokensHeight = c.height;
-            spec.score = 5555;
-            break;
-        case Reader::Score:
-            spec.score = c.shown;
-            spec.tokens = 77;
-            break;
+    case Reader::Layout:
+        spec.layoutNumber = c.shown;
+        spec.layoutHeight = c.height;
+        spec.choiceNumber = 3;  // a neighbour that must not leak into the reading
+        break;
+    case Reader::Choice:
+        spec.choiceNumber = c.shown;
+        spec.layoutNumber = 4;
+        break;
+    case Reader::Tokens:
+        spec.tokens = c.shown;
+        spec.tokensHeight = c.height;
+        spec.score = 5555;
+        break;
+    case Reader::Score:
+        spec.score = c.shown;
+        spec.tokens = 77;
+        break;
     }
     return spec;
 }
 
 std::int32_t Read(Reader reader, TextRecog& recog, WindowId window, Point origin) {
     switch (reader) {
-        case Reader::Layout:
-            return ReadLayoutNumber(recog, window, origin);
-        case Reader::Choice:
-            return ReadChoiceNumber(recog, window, origin);
-        case Reader::Tokens:
-            return ReadTokens(recog, window, origin);
-        case Reader::Score:
-            return ReadScore(recog, window, origin);
+    case Reader::Layout: return ReadLayoutNumber(recog, window, origin);
+    case Reader::Choice: return ReadChoiceNumber(recog, window, origin);
+    case Reader::Tokens: return ReadTokens(recog, window, origin);
+    case Reader::Score: return ReadScore(recog, window, origin);
     }
     return -1;
 }

@@ -42,9 +42,9 @@ TEST(CopyBitmapRegion, IntoAReusedBitmapTellsWhetherItChanged) {
         bool changed;
     };
     const Step steps[] = {
-        {{1, 1, 3, 2}, true},   {{1, 1, 3, 2}, false},  // the same again
-        {{-2, 1, 0, 2}, true},  {{-2, 1, 0, 2}, false},  // the same size, black left of the source
-        {{5, 1, 7, 2}, true},   {{9, 9, 11, 10}, true},  // wholly outside: all black
+        {{1, 1, 3, 2}, true},      {{1, 1, 3, 2}, false},   // the same again
+        {{-2, 1, 0, 2}, true},     {{-2, 1, 0, 2}, false},  // the same size, black left of the source
+        {{5, 1, 7, 2}, true},      {{9, 9, 11, 10}, true},  // wholly outside: all black
         {{10, 10, 12, 11}, false},
     };
     for (const Step& step : steps) {

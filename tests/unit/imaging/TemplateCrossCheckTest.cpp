@@ -1,11 +1,11 @@
 // The fast template search against a plain reading of the scan: CxImage rows,
 // bottom-up, blue-green-red bytes, positions row by row, first match wins. Every
 // case runs on the plain SSE2 path and on the widest one the processor has.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+
+#include <gtest/gtest.h>
 
 #include "Pictures.h"
 #include "imaging/CxImage.h"

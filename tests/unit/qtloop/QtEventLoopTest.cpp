@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include <functional>
+#include <map>
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <functional>
-#include <map>
+
+#include <gtest/gtest.h>
 
 #include "platform/qt/QtEventLoop.h"
 

@@ -1,11 +1,10 @@
+#include <array>
 #include <string>
 #include <vector>
 
-#include <array>
-
 #include "ScreenSession.h"
-#include "game/BoardReading.h"
 #include "fixtures/PracticeLayout.h"
+#include "game/BoardReading.h"
 
 namespace {
 
@@ -124,7 +123,8 @@ TEST_F(MarkerPlaceTest, AWideYellowStripGivesAPointEverySevenColumns) {
     std::vector<Point> strip;
     for (std::int32_t x = left + 4; x + 4 <= left + 22; x += 8) strip.push_back({x, top + 3});
     strip.push_back({left + 22 - 4, top + 3});  // patches side by side: columns 500 to 521 yellow
-    EXPECT_EQ(Found(strip), (std::vector<Point>{{left + 4, top + 3}, {left + 11, top + 3}, {left + 18, top + 3}}));
+    EXPECT_EQ(Found(strip),
+              (std::vector<Point>{{left + 4, top + 3}, {left + 11, top + 3}, {left + 18, top + 3}}));
 }
 
 TEST(MainType, CopiesAreIndependentValues) {

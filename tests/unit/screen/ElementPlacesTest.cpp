@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ScreenSession.h"
-#include "platform/Resources.h"
 #include "fixtures/PracticeLayout.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ struct ElementCase {
 };
 
 const ElementCase Elements[] = {
-    {"SaveButton3", 3, 1, false, 25, true},   {"OkButton4", 4, 1, false, 25, true},
-    {"YesOnBoard6", 6, 1, false, 25, false},  {"YesLowOnBoard6", 6, 1, true, 25, false},
-    {"BlueMark10", 10, 1, false, 25, false},  {"DigitOne8", 8, 2, false, 25, true},
-    {"Menu5", 5, 2, false, 55, true},         {"NewGame7", 7, 3, false, 25, false},
+    {"SaveButton3", 3, 1, false, 25, true},     {"OkButton4", 4, 1, false, 25, true},
+    {"YesOnBoard6", 6, 1, false, 25, false},    {"YesLowOnBoard6", 6, 1, true, 25, false},
+    {"BlueMark10", 10, 1, false, 25, false},    {"DigitOne8", 8, 2, false, 25, true},
+    {"Menu5", 5, 2, false, 55, true},           {"NewGame7", 7, 3, false, 25, false},
     {"YesOnQuestion6", 6, 3, false, 25, false}, {"YesLowOnQuestion6", 6, 3, true, 25, false},
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
+#include "fixtures/GameScreens.h"
 #include "game/Board.h"
 #include "game/GameScreen.h"
 #include "game/ScreenState.h"
-#include "fixtures/GameScreens.h"
 #include "unit/discovery/SimSession.h"
 
 // A GameScreen on the simulated desktop, with the screen state as at program start.

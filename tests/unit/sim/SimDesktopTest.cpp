@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/sim/SimDesktop.h"
 
@@ -91,9 +91,9 @@ TEST_F(SimDesktopTest, CaptureOffTheScreenIsBlack) {
 
 TEST_F(SimDesktopTest, CaptureIntoReusesItsBlockAndKeepsNothingOfTheLastPicture) {
     desk.SetWallpaper(0x222222);
-    Add({0, 0, 30, 30}, 0x0000CC);              // behind the next one
+    Add({0, 0, 30, 30}, 0x0000CC);  // behind the next one
     const WindowId cover = Add({0, 0, 200, 100}, 0xAA0000);
-    Add({50, 20, 80, 40}, 0x00BB00);            // in front of it
+    Add({50, 20, 80, 40}, 0x00BB00);  // in front of it
     Bitmap shot;
     ASSERT_TRUE(desk.CaptureInto(shot, 0, 0, 200, 100));
     const std::uint32_t* block = shot.pixels.data();

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+
+#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/Resources.h"

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include <utility>
+
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
 
-#include <utility>
+#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/Resources.h"
@@ -17,9 +18,7 @@ constexpr Point LargeBoardTarget{100 + 321, 50 + 228};
 constexpr Point LargeBoardMarker{105, 86};
 constexpr std::int32_t Target = 13;
 
-std::uint32_t SnapshotColour(std::size_t i) {
-    return Rgb32(static_cast<std::uint8_t>(20 + 15 * i), 40, 200);
-}
+std::uint32_t SnapshotColour(std::size_t i) { return Rgb32(static_cast<std::uint8_t>(20 + 15 * i), 40, 200); }
 
 std::string Signature(std::initializer_list<int> found) {
     std::string s(14, '.');

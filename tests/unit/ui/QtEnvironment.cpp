@@ -1,6 +1,7 @@
 // Widgets need an application object; the tests run without a display.
-#include <gtest/gtest.h>
 #include <QApplication>
+
+#include <gtest/gtest.h>
 
 namespace {
 class QtEnvironment : public ::testing::Environment {

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QResizeEvent>
+
+#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/Resources.h"

@@ -1,10 +1,10 @@
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/Geometry.h"
 #include "platform/Resources.h"

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
 #include <QImage>
+
+#include <gtest/gtest.h>
 
 #include "ui/BufferDC.h"
 #include "ui/QtBitmap.h"

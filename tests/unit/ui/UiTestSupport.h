@@ -7,9 +7,7 @@
 #include "ui/QtBitmap.h"
 
 // What one paint of the widget puts on the screen.
-inline Bitmap Grab(QWidget& widget) {
-    return ImageToBitmap(widget.grab().toImage());
-}
+inline Bitmap Grab(QWidget& widget) { return ImageToBitmap(widget.grab().toImage()); }
 
 inline void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
                       Qt::MouseButtons held) {

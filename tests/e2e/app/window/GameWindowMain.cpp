@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
-
 #include <unistd.h>
 
 #include "../GameWindow.h"
