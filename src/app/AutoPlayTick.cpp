@@ -57,7 +57,7 @@ void CBaseTemplateDlg::HoldToStopCheck() {
 void CBaseTemplateDlg::AutoPlayStep() {
     const ScreenSignature signature = ReadSignature();
     // Part of the screen was hidden under our own window: read it again at the next tick.
-    if (KeepOffGame()) return;
+    if (keeper_.KeepOffGame()) return;
     UpdateStatistics(signature);
     display.SetSignature(signature);
     if (!RunSettings.AlwaysPlayAgain && signature.size() > PlayButtonElement &&

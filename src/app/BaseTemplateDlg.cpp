@@ -49,7 +49,7 @@ CBaseTemplateDlg::~CBaseTemplateDlg() {
     // No timer may reach a window that is going.
     if (PlatformInstalled()) {
         for (const int id : {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer,
-                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer, SavePositionTimer}) {
+                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer}) {
             TheEventLoop().KillTimer(this, id);
         }
     }
@@ -88,11 +88,16 @@ bool CBaseTemplateDlg::OnInitDialog() {
 
     PlaceButtons();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
-    PlaceAtStart();
+    keeper_.PlaceAtStart();
 
     TheEventLoop().SetTimer(this, MonitorTimer, MonitorPeriodMs);
     TheEventLoop().SetTimer(this, ClockDelayTimer, ClockDelayMs);
     return true;
+}
+
+void CBaseTemplateDlg::moveEvent(QMoveEvent* event) {
+    CSkinDialog::moveEvent(event);
+    keeper_.Moved();
 }
 
 void CBaseTemplateDlg::LoadSettings() {

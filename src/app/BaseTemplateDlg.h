@@ -8,6 +8,7 @@
 
 #include "app/ClockText.h"
 #include "app/Trace.h"
+#include "app/WindowKeeper.h"
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "platform/EventLoop.h"
@@ -93,17 +94,6 @@ private:
     void TrayHideTick();
     void RestoreFromTray();
 
-    // Keeping the window off the game it reads.
-    void PlaceAtStart();
-    void SavePositionTick();
-    void KeepFrameOnScreen();
-    // True when it has just moved the window off the game (what was read under it is not to be acted on).
-    bool KeepOffGame();
-    bool CoversGame() const;
-    bool ShownOnScreen() const;
-    Rect OwnOuterRect() const;
-    Rect GameAreaOnScreen() const;
-
     void ShowHint();
     void PlayHint();
     void CollapseOrExpand();
@@ -126,13 +116,6 @@ private:
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
 
-    // What the reading of the current game window has looked at so far (window
-    // coordinates), and where the window was last put beside it.
-    WindowId areaWindow_ = NoWindow;
-    Rect gameArea_{};
-    std::optional<Point> placedBeside_;
-    bool movedOffGame_ = false;
-    // Moves before the start-up placement are the toolkit's own, not worth remembering.
-    bool placed_ = false;
-    bool frameOnScreen_ = false;
+    // Where the window stands: where the user left it, and off the game.
+    WindowKeeper keeper_{*this, screen};
 };

@@ -34,7 +34,6 @@ void CBaseTemplateDlg::OnTimer(int id) {
     case FocusTimer: FocusTick(); break;
     case HintWaitTimer: HintWaitTick(); break;
     case PlayWaitTimer: PlayWaitTick(); break;
-    case SavePositionTimer: SavePositionTick(); break;
     default: break;
     }
     tick_ = outer;
@@ -60,17 +59,17 @@ void CBaseTemplateDlg::NoteActions(const ActionList& actions) {
 void CBaseTemplateDlg::MonitorTick() {
     EventLoop& loop = TheEventLoop();
     loop.KillTimer(this, MonitorTimer);
-    KeepFrameOnScreen();
+    keeper_.KeepFrameOnScreen();
     if (TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {
             MonitorStep();
-            KeepOffGame();
-            if (CoversGame()) SetStatus(0, GameCoveredText);
+            keeper_.KeepOffGame();
+            if (keeper_.CoversGame()) SetStatus(0, GameCoveredText);
             if (autoPlayWhenLocated_ && !AutoPlayOn) OnCommand(AutoPlayControl);
             if (AutoPlayOn) autoPlayWhenLocated_ = false;
         } else if (!screen.HasWindow()) {
             SetStatus(0, "Game Not Found");
-        } else if (CoversGame()) {
+        } else if (keeper_.CoversGame()) {
             SetStatus(0, GameCoveredText);
         } else if (!screen.IsLocated()) {
             SetStatus(0, WindowSettling ? "searching for game area" : "Searching for game area");

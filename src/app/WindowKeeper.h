@@ -1,0 +1,50 @@
+#pragma once
+#include <optional>
+
+#include "platform/Desktop.h"
+#include "platform/EventLoop.h"
+#include "platform/Geometry.h"
+
+class GameScreen;
+class QWidget;
+
+// Keeps the main window where the user left it, wholly on a monitor, and off the game it
+// reads: whatever covers the game hides it from the reading.
+class WindowKeeper : public TimerOwner {
+public:
+    WindowKeeper(QWidget& window, const GameScreen& screen);
+    ~WindowKeeper() override;
+
+    // The first place: where the last run left the window, or the primary monitor's corner.
+    void PlaceAtStart();
+    // Every move of the window after the first place is remembered once the window rests.
+    void Moved();
+    // The window manager's frame is unknown when the window is placed at start-up: once it
+    // is known, the whole frame, title bar included, is brought onto the screen.
+    void KeepFrameOnScreen();
+    // Moves the window beside the located game when it covers what has been read of it: once,
+    // and again only while it stays where it was put, never back from where the user put it.
+    // True when it has just moved it (what was read under it is not to be acted on).
+    bool KeepOffGame();
+    bool CoversGame() const;
+
+    void OnTimer(int id) override;
+
+private:
+    void SavePositionTick();
+    bool ShownOnScreen() const;
+    Rect OwnOuterRect() const;
+    Rect GameAreaOnScreen() const;
+
+    QWidget& window_;
+    const GameScreen& screen_;
+    // What the reading of the current game window has looked at so far (window
+    // coordinates), and where the window was last put beside it.
+    WindowId areaWindow_ = NoWindow;
+    Rect gameArea_{};
+    std::optional<Point> placedBeside_;
+    bool movedOffGame_ = false;
+    // Moves before the start-up placement are the toolkit's own, not worth remembering.
+    bool placed_ = false;
+    bool frameOnScreen_ = false;
+};
