@@ -38,8 +38,7 @@ void WindowKeeper::KeepFrameOnScreen() {
     if (frameOnScreen_ || !handle || handle->frameMargins().isNull()) return;
     frameOnScreen_ = true;
     const Rect own = OwnOuterRect();
-    const Point on =
-        OnScreen({own.left, own.top}, {own.right - own.left, own.bottom - own.top}, TheDesktop().Monitors());
+    const Point on = OnScreen({own.left, own.top}, ExclusiveSize(own), TheDesktop().Monitors());
     if (on != Point{own.left, own.top}) window_.move(on.x, on.y);
 }
 
@@ -86,8 +85,8 @@ bool WindowKeeper::KeepOffGame() {
     const Rect own = OwnOuterRect();
     if (area == Rect{} || !Overlaps(own, area)) return false;
     if (movedOffGame_ && placedBeside_ != Point{own.left, own.top}) return false;
-    const std::optional<Point> place = BesidePlace(
-        area, {own.left, own.top}, {own.right - own.left, own.bottom - own.top}, TheDesktop().Monitors());
+    const std::optional<Point> place =
+        BesidePlace(area, {own.left, own.top}, ExclusiveSize(own), TheDesktop().Monitors());
     if (!place) return false;
     window_.move(place->x, place->y);
     placedBeside_ = place;

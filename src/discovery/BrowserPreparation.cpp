@@ -65,10 +65,10 @@ void FitPage(WindowId window, const Rect& gameRect, const Point& homeIcon) {
     if (pageArea == NoWindow || !desktop.OuterRect(pageArea, page)) return;
     const std::int32_t targetHeight =
         chromePage ? ChromePageHeight : homeIcon.y + gameRect.top - page.top + EdgePageHeightBelowIcon;
-    const std::int32_t pageWidth = page.right - page.left;
-    const std::int32_t pageHeight = page.bottom - page.top;
-    const std::int32_t width = b.right - b.left;
-    const std::int32_t height = b.bottom - b.top;
+    const std::int32_t pageWidth = ExclusiveWidth(page);
+    const std::int32_t pageHeight = ExclusiveHeight(page);
+    const std::int32_t width = ExclusiveWidth(b);
+    const std::int32_t height = ExclusiveHeight(b);
     if (pageHeight != targetHeight) {
         desktop.ResizeKeepingPosition(window, width - pageWidth + PageWidth + FirstResizeExtraWidth,
                                       height - pageHeight + targetHeight);

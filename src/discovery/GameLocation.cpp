@@ -92,8 +92,7 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
         gameWindow = NoWindow;
         return NotLocated(origin);
     }
-    if (r.right - r.left != s.previousRect.right - s.previousRect.left ||
-        r.bottom - r.top != s.previousRect.bottom - s.previousRect.top) {
+    if (ExclusiveSize(r) != ExclusiveSize(s.previousRect)) {
         s.GameFound = false;
     }
     s.previousRect = r;

@@ -73,7 +73,7 @@ bool IsCandidateWindow(WindowId window) {
     }
     Rect r;
     if (!desktop.OuterRect(window, r)) return false;
-    return r.right - r.left > MinWidthExclusive && r.bottom - r.top > MinHeightExclusive;
+    return ExclusiveWidth(r) > MinWidthExclusive && ExclusiveHeight(r) > MinHeightExclusive;
 }
 
 std::int32_t CollectCandidateWindows(std::vector<WindowId>& out) {

@@ -21,4 +21,4 @@ Point WindowPointToScreen(WindowId window, std::int32_t x, std::int32_t y) {
     return Point{x + r.left, y + r.top};
 }
 
-Rect RectAtOrigin(const Rect& r) { return Rect{0, 0, r.right - r.left, r.bottom - r.top}; }
+Rect RectAtOrigin(const Rect& r) { return Rect{0, 0, ExclusiveWidth(r), ExclusiveHeight(r)}; }

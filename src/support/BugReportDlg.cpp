@@ -101,7 +101,7 @@ void BugReport(const char* tag, WindowId window) {
     Bitmap picture;
     Rect r;
     if (window != NoWindow && PlatformInstalled() && TheDesktop().OuterRect(window, r))
-        picture = TheDesktop().Capture(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        picture = TheDesktop().Capture(r.left, r.top, ExclusiveWidth(r), ExclusiveHeight(r));
     CBugReportDlg dialog(tag ? tag : "", std::move(picture));
     dialog.exec();
 }

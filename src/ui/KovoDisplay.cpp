@@ -87,8 +87,8 @@ void KovoDisplay::SetHint(const std::vector<std::int32_t>& actions, Point target
         if (code == PressTargetCode) {
             const Rect* rect = pictures_.BoardPictureRect;
             if (targetPoint != NoMarker && rect) {
-                const std::int32_t w = rect->right - rect->left + 1;
-                const std::int32_t h = rect->bottom - rect->top + 1;
+                const std::int32_t w = InclusiveWidth(*rect);
+                const std::int32_t h = InclusiveHeight(*rect);
                 // A rectangle without area cannot be mapped onto the panel.
                 if (w > 0 && h > 0) {
                     const double sx = static_cast<double>(std::min(w, BoardPictureMaxSize.width)) / w;
@@ -159,8 +159,8 @@ void KovoDisplay::DrawBoardPicture(Bitmap& surface, Point origin) {
     const Bitmap* picture = pictures_.BoardPicture;
     const Rect* rect = pictures_.BoardPictureRect;
     if (!picture || !rect || picture->IsNull()) return;
-    const std::int32_t w = rect->right - rect->left + 1;
-    const std::int32_t h = rect->bottom - rect->top + 1;
+    const std::int32_t w = InclusiveWidth(*rect);
+    const std::int32_t h = InclusiveHeight(*rect);
     if (w <= 0 || h <= 0) return;
     // The surface holds the background only, the same at every paint: with the same board
     // the layer drawn last time is the whole answer.

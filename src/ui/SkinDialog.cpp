@@ -108,7 +108,7 @@ bool CSkinDialog::SetStatusText(std::uint32_t slot, const char* text, bool redra
     texts_[slot] = next;
     if (redraw && stale_[slot]) {
         const Rect& r = SlotRects[slot];
-        update(QRect(r.left, r.top + clientTop_, r.right - r.left, r.bottom - r.top));
+        update(QRect(r.left, r.top + clientTop_, ExclusiveWidth(r), ExclusiveHeight(r)));
         stale_[slot] = false;
     }
     return true;
@@ -159,7 +159,7 @@ void CSkinDialog::paintEvent(QPaintEvent* event) {
     if (!StatusFont) CreateStatusFont("Arial", 10, false, false);
     for (std::uint32_t slot = 0; slot < StatusSlotCount; ++slot) {
         const Rect& r = SlotRects[slot];
-        if (!inSkin.intersects(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) continue;
+        if (!inSkin.intersects(QRect(r.left, r.top, ExclusiveWidth(r), ExclusiveHeight(r)))) continue;
         const Rect shifted{r.left - inSkin.x(), r.top - inSkin.y(), r.right - inSkin.x(),
                            r.bottom - inSkin.y()};
         DrawTextLine(dc.Surface(), shifted, QString::fromStdString(texts_[slot]), *StatusFont,

@@ -6,8 +6,8 @@
 
 void DrawTextLine(Bitmap& target, const Rect& box, const QString& text, const QFont& font,
                   std::uint32_t colour) {
-    const std::int32_t w = box.right - box.left;
-    const std::int32_t h = box.bottom - box.top;
+    const std::int32_t w = ExclusiveWidth(box);
+    const std::int32_t h = ExclusiveHeight(box);
     if (w <= 0 || h <= 0 || text.isEmpty() || target.IsNull()) return;
     // The glyphs' coverage, drawn by the font engine into a picture of the box's size.
     QImage glyphs(w, h, QImage::Format_ARGB32_Premultiplied);

@@ -7,22 +7,6 @@
 namespace {
 constexpr WindowId RootWindow = 1;
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-bool Contains(const Rect& outer, const Rect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-bool Covers(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // Pixel of an axis of `extent` pixels for a normalised coordinate: the smallest
 // pixel p with trunc(65535.0 / (extent - 1) * p) >= n, the exact inverse of the
 // mouse code's conversion. A one-pixel axis has only pixel 0.
@@ -244,18 +228,18 @@ bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::i
     out.SetSize(width, height);
     out.bitsPerPixel = 32;
     const Rect area{x, y, x + width, y + height};
-    const Rect visible = Intersect(area, {0, 0, screen_.width, screen_.height});
-    const Rect onScreen =
-        IsEmpty(visible) ? Rect{}
-                         : Rect{visible.left - x, visible.top - y, visible.right - x, visible.bottom - y};
+    const Rect visible = Intersection(area, {0, 0, screen_.width, screen_.height});
+    const Rect onScreen = ExclusiveEmpty(visible) ? Rect{}
+                                                  : Rect{visible.left - x, visible.top - y, visible.right - x,
+                                                         visible.bottom - y};
     FillOutside(out, onScreen, 0);
-    if (IsEmpty(visible)) return true;
+    if (ExclusiveEmpty(visible)) return true;
     // Windows wholly behind one that covers the area cannot show, nor can the wallpaper;
     // painters are still asked, as every read of the screen asks them.
     std::size_t covering = zOrder_.size();
     for (std::size_t i = 0; i < zOrder_.size() && covering == zOrder_.size(); ++i) {
         const Window* win = Lookup(zOrder_[i]);
-        if (win && win->spec.visible && !win->spec.minimised && Contains(win->spec.outer, visible))
+        if (win && win->spec.visible && !win->spec.minimised && ExclusiveContains(win->spec.outer, visible))
             covering = i;
     }
     if (covering == zOrder_.size()) FillRect(out, onScreen, wallpaper_);
@@ -272,11 +256,11 @@ void SimDesktop::Draw(WindowId w, Rect clip, Bitmap& out, Point origin) {
     Window* win = Lookup(w);
     if (!win || !win->spec.visible || win->spec.minimised) return;
     const Rect outer = win->spec.outer;
-    const Rect r = Intersect(outer, clip);
-    if (IsEmpty(r)) return;
+    const Rect r = Intersection(outer, clip);
+    if (ExclusiveEmpty(r)) return;
     Bitmap painted;
     if (win->painter) {
-        painted = Bitmap(outer.right - outer.left, outer.bottom - outer.top, DefaultWindowPixel);
+        painted = Bitmap(ExclusiveWidth(outer), ExclusiveHeight(outer), DefaultWindowPixel);
         const Painter painter = win->painter;
         painter(painted);
         win = Lookup(w);
@@ -288,7 +272,7 @@ void SimDesktop::Draw(WindowId w, Rect clip, Bitmap& out, Point origin) {
         std::uint32_t* dst = out.Row(sy - origin.y) + (r.left - origin.x);
         const std::int32_t cy = sy - outer.top;
         const std::int32_t cx0 = r.left - outer.left;
-        const std::int32_t span = r.right - r.left;
+        const std::int32_t span = ExclusiveWidth(r);
         std::int32_t covered = 0;
         if (cy >= 0 && cy < src.height && cx0 < src.width) covered = std::min(span, src.width - cx0);
         if (covered > 0) std::copy_n(src.Row(cy) + cx0, covered, dst);
@@ -391,7 +375,7 @@ bool SimDesktop::SetWindowClass(WindowId w, const std::string& instanceName, con
 WindowId SimDesktop::TopLevelAt(Point screen) {
     for (WindowId w : zOrder_) {
         const WindowSpec& s = windows_.at(w).spec;
-        if (s.visible && !s.minimised && Covers(s.outer, screen)) return w;
+        if (s.visible && !s.minimised && ExclusiveContains(s.outer, screen)) return w;
     }
     return RootWindow;
 }

@@ -225,7 +225,7 @@ WindowId X11Desktop::TopLevelAt(Point screen) {
     for (WindowId w : TopLevelWindows()) {
         Rect r;
         if (!IsVisible(w) || IsMinimised(w) || !OuterRect(w, r)) continue;
-        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) return w;
+        if (ExclusiveContains(r, screen)) return w;
     }
     return x_->root;
 }
