@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 usage() {
   cat <<'TEXT'
 scripts/run.sh [options]
-  Installs what is missing (Debian packages, Chromium among them), builds Zentaro, and lets it
-  play the practice game: Chromium shows practice/index.html and Zentaro plays it with AutoPlay.
+  Installs what is missing (Debian packages, Chromium among them), builds the program (not the
+  tests and benchmarks), and lets it play the practice game: Chromium shows practice/index.html
+  and Zentaro plays it with AutoPlay.
   With an X display (a desktop session) both windows open on it, side by side, until you close
   Zentaro. Without one, a private X server is started, Zentaro plays for 60 seconds, and every
   finished game is printed with a summary and a picture of the desktop.
@@ -33,11 +34,11 @@ case "${1:-}" in
   --help|-h) usage; exit 0 ;;
   --real)
     shift
-    scripts/setup.sh
+    scripts/setup.sh --target zentaro
     exec build/zentaro "$@" ;;
 esac
 
-scripts/setup.sh
+scripts/setup.sh --target zentaro
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec python3 scripts/practice.py --seconds 0 "$@"
 fi

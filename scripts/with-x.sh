@@ -1,48 +1,54 @@
 #!/usr/bin/env bash
 # Runs a command inside a private Xvfb server with the openbox window manager,
 # then stops both. Used by the tests; handy for trying the program headless.
+#   scripts/with-x.sh COMMAND [ARGS...]
 set -euo pipefail
+
+logs=$(mktemp -d)
+xvfb="" openbox_pid=""
+cleanup() {
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$logs"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "with-x: $1" >&2
+  cat "$logs"/*.log >&2 2>/dev/null || true
+  exit 1
+}
 
 # Xvfb picks a free display number itself and tells it through -displayfd, so
 # that two runs started at the same moment never share one server.
-numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp +extension XTEST +extension MIT-SHM \
-  3>"$numfile" >/tmp/zen-xvfb-$$.log 2>&1 &
+  3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
-  [ -s "$numfile" ] && break
+  [ -s "$logs/display" ] && break
   sleep 0.1
 done
-display=":$(head -n 1 "$numfile")"
-rm -f "$numfile"
-[ "$display" != ":" ] || {
-  echo "with-x: Xvfb did not start" >&2; cat /tmp/zen-xvfb-$$.log >&2; kill "$xvfb" 2>/dev/null; exit 1
-}
-openbox_pid=""
-cleanup() {
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+display=":$(head -n 1 "$logs/display" 2>/dev/null)"
+[ "$display" != ":" ] || fail "Xvfb did not start"
 
 export DISPLAY="$display"
 for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || { echo "with-x: Xvfb did not start" >&2; cat /tmp/zen-xvfb-$$.log >&2; exit 1; }
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 # openbox claims the screen (_NET_SUPPORTING_WM_CHECK) well before it handles
 # requests; windows mapped in between can stay unmanaged. It runs the --startup
 # command once it is ready, which is what we wait for.
-readyfile=$(mktemp -u)
-openbox --sm-disable --startup "touch $readyfile" >/tmp/zen-openbox-$$.log 2>&1 &
+openbox --sm-disable --startup "touch $logs/ready" >"$logs/openbox.log" 2>&1 &
 openbox_pid=$!
 for _ in $(seq 300); do
-  [ -e "$readyfile" ] && break
+  [ -e "$logs/ready" ] && break
+  kill -0 "$openbox_pid" 2>/dev/null || break
   sleep 0.1
 done
-rm -f "$readyfile"
+[ -e "$logs/ready" ] || fail "the openbox window manager did not come up on $DISPLAY"
 
 "$@"
