@@ -1,11 +1,13 @@
 // The practice game: draws the game's screens from our pictures at the places that layout.js gives, pixel
 // for pixel, and moves on when the right place is clicked. Everything random comes from one seed (?seed=N).
+// ?look=NAME draws from looks/NAME/ instead of ../res/ (see README.md).
 "use strict";
 
 (function () {
   const L = window.ZenLayout;
-  const GLYPHS = window.ZenGlyphs;
-  const RES = "../res/";
+  const ADDRESS = new URLSearchParams(window.location.search);
+  const LOOK = ADDRESS.get("look");
+  const RES = LOOK === null ? "../res/" : "looks/" + LOOK + "/";
   const TITLE = "Zen Practice Game";
   const DASH = " \u2014 ";
 
@@ -15,7 +17,7 @@
   // ------------------------------------------------------------------ randomness
 
   function seedFromAddress() {
-    const text = new URLSearchParams(window.location.search).get("seed");
+    const text = ADDRESS.get("seed");
     if (text !== null && /^\d{1,9}$/.test(text)) return Number(text);
     const fresh = new Uint32Array(1);
     window.crypto.getRandomValues(fresh);
@@ -62,9 +64,25 @@
     return [...ids];
   }
 
+  // A look's digits are described by a script beside its strips: a page opened from a file may load
+  // scripts, not data.
+  function loadGlyphDescription() {
+    if (LOOK === null) return Promise.resolve();
+    if (!/^[A-Za-z0-9_-]{1,40}$/.test(LOOK)) return Promise.reject(new Error("look " + JSON.stringify(LOOK)));
+    const src = RES + "glyphs/glyphs.js";
+    return new Promise((resolve, reject) => {
+      window.ZenGlyphs = null;
+      const script = document.createElement("script");
+      script.onload = () => (Array.isArray(window.ZenGlyphs) ? resolve() : reject(new Error(src)));
+      script.onerror = () => reject(new Error(src));
+      script.src = src;
+      document.head.appendChild(script);
+    });
+  }
+
   function loadPictures() {
     const wanted = pictureIds().map((id) => [id, RES + id + ".bmp"]);
-    for (const sheet of GLYPHS) {
+    for (const sheet of window.ZenGlyphs) {
       glyphSheets.set(sheet.glyphSet + "/" + sheet.height, sheet);
       wanted.push([sheet.file, RES + "glyphs/" + sheet.file]);
     }
@@ -622,7 +640,8 @@
     const s = state;
     document.title = [TITLE, "game " + s.game, "score " + s.score, "misses " + s.misses, "ended " + s.ended,
       "final " + s.final, "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,
-      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed].join(DASH);
+      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed]
+      .concat(LOOK === null ? [] : ["look " + LOOK]).join(DASH);
     document.getElementById("game-number").textContent = s.game;
     document.getElementById("score").textContent = s.score;
     document.getElementById("misses").textContent = s.misses;
@@ -661,14 +680,16 @@
   state.random = makeRandom(state.seed);
   state.firstPlans = planFirstGames(state.random);
   document.getElementById("seed").textContent = state.seed;
-  document.getElementById("repeat").href = "?seed=" + state.seed;
+  const lookQuery = LOOK === null ? "" : "look=" + encodeURIComponent(LOOK) + "&";
+  document.getElementById("repeat").href = "?" + lookQuery + "seed=" + state.seed;
+  if (LOOK !== null) document.getElementById("new-games").href = "index.html?" + lookQuery.slice(0, -1);
   canvas.width = L.canvas[0];
   canvas.height = L.canvas[1];
   ctx.imageSmoothingEnabled = false;
-  loadPictures().then(startGame, (error) => {
+  loadGlyphDescription().then(loadPictures).then(startGame, (error) => {
     document.title = TITLE + DASH + "cannot load " + error.message;
     document.getElementById("problem").textContent =
       "The pictures could not be loaded (" + error.message + "). Open index.html inside Zentaro's folder, " +
-      "where ../res/ holds them.";
+      "where " + RES + " holds them.";
   });
 })();
