@@ -1,11 +1,13 @@
 // The practice game: draws the game's screens from our pictures at the places that layout.js gives, pixel
 // for pixel, and moves on when the right place is clicked. Everything random comes from one seed (?seed=N).
+// ?look=NAME draws from looks/NAME/ instead of ../res/; ?show=KIND holds one screen still (see README.md).
 "use strict";
 
 (function () {
   const L = window.ZenLayout;
-  const GLYPHS = window.ZenGlyphs;
-  const RES = "../res/";
+  const ADDRESS = new URLSearchParams(window.location.search);
+  const LOOK = ADDRESS.get("look");
+  const RES = LOOK === null ? "../res/" : "looks/" + LOOK + "/";
   const TITLE = "Zen Practice Game";
   const DASH = " \u2014 ";
 
@@ -15,7 +17,7 @@
   // ------------------------------------------------------------------ randomness
 
   function seedFromAddress() {
-    const text = new URLSearchParams(window.location.search).get("seed");
+    const text = ADDRESS.get("seed");
     if (text !== null && /^\d{1,9}$/.test(text)) return Number(text);
     const fresh = new Uint32Array(1);
     window.crypto.getRandomValues(fresh);
@@ -62,9 +64,25 @@
     return [...ids];
   }
 
-  function loadPictures() {
-    const wanted = pictureIds().map((id) => [id, RES + id + ".bmp"]);
-    for (const sheet of GLYPHS) {
+  // A look's digits are described by a script beside its strips: a page opened from a file may load
+  // scripts, not data.
+  function loadGlyphDescription() {
+    if (LOOK === null) return Promise.resolve();
+    if (!/^[A-Za-z0-9_-]{1,40}$/.test(LOOK)) return Promise.reject(new Error("look " + JSON.stringify(LOOK)));
+    const src = RES + "glyphs/glyphs.js";
+    return new Promise((resolve, reject) => {
+      window.ZenGlyphs = null;
+      const script = document.createElement("script");
+      script.onload = () => (Array.isArray(window.ZenGlyphs) ? resolve() : reject(new Error(src)));
+      script.onerror = () => reject(new Error(src));
+      script.src = src;
+      document.head.appendChild(script);
+    });
+  }
+
+  function loadPictures(extraIds) {
+    const wanted = pictureIds().concat(extraIds).map((id) => [id, RES + id + ".bmp"]);
+    for (const sheet of window.ZenGlyphs) {
       glyphSheets.set(sheet.glyphSet + "/" + sheet.height, sheet);
       wanted.push([sheet.file, RES + "glyphs/" + sheet.file]);
     }
@@ -207,6 +225,24 @@
     frame(rect, PLATE_EDGE, 1);
   }
 
+  function button(element, origin, second, look, colour) {
+    const rect = elementRect(element, origin, second);
+    plate(rect, colour);
+    pictureCentredIn(L.elements[element].pictures[look], rect);
+  }
+
+  function marker(m) {
+    const [w, h] = size(L.board.marker);
+    const tl = [m[0] - Math.floor(w / 2), m[1] - Math.floor(h / 2)];
+    frame([tl[0], tl[1], tl[0] + w - 1, tl[1] + h - 1], MARKER_RING, 1);
+    pictureAt(L.board.marker, m);
+  }
+
+  // The buttons a screen shows: a held screen may show several, a game's screen shows one.
+  function buttonsShown(screen) {
+    return screen.buttons || [{ element: screen.element, second: screen.second, look: screen.look }];
+  }
+
   // ------------------------------------------------------------------ where a click counts
 
   function elementRect(element, origin, second) {
@@ -279,22 +315,17 @@
       });
       text("Click the stone that the red card names", boardText, area[1] - 16, TEXT);
     } else if (screen.mode === "markers") {
-      for (const m of screen.markers) {
-        const [w, h] = size(L.board.marker);
-        const tl = [m[0] - Math.floor(w / 2), m[1] - Math.floor(h / 2)];
-        frame([tl[0], tl[1], tl[0] + w - 1, tl[1] + h - 1], MARKER_RING, 1);
-        pictureAt(L.board.marker, m);
-      }
+      screen.markers.forEach(marker);
       text("Collect the yellow markers", boardText, area[1] - 16, TEXT);
     } else if (screen.mode === "mark") {
-      const rect = elementRect(10, origin, false);
-      plate(rect);
-      pictureCentredIn(L.elements[10].pictures[screen.look], rect);
+      button(10, origin, false, screen.look);
       text("No layout today: press the blue mark", boardText, area[1] - 16, TEXT);
+    } else if (screen.mode === "held") {
+      screen.markers.forEach(marker);
+      for (const b of screen.buttons) button(b.element, origin, b.second, b.look);
+      text("Held still: the board's pictures and numbers", boardText, area[1] - 16, TEXT);
     } else {
-      const rect = elementRect(screen.element, origin, screen.second);
-      plate(rect);
-      pictureCentredIn(L.elements[screen.element].pictures[screen.look], rect);
+      button(screen.element, origin, screen.second, screen.look);
       text("Round won! Press the button to go on", boardText, area[1] - 16, TEXT);
     }
   }
@@ -309,10 +340,12 @@
     drawPanel([origin[0] - 190, origin[1] - 280, origin[0] + 190, origin[1] + 40]);
     pictureAt(screen.anchor, origin);
     text("Bonus!", origin[0] + 30, origin[1] - 120, DARK_TEXT, 24);
-    const rect = elementRect(screen.element, origin, false);
-    plate(rect, screen.element === 8 ? [236, 240, 250] : PLATE);
-    pictureCentredIn(L.elements[screen.element].pictures[screen.look], rect);
-    text(screen.element === 8 ? "Take the card" : "Back to the menu", origin[0] + 30, origin[1] - 80, DARK_TEXT);
+    for (const b of buttonsShown(screen)) {
+      button(b.element, origin, false, b.look, b.element === 8 ? [236, 240, 250] : PLATE);
+    }
+    if (!screen.held) {
+      text(screen.element === 8 ? "Take the card" : "Back to the menu", origin[0] + 30, origin[1] - 80, DARK_TEXT);
+    }
   }
 
   function drawQuestion(screen) {
@@ -320,9 +353,9 @@
     drawPanel([origin[0] - 90, origin[1] - 200, origin[0] + 360, origin[1] + 370]);
     pictureAt(screen.anchor, origin);
     text("Another round?", origin[0] + 20, origin[1] - 40, DARK_TEXT, 22);
-    const rect = elementRect(screen.element, origin, screen.second);
-    plate(rect, screen.element === 7 ? [232, 120, 170] : PLATE);
-    pictureCentredIn(L.elements[screen.element].pictures[screen.look], rect);
+    for (const b of buttonsShown(screen)) {
+      button(b.element, origin, b.second, b.look, b.element === 7 ? [232, 120, 170] : PLATE);
+    }
   }
 
   function drawPlayButton(screen, origin) {
@@ -401,6 +434,7 @@
       case 5: drawStart(screen); break;
       case 6: drawNext(screen); break;
     }
+    if (screen.held) pictureAt(L.homeIcon.picture, L.homeIcon.heldCentre);
   }
 
   // ------------------------------------------------------------------ the games
@@ -622,7 +656,8 @@
     const s = state;
     document.title = [TITLE, "game " + s.game, "score " + s.score, "misses " + s.misses, "ended " + s.ended,
       "final " + s.final, "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,
-      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed].join(DASH);
+      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed]
+      .concat(LOOK === null ? [] : ["look " + LOOK]).join(DASH);
     document.getElementById("game-number").textContent = s.game;
     document.getElementById("score").textContent = s.score;
     document.getElementById("misses").textContent = s.misses;
@@ -636,11 +671,11 @@
   }
 
   canvas.addEventListener("mousedown", (event) => {
-    if (event.button !== 0 || !state.screen) return;
+    if (event.button !== 0 || !state.screen || state.screen.held) return;
     onClick(canvasPoint(event));
   });
   canvas.addEventListener("mousemove", (event) => {
-    if (!state.screen || state.screen.kind !== 4) return;
+    if (!state.screen || state.screen.kind !== 4 || state.screen.held) return;
     const body = at(L.screens[4].origin, L.playButton.looks[String(state.screen.edge)].body);
     const over = inside(canvasPoint(event), body);
     if (over !== hovering) {
@@ -649,26 +684,155 @@
     }
   });
   canvas.addEventListener("mouseleave", () => {
-    if (hovering) {
+    if (hovering && !state.screen.held) {
       hovering = false;
       draw();
     }
   });
 
+  // ------------------------------------------------------------------ a screen held still
+
+  // ?show=KIND holds one screen with every picture of it that the reader looks for, for teaching and tests.
+  const HELD = { board: 1, bonus: 2, question: 3, end: 4, start: 5, next: 6 };
+  // Markers of the held board, from its origin: inside the searched area, clear of every button.
+  const HELD_MARKERS = [[120, 160], [560, 180], [100, 300]];
+  // Every digit of a set over the fewest pictures, each number fitting its place with paper around it.
+  const HELD_NUMBERS = { choice: "120", layout: "12345", score: "1234567890", tokens: "1234567890" };
+
+  function flagFromAddress(key) {
+    const text = ADDRESS.get(key);
+    if (text === null || text === "0") return false;
+    if (text === "1") return true;
+    throw new Error(key + "=" + text + " (0 or 1)");
+  }
+
+  function choiceFromAddress(key, choices, fallback) {
+    const text = ADDRESS.get(key);
+    if (text === null) return fallback;
+    const found = choices.find((c) => String(c) === text);
+    if (found === undefined) throw new Error(key + "=" + text + " (one of " + choices.join(", ") + ")");
+    return found;
+  }
+
+  function digitsFromAddress(name, height) {
+    const text = ADDRESS.get(name) === null ? HELD_NUMBERS[name] : ADDRESS.get(name);
+    const place = L.numbers[name];
+    const sheet = glyphSheets.get(place.glyphSet + "/" + height);
+    const known = sheet.glyphs.map((g) => g.char).join("");
+    if (!/^\d{0,10}$/.test(text) || [...text].some((c) => !known.includes(c))) {
+      throw new Error(name + "=" + text + " (up to ten of the digits " + known + ")");
+    }
+    // The reader cuts a glyph only between ink-free columns inside its rectangle.
+    if (digitsWidth(sheet, text) + 2 > place.rect[2] - place.rect[0] + 1) {
+      throw new Error(name + "=" + text + " is wider than its place at height " + height);
+    }
+    return text;
+  }
+
+  function heldScreen(name) {
+    const kind = HELD[name];
+    if (kind === undefined) throw new Error("show=" + name + " (one of " + Object.keys(HELD).join(", ") + ")");
+    const hover = flagFromAddress("hover");
+    const second = flagFromAddress("second");
+    const look = hover ? 1 : 0;
+    const alternatives = kind === 4 ? EDGES : L.screens[kind].anchors;
+    const variant = choiceFromAddress("variant", alternatives.map((_, i) => i), 0);
+    const screen = { kind, held: true, game: 1, variant, hover, anchor: alternatives[variant] };
+    const onScreen = L.screens[kind].elements;
+    if (kind <= 3) {
+      const text = ADDRESS.get("elements");
+      const chosen = text === null ? onScreen : text.split(",").map(Number);
+      if (!chosen.length || chosen.some((e) => !onScreen.includes(e))) {
+        throw new Error("elements=" + text + " (some of " + onScreen.join(",") + ")");
+      }
+      // Only element 6 has a second place.
+      screen.buttons = onScreen.filter((e) => chosen.includes(e))
+        .map((element) => ({ element, second: second && "secondRect" in L.elements[element], look }));
+    }
+    if (kind === 1) {
+      screen.mode = "held";
+      screen.markers = HELD_MARKERS.slice(0, choiceFromAddress("markers", [0, 1, 2, 3], 1))
+        .map((p) => [L.screens[1].origin[0] + p[0], L.screens[1].origin[1] + p[1]]);
+      screen.choice = digitsFromAddress("choice", L.numbers.choice.heights[0]);
+      const heights = L.numbers.layout.heights;
+      screen.layoutHeight = choiceFromAddress("layoutHeight", heights, heights[0]);
+      screen.layout = digitsFromAddress("layout", screen.layoutHeight);
+    }
+    if (kind === 4) {
+      screen.edge = EDGES[variant];
+      screen.score = digitsFromAddress("score", L.numbers.score.heights[0]);
+      const heights = L.numbers.tokens.heights;
+      screen.tokensHeight = choiceFromAddress("tokensHeight", heights, heights[0]);
+      screen.tokens = digitsFromAddress("tokens", screen.tokensHeight);
+    }
+    return screen;
+  }
+
+  // The ids of the pictures a held screen shows, which the reader searches for.
+  function heldPictures(screen) {
+    const ids = new Set([L.homeIcon.picture]);
+    if (screen.kind === 4) {
+      const look = L.playButton.looks[screen.hover ? "hover" : String(screen.edge)];
+      [look.edge, look.fill].filter((id) => id).forEach((id) => ids.add(id));
+    } else {
+      ids.add(screen.anchor);
+    }
+    for (const b of screen.buttons || []) ids.add(L.elements[b.element].pictures[b.look]);
+    if (screen.markers && screen.markers.length) ids.add(L.board.marker);
+    return [...ids].sort((a, b) => a - b);
+  }
+
+  function holdScreen() {
+    const name = ADDRESS.get("show");
+    let screen;
+    try {
+      screen = heldScreen(name);
+    } catch (error) {
+      document.title = TITLE + DASH + "cannot show " + error.message;
+      document.getElementById("problem").textContent = "This screen cannot be shown: " + error.message + ".";
+      return;
+    }
+    state.screen = screen;
+    hovering = screen.kind === 4 && screen.hover;
+    draw();
+    const parts = [TITLE, "held " + name, "look " + (LOOK === null ? "built-in" : LOOK),
+      "variant " + screen.variant, "hover " + (screen.hover ? 1 : 0), "pictures " + heldPictures(screen).join(" ")];
+    const shown = (key, value) => parts.push(key + " " + (value === "" ? "none" : value));
+    if (screen.kind === 1) {
+      shown("choice", screen.choice);
+      shown("layout", screen.layout);
+      parts.push("layoutHeight " + screen.layoutHeight);
+    }
+    if (screen.kind === 4) {
+      shown("score", screen.score);
+      shown("tokens", screen.tokens);
+      parts.push("tokensHeight " + screen.tokensHeight);
+    }
+    document.title = parts.join(DASH);
+  }
+
   // ------------------------------------------------------------------ start
 
+  const holding = ADDRESS.has("show");
+  const lookQuery = LOOK === null ? "" : "look=" + encodeURIComponent(LOOK) + "&";
   state.seed = seedFromAddress();
   state.random = makeRandom(state.seed);
   state.firstPlans = planFirstGames(state.random);
   document.getElementById("seed").textContent = state.seed;
-  document.getElementById("repeat").href = "?seed=" + state.seed;
+  document.getElementById("repeat").href = "?" + lookQuery + "seed=" + state.seed;
+  if (LOOK !== null) document.getElementById("new-games").href = "index.html?" + lookQuery.slice(0, -1);
   canvas.width = L.canvas[0];
   canvas.height = L.canvas[1];
   ctx.imageSmoothingEnabled = false;
-  loadPictures().then(startGame, (error) => {
-    document.title = TITLE + DASH + "cannot load " + error.message;
-    document.getElementById("problem").textContent =
-      "The pictures could not be loaded (" + error.message + "). Open index.html inside Zentaro's folder, " +
-      "where ../res/ holds them.";
-  });
+  loadGlyphDescription()
+    .then(() => loadPictures(holding ? [L.homeIcon.picture] : []))
+    .then(() => {
+      if (holding) return holdScreen();
+      return startGame();
+    }, (error) => {
+      document.title = TITLE + DASH + "cannot load " + error.message;
+      document.getElementById("problem").textContent =
+        "The pictures could not be loaded (" + error.message + "). Open index.html inside Zentaro's folder, " +
+        "where " + RES + " holds them.";
+    });
 })();

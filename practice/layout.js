@@ -3,11 +3,16 @@
 // plain JSON), so neither takes these values from the program that reads the screens.
 //
 // Every rectangle is [left, top, right, bottom], corners inclusive, in pixels from a screen's origin: the
-// centre of the anchor picture by which that screen is recognised. "canvas" and the screens' "origin" are in
-// page pixels (the canvas's top-left corner is 0, 0).
+// centre of the anchor picture by which that screen is recognised. "canvas", the screens' "origin" and
+// "homeIcon"'s "heldCentre" are in page pixels (the canvas's top-left corner is 0, 0).
+//
+// The home icon belongs to the page around the game, not to its screens: only a screen held still for
+// teaching (?show=) draws it, near the canvas's right edge, inside the strip where the reader looks for it
+// when the canvas alone is the window's picture (55 columns from the right edge, rows 70 to 375).
 window.ZenLayout =
 {
   "canvas": [840, 620],
+  "homeIcon": {"picture": 988, "heldCentre": [811, 100]},
   "elements": {
     "0": {"pictures": [192, 193], "rect": [-104, -35, 60, 19], "pressAroundMatch": [-89, -29, 50, 16]},
     "1": {"pictures": [194, 195], "rect": [-103, -19, 20, 19]},
