@@ -1,8 +1,12 @@
+#include <cstdio>
+#include <string>
+
 #include "app/BaseTemplateDlg.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
 #include "discovery/GameLocation.h"
 #include "game/RunState.h"
+#include "input/WindowScale.h"
 #include "platform/Platform.h"
 #include "ui/SkinLayout.h"
 
@@ -12,6 +16,14 @@ constexpr const char* BugReportClass = "libBRDlg";
 constexpr const char* BugReportTitle = "Send Bug Report";
 // Our window hides part of the game (the user put it there).
 constexpr const char* GameCoveredText = "Game covered by Zentaro";
+
+// The device scale the game is read at, after the status, where it is not 1: " ×1.5".
+std::string ScaleNote(const DeviceScale& scale) {
+    if (scale.factor == 1.0) return {};
+    char note[32];
+    std::snprintf(note, sizeof note, " \u00d7%g", scale.factor);
+    return note;
+}
 
 bool Traced(int id) {
     return id == MonitorTimer || id == AutoPlayTimer || id == HintWaitTimer || id == PlayWaitTimer;
@@ -37,6 +49,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     default: break;
     }
     tick_ = outer;
+    record.scale = WindowScaleOf(screen.gameWindow).factor;
     if (trace_ && Traced(id)) trace_->Tick(TheEventLoop().TickCount(), record, StatusText(0));
 }
 
@@ -88,9 +101,7 @@ void CBaseTemplateDlg::MonitorStep() {
             display.SetHint(actions, TargetPoint.Load());
         }
     }
-    if (SolverBusy.load(std::memory_order_acquire)) {
-        SetStatus(0, "Thinking...");
-    } else {
-        SetStatus(0, AutoPlayOn ? "Playing..." : "Monitoring game...");
-    }
+    const char* text = "Thinking...";
+    if (!SolverBusy.load(std::memory_order_acquire)) text = AutoPlayOn ? "Playing..." : "Monitoring game...";
+    SetStatus(0, text + ScaleNote(WindowScaleOf(screen.gameWindow)));
 }

@@ -41,6 +41,7 @@ public:
         return inner_.CaptureInto(out, x, y, width, height);
     }
     Size ScreenSize() override { return inner_.ScreenSize(); }
+    std::vector<Rect> Monitors() override { return inner_.Monitors(); }
     Point CursorPos() override { return inner_.CursorPos(); }
     void SetCursorPos(Point screen) override { inner_.SetCursorPos(screen); }
     void MovePointerNormalised(std::int32_t nx, std::int32_t ny) override {
@@ -53,6 +54,7 @@ public:
     void SendKey(Key k, bool down) override { inner_.SendKey(k, down); }
     bool PrimaryButtonHeld() override { return inner_.PrimaryButtonHeld(); }
     bool ButtonsSwapped() override { return inner_.ButtonsSwapped(); }
+    double DesktopScale() override { return inner_.DesktopScale(); }
 
 private:
     Desktop& inner_;

@@ -3,11 +3,13 @@
 #include "discovery/Anchors.h"
 #include "discovery/BrowserPreparation.h"
 #include "discovery/GameWindow.h"
+#include "discovery/ScaleSearch.h"
 #include "discovery/WindowFilters.h"
 #include "discovery/WindowGeometry.h"
 #include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
 #include "input/Mouse.h"
+#include "input/WindowScale.h"
 #include "platform/Platform.h"
 
 std::int32_t ScreenKind = 0;
@@ -17,6 +19,7 @@ FindGameState GameLocationState;
 
 void ResetGameLocation() {
     GameLocationState = FindGameState{};
+    ResetScaleSearch();
     LockedGameWindow = NoWindow;
     ScreenKind = 0;
     WindowSettling = false;
@@ -111,12 +114,14 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
     s.previousWindow = gameWindow;
 
     s.SearchPhase = NextSearchPhase(s.SearchPhase, s.GameFound);
-    const Rect window = RectAtOrigin(r);
-    const std::int32_t w = window.right;
-    const std::int32_t h = window.bottom;
-    const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
-
+    if (s.SearchPhase == 1) ChooseSweepScale(gameWindow);
     SnapshotWindow(gameWindow);
+    // The window's size in the layout's pixels, which every search works in: W × H at scale 1.
+    const Rect window = RectAtOrigin(r);
+    const Size layout = LayoutSize({window.right, window.bottom}, WindowScaleOf(gameWindow));
+    const std::int32_t w = layout.width;
+    const std::int32_t h = layout.height;
+    const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
     MatchTolerance = AnchorTolerance;
     s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
@@ -136,6 +141,7 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
     if (kind == 0) return NotLocated(origin);
 
     origin = s.LastAnchor;
+    KeepLocatedScale(gameWindow);
     if (located) located();
     ScreenKind = kind;
     s.GameFound = true;

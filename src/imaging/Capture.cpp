@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/DeviceScaleSampling.h"
 #include "imaging/PixelTest.h"
 #include "imaging/Search.h"
+#include "input/WindowScale.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 
@@ -130,14 +132,40 @@ bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_
     return true;
 }
 
-void SnapshotWindow(WindowId window) {
+namespace {
+// The game window in screen pixels, when it is read at a device scale other than 1.
+Bitmap DeviceSnapshot;
+
+void SnapshotWindowAtScale(WindowId window, const DeviceScale& scale) {
+    CaptureWindowPixels(DeviceSnapshot, window);
+    if (DeviceSnapshot.IsNull()) {
+        WindowSnapshot = Bitmap();
+        return;
+    }
+    // The copy holds one column and one row more than the window; so does the layout's.
+    const Size layout = LayoutSize({DeviceSnapshot.width - 1, DeviceSnapshot.height - 1}, scale);
+    DownsampleInto(WindowSnapshot, DeviceSnapshot, scale, {layout.width + 1, layout.height + 1});
+}
+}  // namespace
+
+void CaptureWindowPixels(Bitmap& out, WindowId window) {
     Desktop& desktop = TheDesktop();
     Rect rect;
     if (!desktop.OuterRect(window, rect)) {
-        WindowSnapshot = Bitmap();  // a gone window leaves nothing to cut from
+        out = Bitmap();  // a gone window leaves nothing to cut from
         return;
     }
     // One column and one row more than the window, as the searches' rectangles expect.
     // Each tick's copy goes into the last one's pixel block.
-    CaptureScreenRegionInto(WindowSnapshot, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
+    CaptureScreenRegionInto(out, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void SnapshotWindow(WindowId window) {
+    const DeviceScale scale = WindowScaleOf(window);
+    if (IsUnitScale(scale)) {
+        DeviceSnapshot = Bitmap();
+        CaptureWindowPixels(WindowSnapshot, window);
+        return;
+    }
+    SnapshotWindowAtScale(window, scale);
 }

@@ -45,6 +45,11 @@ bool CopyBitmapRegionInto(Bitmap& out, const Bitmap& source, std::int32_t l, std
                           std::int32_t b);
 bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
                        std::int32_t b);
+// The window's outer rectangle and one column and one row more, as the screen shows it. Null
+// when the window is gone.
+void CaptureWindowPixels(Bitmap& out, WindowId window);
+// WindowSnapshot becomes the window's copy at the scale it is read at (WindowScaleOf): as it
+// shows at scale 1, brought to the layout's pixels at any other.
 void SnapshotWindow(WindowId window);
 
 bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point);

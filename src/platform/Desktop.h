@@ -82,4 +82,8 @@ public:
     // Whether the user's primary button is physically held right now.
     virtual bool PrimaryButtonHeld() = 0;
     virtual bool ButtonsSwapped() = 0;
+
+    // The scale the desktop asks programs to draw at (on X11, Xft.dpi over 96); 1 where it asks
+    // for none.
+    virtual double DesktopScale() { return 1.0; }
 };

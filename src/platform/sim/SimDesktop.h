@@ -72,6 +72,8 @@ public:
     // The monitors that show the screen, the primary one first; by default one showing all of it.
     void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
     void SetButtonsSwapped(bool swapped);
+    // The scale the desktop asks programs to draw at; 1 by default.
+    void SetDesktopScale(double scale) { desktopScale_ = scale; }
 
     // The user's hand: moves the pointer and holds buttons without logging synthesised events.
     void UserMovePointer(Point screen);
@@ -118,6 +120,7 @@ public:
     void SendKey(Key k, bool down) override;
     bool PrimaryButtonHeld() override;
     bool ButtonsSwapped() override;
+    double DesktopScale() override { return desktopScale_; }
 
 private:
     struct Window {
@@ -160,4 +163,5 @@ private:
     Press presses_[2];
     std::vector<Event> events_;
     std::uint64_t captures_ = 0;
+    double desktopScale_ = 1.0;
 };
