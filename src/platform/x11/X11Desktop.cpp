@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/x11/DesktopResources.h"
 #include "platform/x11/X11Capture.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Session.h"
@@ -330,6 +331,15 @@ Size X11Desktop::ScreenSize() {
     if (!XGetGeometry(x_->display, x_->root, &root, &x, &y, &width, &height, &border, &depth))
         return {DisplayWidth(x_->display, x_->screen), DisplayHeight(x_->display, x_->screen)};
     return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
+double X11Desktop::DesktopScale() {
+    std::optional<std::string> resources;
+    {
+        ErrorTrap trap(x_->display);
+        resources = ReadBytes(x_->display, x_->root, XA_RESOURCE_MANAGER, XA_STRING);
+    }
+    return resources ? ScaleOfResources(*resources) : 1.0;
 }
 
 void X11Desktop::UseSharedMemory(bool on) { grabber_->UseSharedMemory(on); }

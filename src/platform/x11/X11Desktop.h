@@ -55,6 +55,8 @@ public:
     void SendKey(Key k, bool down) override;
     bool PrimaryButtonHeld() override;
     bool ButtonsSwapped() override;
+    // Xft.dpi of the screen's resources (what xrdb sets), over 96.
+    double DesktopScale() override;
 
     // The top-level windows found from the window tree alone, front to back:
     // what TopLevelWindows answers when the window manager keeps no stacking list.
