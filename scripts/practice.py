@@ -7,8 +7,11 @@ AutoPlay beside it. While they play, this prints a line for every finished game 
 page shows, the score Zentaro read, the misses), and at the end a summary and a picture of the
 desktop (and, with --gif, a short animation of the start of the play).
 
-    python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--out DIR]
-                                [--zentaro PATH] [--gif] [--check]
+    python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--scale S]
+                                [--out DIR] [--zentaro PATH] [--gif] [--check]
+
+--scale draws the page at that device scale, as Chromium does on a high-density screen (the
+window's size is given in page pixels, so the window takes that many times more of the screen).
 
 --check makes it a test: it fails unless every game ended without a miss, Zentaro's games and
 best score equal the page's, every button the page showed was pressed, and Zentaro's window never
@@ -162,13 +165,14 @@ def chromium_binary():
     raise SystemExit("practice: Chromium is not installed (scripts/setup.sh installs it)")
 
 
-def start_chromium(out, seed):
+def start_chromium(out, seed, scale):
     profile = os.path.join(out, "chromium-profile")
     shutil.rmtree(profile, ignore_errors=True)
     address = "file://" + PAGE + ("?seed=%d" % seed if seed is not None else "")
     args = [chromium_binary(),
-            # Pixel for pixel: sRGB untouched, one device pixel per page pixel, no warning bar over the page.
-            "--force-color-profile=srgb", "--force-device-scale-factor=1", "--test-type",
+            # Pixel for pixel: sRGB untouched, `scale` device pixels per page pixel, no warning bar over
+            # the page.
+            "--force-color-profile=srgb", "--force-device-scale-factor=%g" % scale, "--test-type",
             "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
             "--disable-extensions", "--disable-gpu", "--disable-sync", "--disable-background-networking",
             "--disable-component-update", "--disable-features=Translate", "--password-store=basic",
@@ -233,11 +237,12 @@ def stop(process):
             os.killpg(process.pid, signal.SIGKILL)
 
 
-def snapshot(path, scale=None):
+def snapshot(path, resize=None, scale=1):
     args = ["import", "-window", "root"]
-    if scale:
+    if resize:
         # The two windows, without the empty screen below them.
-        args += ["-crop", "%dx%d+0+0" % (SCREEN_WIDTH, WINDOW_SIZE[1] + 40), "+repage", "-resize", scale]
+        args += ["-crop", "%dx%d+0+0" % (SCREEN_WIDTH * scale, WINDOW_SIZE[1] * scale + 40), "+repage",
+                 "-resize", resize]
     return subprocess.run(args + [path], capture_output=True, timeout=20).returncode == 0
 
 
@@ -284,7 +289,7 @@ class Run:
             self.check_cover(game_window)
             if self.options.gif and now >= frame_at and len(self.frames) < 30:
                 frame = os.path.join(self.out, "frames", "%03d.png" % len(self.frames))
-                if snapshot(frame, "50%"):
+                if snapshot(frame, "50%", self.options.scale):
                     self.frames.append(frame)
                 frame_at = now + 0.4
             if self.options.games and self.reported >= self.options.games:
@@ -310,7 +315,8 @@ class Run:
         if not own or not client:
             return
         zentaro = frame_rect(own)
-        canvas = (client[0], client[1], client[0] + CANVAS[0], client[1] + CANVAS[1])
+        scale = self.options.scale
+        canvas = (client[0], client[1], client[0] + round(CANVAS[0] * scale), client[1] + round(CANVAS[1] * scale))
         if zentaro and overlap(zentaro, canvas) and not self.overlapped:
             self.overlapped = "Zentaro's window %s covered the game %s" % (zentaro, canvas)
 
@@ -353,6 +359,7 @@ def main():
     parser.add_argument("--games", type=int, default=0, help="stop once this many games have ended")
     parser.add_argument("--seed", type=int, default=None, help="the page's seed (default: a fresh one)")
     parser.add_argument("--speed", type=int, default=2, help="Zentaro's PlaySpeed, 1 (fast) to 10 (slow)")
+    parser.add_argument("--scale", type=float, default=1, help="the page's device scale, as on a high-density screen")
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "practice-run"), help="folder for this run")
     parser.add_argument("--zentaro", default=os.path.join(ROOT, "build", "zentaro"), help="the program")
     parser.add_argument("--gif", action="store_true", help="also save a short animation")
@@ -363,6 +370,8 @@ def main():
         raise SystemExit("practice: no X display ($DISPLAY is empty); scripts/run.sh starts one")
     if not 1 <= options.speed <= 10:
         raise SystemExit("practice: --speed is 1 to 10")
+    if not 1 <= options.scale <= 4:
+        raise SystemExit("practice: --scale is 1 to 4")
     if not os.access(options.zentaro, os.X_OK):
         raise SystemExit("practice: %s is not built (scripts/setup.sh builds it)" % options.zentaro)
 
@@ -372,7 +381,7 @@ def main():
         os.remove(os.path.join(run.out, "frames", old))
     chromium = zentaro = None
     try:
-        chromium = start_chromium(run.out, options.seed)
+        chromium = start_chromium(run.out, options.seed, options.scale)
         deadline = time.monotonic() + 60
         game_window = None
         while not game_window and time.monotonic() < deadline and chromium.poll() is None:
