@@ -56,7 +56,11 @@ def x_output(*args):
 
 def client_windows():
     text = x_output("xprop", "-root", "-notype", "_NET_CLIENT_LIST")
-    return re.findall(r"0x[0-9a-fA-F]+", text)
+    if "=" in text:
+        return re.findall(r"0x[0-9a-fA-F]+", text)
+    # A window manager that keeps no list (a Wayland compositor's): every named window of the tree.
+    tree = x_output("xwininfo", "-root", "-tree")
+    return re.findall(r"^\s*(0x[0-9a-fA-F]+) \"", tree, re.M)
 
 
 def window_title(window):
@@ -176,6 +180,8 @@ def start_chromium(out, seed, scale):
             "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
             "--disable-extensions", "--disable-gpu", "--disable-sync", "--disable-background-networking",
             "--disable-component-update", "--disable-features=Translate", "--password-store=basic",
+            # An X11 window even in a Wayland session, where Zentaro can read and click it (through XWayland).
+            "--ozone-platform=x11",
             "--window-position=0,0", "--window-size=%d,%d" % WINDOW_SIZE, "--app=" + address]
     if os.geteuid() == 0:
         # Chromium's sandbox refuses to run as root.
@@ -237,7 +243,14 @@ def stop(process):
             os.killpg(process.pid, signal.SIGKILL)
 
 
+def wayland_session():
+    return os.environ.get("XDG_SESSION_TYPE") == "wayland" or bool(os.environ.get("WAYLAND_DISPLAY"))
+
+
 def snapshot(path, resize=None, scale=1):
+    # A Wayland compositor lets no X11 program copy its screen.
+    if wayland_session():
+        return False
     args = ["import", "-window", "root"]
     if resize:
         # The two windows, without the empty screen below them.

@@ -113,6 +113,8 @@ private:
     TraceLog* trace_ = nullptr;
     TickRecord* tick_ = nullptr;
     bool autoPlayWhenLocated_ = false;
+    // The log has been told that no X11 browser window shows the game, since it was last located.
+    bool noX11BrowserTold_ = false;
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
 

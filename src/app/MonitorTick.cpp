@@ -4,9 +4,11 @@
 #include "app/BaseTemplateDlg.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
+#include "discovery/BrowserPreparation.h"
 #include "discovery/GameLocation.h"
 #include "game/RunState.h"
 #include "input/WindowScale.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "ui/SkinLayout.h"
 
@@ -16,6 +18,11 @@ constexpr const char* BugReportClass = "libBRDlg";
 constexpr const char* BugReportTitle = "Send Bug Report";
 // Our window hides part of the game (the user put it there).
 constexpr const char* GameCoveredText = "Game covered by Zentaro";
+// In a Wayland session X11 programs see only X11 windows: a browser running as a Wayland
+// window shows nothing to read.
+constexpr const char* NoX11BrowserText =
+    "No X11 browser window shows the game: start the browser through XWayland (Chromium with "
+    "--ozone-platform=x11, Firefox with MOZ_ENABLE_WAYLAND=0).";
 
 // The device scale the game is read at, after the status, where it is not 1: " ×1.5".
 std::string ScaleNote(const DeviceScale& scale) {
@@ -75,11 +82,16 @@ void CBaseTemplateDlg::MonitorTick() {
     keeper_.KeepFrameOnScreen();
     if (TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {
+            noX11BrowserTold_ = false;
             MonitorStep();
             keeper_.KeepOffGame();
             if (keeper_.CoversGame()) SetStatus(0, GameCoveredText);
             if (autoPlayWhenLocated_ && !AutoPlayOn) OnCommand(AutoPlayControl);
             if (AutoPlayOn) autoPlayWhenLocated_ = false;
+        } else if (!TheDesktop().ScreenReadable() && !BrowserWindowShown()) {
+            SetStatus(0, NoX11BrowserText);
+            if (!noX11BrowserTold_) DebugLog("%s", NoX11BrowserText);
+            noX11BrowserTold_ = true;
         } else if (!screen.HasWindow()) {
             SetStatus(0, "Game Not Found");
         } else if (keeper_.CoversGame()) {

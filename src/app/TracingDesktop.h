@@ -29,6 +29,7 @@ public:
     }
     WindowId TopLevelAt(Point screen) override { return inner_.TopLevelAt(screen); }
     WindowId Foreground() override { return inner_.Foreground(); }
+    bool IsForeground(WindowId w) override { return inner_.IsForeground(w); }
     bool Activate(WindowId w) override { return inner_.Activate(w); }
     bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) override {
         return inner_.ResizeKeepingPosition(w, width, height);
@@ -39,6 +40,11 @@ public:
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override {
         return inner_.CaptureInto(out, x, y, width, height);
+    }
+    bool ScreenReadable() override { return inner_.ScreenReadable(); }
+    bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height) override {
+        return inner_.CaptureWindowInto(out, w, x, y, width, height);
     }
     Size ScreenSize() override { return inner_.ScreenSize(); }
     std::vector<Rect> Monitors() override { return inner_.Monitors(); }

@@ -46,7 +46,7 @@ constexpr std::int32_t AnchorTolerance = 25;
 void PrepareBrowser(WindowId gameWindow, const Rect& gameRect) {
     FindGameState& s = GameLocationState;
     Desktop& desktop = TheDesktop();
-    if (WindowSettling && desktop.Foreground() == gameWindow &&
+    if (WindowSettling && desktop.IsForeground(gameWindow) &&
         TheEventLoop().TickCount() - s.SettleStart >= SettleMs) {
         WindowSettling = false;
         if (IsZoomResetBrowser(gameWindow)) SendResetZoom();

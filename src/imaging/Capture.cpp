@@ -136,6 +136,15 @@ namespace {
 // The game window in screen pixels, when it is read at a device scale other than 1.
 Bitmap DeviceSnapshot;
 
+// Where the screen cannot be read as a whole, the window's own pixels, frame left black.
+void CaptureWindowItselfInto(Bitmap& out, WindowId window, const Rect& outer) {
+    const Size size = RegionSize(0, 0, ExclusiveWidth(outer), ExclusiveHeight(outer));
+    if (size.width == 0 || !TheDesktop().CaptureWindowInto(out, window, 0, 0, size.width, size.height) ||
+        out.width != size.width || out.height != size.height || !WellFormed(out)) {
+        out = Bitmap(size.width, size.height);
+    }
+}
+
 void SnapshotWindowAtScale(WindowId window, const DeviceScale& scale) {
     CaptureWindowPixels(DeviceSnapshot, window);
     if (DeviceSnapshot.IsNull()) {
@@ -153,6 +162,10 @@ void CaptureWindowPixels(Bitmap& out, WindowId window) {
     Rect rect;
     if (!desktop.OuterRect(window, rect)) {
         out = Bitmap();  // a gone window leaves nothing to cut from
+        return;
+    }
+    if (!desktop.ScreenReadable()) {
+        CaptureWindowItselfInto(out, window, rect);
         return;
     }
     // One column and one row more than the window, as the searches' rectangles expect.

@@ -45,8 +45,9 @@ bool CopyBitmapRegionInto(Bitmap& out, const Bitmap& source, std::int32_t l, std
                           std::int32_t b);
 bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
                        std::int32_t b);
-// The window's outer rectangle and one column and one row more, as the screen shows it. Null
-// when the window is gone.
+// The window's outer rectangle and one column and one row more, as it shows: copied from the
+// screen, or, where the screen cannot be read as a whole, from the window itself. Null when the
+// window is gone.
 void CaptureWindowPixels(Bitmap& out, WindowId window);
 // WindowSnapshot becomes the window's copy at the scale it is read at (WindowScaleOf): as it
 // shows at scale 1, brought to the layout's pixels at any other.

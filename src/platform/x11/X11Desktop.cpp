@@ -18,8 +18,10 @@ namespace {
 Window Xid(WindowId w) { return static_cast<Window>(w); }
 }  // namespace
 
-X11Desktop::X11Desktop(std::unique_ptr<X11Session> session)
-    : x_(std::move(session)), grabber_(std::make_unique<ScreenGrabber>(*x_)) {}
+X11Desktop::X11Desktop(std::unique_ptr<X11Session> session, bool screenReadable)
+    : x_(std::move(session)),
+      screenReadable_(screenReadable),
+      grabber_(std::make_unique<ScreenGrabber>(*x_)) {}
 
 X11Desktop::~X11Desktop() {
     // The grabber detaches its memory through the connection, so it goes first.
@@ -243,6 +245,12 @@ WindowId X11Desktop::Foreground() {
     const Window client = ClientAncestor(*x_, focus);
     if (trap.FailedWithReplies()) return NoWindow;
     return client ? client : focus;
+}
+
+bool X11Desktop::IsForeground(WindowId w) {
+    const WindowId front = Foreground();
+    if (front == w) return true;
+    return !screenReadable_ && front == NoWindow && Exists(w);
 }
 
 bool X11Desktop::Activate(WindowId w) {
