@@ -92,7 +92,10 @@ private:
     void OpenGamePage();
     void PrepareTrayIcon();
     void TrayHideTick();
+    void TrayWatchTick();
     void RestoreFromTray();
+    // Whether the tray that shows (or would show) the icon is there.
+    bool TrayPresent() const;
 
     void ShowHint();
     void PlayHint();
@@ -110,6 +113,8 @@ private:
     QMenu* trayMenu_;
     // The tray icon, prepared at start-up and shown only while the window is in the tray.
     QSystemTrayIcon tray_;
+    // Qt shows it through a StatusNotifier host, as it chose when the icon was made.
+    bool statusNotifierTray_ = false;
     TraceLog* trace_ = nullptr;
     TickRecord* tick_ = nullptr;
     bool autoPlayWhenLocated_ = false;

@@ -45,6 +45,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     tick_ = &record;
     switch (id) {
     case TrayHideTimer: TrayHideTick(); break;
+    case TrayWatchTimer: TrayWatchTick(); break;
     case MonitorTimer: MonitorTick(); break;
     case AutoPlayTimer: AutoPlayTick(); break;
     case PlayTimeTimer: PlayTimeTick(); break;

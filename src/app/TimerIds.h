@@ -13,6 +13,8 @@ enum CycleTimer : int {
     PlayWaitTimer = 112,
     // Writes the window's position once it has stopped moving.
     SavePositionTimer = 120,
+    // Looks, while the window is in the tray, whether the tray is still there.
+    TrayWatchTimer = 121,
 };
 
 constexpr unsigned MonitorPeriodMs = 500;
@@ -23,3 +25,5 @@ constexpr unsigned FocusShortMs = 500;
 constexpr unsigned FocusLongMs = 3000;
 constexpr unsigned SolverPollMs = 20;
 constexpr unsigned SavePositionDelayMs = 1000;
+// Asking a StatusNotifier tray opens a bus connection each time: once a second is enough.
+constexpr unsigned TrayWatchPeriodMs = 1000;
