@@ -256,6 +256,7 @@ void CTeachLookDlg::FillPictureList() {
                 .arg(QString::fromUtf8(p.description), taught ? QStringLiteral("  (taught)") : QString()),
             pictures_);
         item->setData(Qt::UserRole, p.id);
+        item->setToolTip(QString::fromUtf8(p.description));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(layout_.chosen.count(p.id) ? Qt::Checked : Qt::Unchecked);
         if (p.id == layout_.selected) pictures_->setCurrentItem(item);
