@@ -68,6 +68,10 @@ TEST(TeachScreen, APictureWhereTheReaderWouldNotLookForItIsRefused) {
         {181, {877, 627}, false, "lies outside where the reader looks for it"},
         {181, {745, 597}, true, ""},
         {181, {744, 597}, false, "lies outside"},
+        // YES is looked for at a second place too: (518, 614) to (637, 652) holds its 55 x 19 box.
+        {174, {545, 623}, true, ""},
+        {174, {545, 622}, false, "lies outside where the reader looks for it, (501, 341) to (610, 377)"},
+        {174, {544, 623}, false, "lies outside"},
         {157, {400, 400}, false, "picture 157 does not show on the board screen"},
         {179, {1090, 400}, false, "reaches past the picture"},
     };
