@@ -1,7 +1,6 @@
 #include "app/TeachLookDlg.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -35,15 +34,6 @@ constexpr std::uint32_t CountdownMs = 3000;
 constexpr std::uint32_t RedrawMs = 300;
 constexpr int Zoom = 4;
 constexpr const char* DefaultLookName = "my-game";
-
-std::string Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
-}
 
 QPixmap Zoomed(const Bitmap& picture) {
     if (picture.IsNull()) return {};
@@ -317,7 +307,7 @@ void CTeachLookDlg::TeachThisScreen() {
     screen.window = layout_.picture;
     screen.screenKind = layout_.screenKind;
     screen.origin = layout_.origin;
-    screen.when = Now();
+    screen.when = TeachingTime();
     for (const int id : layout_.chosen) screen.places[id] = layout_.places[id];
     for (const auto& [name, field] : numbers_) {
         if (field->isEnabled() && !field->text().isEmpty())

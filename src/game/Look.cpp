@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -124,6 +125,15 @@ Look& ActiveLook() {
     return look;
 }
 }  // namespace
+
+std::string TeachingTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
 
 bool IsReaderGlyphSet(std::int32_t glyphSet) {
     return glyphSet == 2001 || glyphSet == 2003 || glyphSet == 2004 || glyphSet == 2005;

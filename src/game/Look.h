@@ -35,6 +35,9 @@ struct LookDigit {
     friend bool operator==(const LookDigit&, const LookDigit&) = default;
 };
 
+// The local date and time now, as the look file keeps when something was taught.
+std::string TeachingTime();
+
 struct Look {
     std::map<int, Bitmap> pictures;
     std::map<int, std::string> pictureTaught;

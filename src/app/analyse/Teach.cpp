@@ -1,7 +1,6 @@
 #include "app/analyse/Teach.h"
 
 #include <charconv>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -95,14 +94,6 @@ bool ParseArgs(const std::vector<std::string>& args, TeachArgs& out, std::string
     return true;
 }
 
-std::string Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
-}
 }  // namespace
 
 int RunTeach(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -128,7 +119,7 @@ int RunTeach(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return ExitUsage;
     }
     screen.origin = *given.origin;
-    screen.when = Now();
+    screen.when = TeachingTime();
     std::vector<std::string> refused;
     for (const auto& [id, place] : given.pictures) {
         const LookPicture* picture = FindLookPicture(id);
