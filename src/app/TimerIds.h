@@ -13,8 +13,9 @@ enum CycleTimer : int {
     PlayWaitTimer = 112,
     // Writes the window's position once it has stopped moving.
     SavePositionTimer = 120,
+    TeachPictureTimer = 121,
     // Looks, while the window is in the tray, whether the tray is still there.
-    TrayWatchTimer = 121,
+    TrayWatchTimer = 122,
 };
 
 constexpr unsigned MonitorPeriodMs = 500;

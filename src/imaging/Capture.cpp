@@ -7,7 +7,6 @@
 #include "imaging/Search.h"
 #include "input/WindowScale.h"
 #include "platform/Platform.h"
-#include "platform/Resources.h"
 
 Bitmap WindowSnapshot;
 
@@ -24,7 +23,6 @@ Size RegionSize(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) 
 }
 }  // namespace
 
-Bitmap LoadTemplate(int templateId) { return LoadResourceBitmap(templateId); }
 
 Size BitmapSize(const Bitmap& bitmap) { return {bitmap.width, bitmap.height}; }
 
