@@ -129,7 +129,7 @@ TEST_F(Capture, GoneWindowGivesBlackOfTheRightSize) {
     const Bitmap shot = CaptureScreenRegion(w, 0, 0, 9, 4, &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(BitmapSize(shot), (Size{10, 5}));
-    EXPECT_EQ(shot.pixels, std::vector<std::uint32_t>(50, 0u));
+    EXPECT_EQ(shot.pixels, PixelBlock(50, 0u));
     EXPECT_TRUE(CaptureScreenRegion(desktop.Root(), 5, 5, 4, 9).IsNull());  // empty rectangle
 }
 

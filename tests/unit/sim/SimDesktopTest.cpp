@@ -84,7 +84,7 @@ TEST_F(SimDesktopTest, CaptureOffTheScreenIsBlack) {
     EXPECT_EQ(shot.At(14, 14), 0x00FF00u);
     EXPECT_EQ(shot.At(15, 14), 0u);
     EXPECT_EQ(shot.At(14, 15), 0u);
-    EXPECT_EQ(desk.Capture(-50, -50, 10, 10).pixels, std::vector<std::uint32_t>(100, 0));
+    EXPECT_EQ(desk.Capture(-50, -50, 10, 10).pixels, PixelBlock(100, 0));
     EXPECT_TRUE(desk.Capture(0, 0, 0, 5).IsNull());
     EXPECT_EQ(desk.CaptureCount(), 3u);
 }
