@@ -106,11 +106,11 @@ void Capture(benchmark::State& state, bool shm) {
         state.SkipWithError("MIT-SHM is not available");
         return;
     }
-    // As each tick's window snapshot does: into the last capture's pixel block.
+    // As each tick's window snapshot is taken: into the last one's pixel block.
     Bitmap b;
     const std::int64_t own = OwnCpuNs(), server = ServerCpuNs();
     for (auto _ : state) {
-        gDesktop->CaptureInto(b, gClient.left, gClient.top, Width, Height);
+        gDesktop->SnapshotInto(b, gClient.left, gClient.top, Width, Height);
         benchmark::DoNotOptimize(b.pixels.data());
         benchmark::ClobberMemory();
     }

@@ -14,7 +14,7 @@ namespace {
 constexpr std::int32_t BoardScreen = 1;
 }  // namespace
 
-GameScreen::~GameScreen() { WindowSnapshot = Bitmap{}; }
+GameScreen::~GameScreen() { ForgetWindowSnapshot(); }
 
 bool GameScreen::HasWindow() const { return gameWindow != NoWindow; }
 
