@@ -114,17 +114,7 @@ bool X11Desktop::OuterRect(WindowId w, Rect& out) {
         out = {0, 0, s.width, s.height};
         return true;
     }
-    ErrorTrap trap(x_->display);
-    Rect inner;
-    int border = 0;
-    if (!ClientGeometry(*x_, Xid(w), inner, border)) return false;
-    const FrameExtents f = FrameExtentsOf(*x_, Xid(w));
-    if (trap.FailedWithReplies()) return false;
-    out = {inner.left - border - static_cast<std::int32_t>(f.left),
-           inner.top - border - static_cast<std::int32_t>(f.top),
-           inner.right + border + static_cast<std::int32_t>(f.right),
-           inner.bottom + border + static_cast<std::int32_t>(f.bottom)};
-    return true;
+    return OuterRectOf(*x_, Xid(w), out);
 }
 
 namespace {
