@@ -58,6 +58,48 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
     return gameFound ? LocatedPhase : phase;
 }
 
+// The home icon and the anchors searched in the region of the window's snapshot: the
+// state they leave behind (FitBrowser, HomeIconPoint, NoGameCount, LastAnchor) and the
+// ScreenKind found, 0 for none. A search of the very same pixels with the same
+// region and points is not made again: its answers are taken from the last one.
+std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region) {
+    FindGameState& s = GameLocationState;
+    AnchorReading& last = s.lastReading;
+    if (last.snapshotVersion == WindowSnapshotVersion && last.window == window && last.region == region &&
+        last.homeIconBefore == s.HomeIconPoint && last.anchorBefore == s.LastAnchor) {
+        s.FitBrowser = last.fitBrowser;
+        s.HomeIconPoint = last.homeIcon;
+        NoGameCount = last.noGameCount;
+        s.LastAnchor = last.anchor;
+        return last.kind;
+    }
+    last = {WindowSnapshotVersion, window, region, s.HomeIconPoint, s.LastAnchor};
+
+    MatchToleranceScope toleranceScope;
+    const std::int32_t w = window.width;
+    MatchTolerance = AnchorTolerance;
+    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
+                                               s.HomeIconPoint, HomeIconMismatchPercent);
+
+    MatchTolerance = PlayButtonEdgeTolerance;
+    NoGameCount = false;
+    std::int32_t kind = 0;
+    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) &&
+        PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
+        if (s.LastAnchor.x < w / 3) NoGameCount = true;
+        kind = PlayButtonScreenKind;
+    } else {
+        MatchTolerance = AnchorTolerance;
+        kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
+    }
+    last.fitBrowser = s.FitBrowser;
+    last.homeIcon = s.HomeIconPoint;
+    last.noGameCount = NoGameCount;
+    last.kind = kind;
+    last.anchor = s.LastAnchor;
+    return kind;
+}
+
 bool NotLocated(Point& origin) {
     GameLocationState.GameFound = false;
     origin = Point{};
@@ -116,23 +158,8 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
     const std::int32_t h = window.bottom;
     const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
-    SnapshotWindow(gameWindow);
-
-    MatchTolerance = AnchorTolerance;
-    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
-                                               s.HomeIconPoint, HomeIconMismatchPercent);
-
-    MatchTolerance = PlayButtonEdgeTolerance;
-    NoGameCount = false;
-    std::int32_t kind = 0;
-    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) &&
-        PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
-        if (s.LastAnchor.x < w / 3) NoGameCount = true;
-        kind = PlayButtonScreenKind;
-    } else {
-        MatchTolerance = AnchorTolerance;
-        kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
-    }
+    SnapshotWindowAt(r);
+    const std::int32_t kind = SearchAnchors(gameWindow, {w, h}, region);
     if (kind == 0) return NotLocated(origin);
 
     origin = s.LastAnchor;
