@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,41 @@ TEST_F(SimDesktopTest, CaptureIntoReusesItsBlockAndKeepsNothingOfTheLastPicture)
     EXPECT_FALSE(desk.CaptureInto(shot, 0, 0, 0, 5));
     EXPECT_TRUE(shot.IsNull());
     EXPECT_EQ(desk.CaptureCount(), 4u);
+}
+
+TEST_F(SimDesktopTest, TrackingDrawingTellsWhetherARectangleShowsOtherPixels) {
+    desk.SetWallpaper(0x222222);
+    const WindowId w = Add({10, 10, 60, 40}, 0x0000CC);
+    const Rect area{0, 0, 100, 50};
+    EXPECT_EQ(desk.ChangeSinceLastAsked(area), ScreenChange::Unknown);
+    desk.TrackDrawing(true);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Rect asked;
+        ScreenChange answer;
+    };
+    const Step steps[] = {
+        {"first", [] {}, area, ScreenChange::Drawn},
+        {"nothing", [] {}, area, ScreenChange::Untouched},
+        {"a window outside",
+         [&] {
+             Add({150, 60, 200, 90}, 0xAA0000);
+         },
+         area, ScreenChange::Untouched},
+        {"the same pixels again", [&] { desk.SetContents(w, Bitmap(50, 30, 0x0000CC)); }, area,
+         ScreenChange::Untouched},
+        {"one pixel", [&] { desk.SetContents(w, Bitmap(1, 1, 0x0000CD)); }, area, ScreenChange::Drawn},
+        {"another rectangle", [] {}, {0, 0, 100, 51}, ScreenChange::Drawn},
+        {"that one again", [] {}, {0, 0, 100, 51}, ScreenChange::Untouched},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(desk.ChangeSinceLastAsked(step.asked), step.answer) << step.what;
+    }
+    EXPECT_EQ(desk.CaptureCount(), 0u);
+    desk.TrackDrawing(false);
+    EXPECT_EQ(desk.ChangeSinceLastAsked(area), ScreenChange::Unknown);
 }
 
 TEST(SimDesktopPointer, NormalisedMoveIsTheExactInverseForEveryPixel) {
