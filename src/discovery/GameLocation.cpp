@@ -60,20 +60,15 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
 
 // The home icon and the anchors searched in the region of the window's snapshot: the
 // state they leave behind (FitBrowser, HomeIconPoint, NoGameCount, LastAnchor) and the
-// ScreenKind found, 0 for none. A search of the very same pixels with the same
-// region and points is not made again: its answers are taken from the last one.
+// ScreenKind found, 0 for none. A search of the very same pixels in the same region is
+// not made again. Its state is written nowhere else, so it still holds what the last
+// search left, and that search, made again from it, would leave it as it is: a point
+// not found keeps its value, and one found does not depend on it.
 std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region) {
     FindGameState& s = GameLocationState;
     AnchorReading& last = s.lastReading;
-    if (last.snapshotVersion == WindowSnapshotVersion && last.window == window && last.region == region &&
-        last.homeIconBefore == s.HomeIconPoint && last.anchorBefore == s.LastAnchor) {
-        s.FitBrowser = last.fitBrowser;
-        s.HomeIconPoint = last.homeIcon;
-        NoGameCount = last.noGameCount;
-        s.LastAnchor = last.anchor;
+    if (last.snapshotVersion == WindowSnapshotVersion && last.window == window && last.region == region)
         return last.kind;
-    }
-    last = {WindowSnapshotVersion, window, region, s.HomeIconPoint, s.LastAnchor};
 
     MatchToleranceScope toleranceScope;
     const std::int32_t w = window.width;
@@ -92,11 +87,7 @@ std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region)
         MatchTolerance = AnchorTolerance;
         kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
     }
-    last.fitBrowser = s.FitBrowser;
-    last.homeIcon = s.HomeIconPoint;
-    last.noGameCount = NoGameCount;
-    last.kind = kind;
-    last.anchor = s.LastAnchor;
+    last = {WindowSnapshotVersion, window, region, kind};
     return kind;
 }
 

@@ -13,20 +13,14 @@ extern bool WindowSettling;
 // The game was located by the Play button's edge in the left third of the window.
 extern bool NoGameCount;
 
-// What the anchor search of one FindGame read from the window's snapshot, with what it
-// was given: asked the same of the same pixels, it answers the same.
+// What the anchor search of one FindGame found in the window's snapshot, and where it
+// searched: asked the same of the same pixels, it finds the same.
 struct AnchorReading {
     // WindowSnapshotVersion of the pixels read; 0 for no reading.
     std::uint64_t snapshotVersion = 0;
     Size window{};
     Rect region{};
-    Point homeIconBefore{};
-    Point anchorBefore{};
-    bool fitBrowser = false;
-    Point homeIcon{};
-    bool noGameCount = false;
     std::int32_t kind = 0;
-    Point anchor{};
 };
 
 // What FindGame remembers from one call to the next.
