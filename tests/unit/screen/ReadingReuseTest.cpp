@@ -1,8 +1,9 @@
 // A reading reused while the window shows the same pixels equals a fresh one: the same
 // signature, the same decision, and the same state left behind, over random runs of
 // changing and unchanging screens. Each run is played twice on the simulated desktop:
-// once as the program plays it, and once on a desktop where everything counts as drawn
-// at every tick, which makes every snapshot new and every reading a fresh one.
+// once as the program plays it, and once afresh: on a desktop where everything counts as
+// drawn at every tick, so that every snapshot is new, and with the last readings
+// forgotten before every tick.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -231,6 +232,10 @@ Played Play(const std::vector<Step>& script, bool trackDrawing, bool fresh) {
             }
             }
             loop.Advance(step.waitMs);
+            if (fresh) {
+                GameLocationState.lastReading = {};
+                LastScreenReading = {};
+            }
             const std::uint64_t version = WindowSnapshotVersion;
             played.ticks.push_back(Tick(screen, engine, boardVersionAtStart));
             // While the user holds the button nothing is read.
