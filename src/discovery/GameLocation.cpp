@@ -67,8 +67,7 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
 std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region) {
     FindGameState& s = GameLocationState;
     AnchorReading& last = s.lastReading;
-    if (last.snapshotVersion == WindowSnapshotVersion && last.window == window && last.region == region)
-        return last.kind;
+    if (last.snapshotVersion == WindowSnapshotVersion && last.region == region) return last.kind;
 
     MatchToleranceScope toleranceScope;
     const std::int32_t w = window.width;
@@ -87,7 +86,7 @@ std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region)
         MatchTolerance = AnchorTolerance;
         kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
     }
-    last = {WindowSnapshotVersion, window, region, kind};
+    last = {WindowSnapshotVersion, region, kind};
     return kind;
 }
 

@@ -16,9 +16,8 @@ extern bool NoGameCount;
 // What the anchor search of one FindGame found in the window's snapshot, and where it
 // searched: asked the same of the same pixels, it finds the same.
 struct AnchorReading {
-    // WindowSnapshotVersion of the pixels read; 0 for no reading.
+    // WindowSnapshotVersion of the pixels read (which tells the window's size too); 0 for none.
     std::uint64_t snapshotVersion = 0;
-    Size window{};
     Rect region{};
     std::int32_t kind = 0;
 };

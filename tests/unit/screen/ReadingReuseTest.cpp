@@ -47,7 +47,9 @@ struct Step {
 GameScreenSpec RandomScreen(std::mt19937& rng) {
     const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     GameScreenSpec spec;
-    spec.kind = pick(1, 6);
+    // The board and the end of a game most, as a game shows them.
+    const int roll = pick(0, 9);
+    spec.kind = roll < 4 ? 1 : roll < 7 ? 4 : pick(2, 6);
     // Mostly near one place, as a game stays where it is; sometimes beyond the located search.
     spec.origin = pick(0, 5) == 0 ? Point{pick(200, 340), pick(260, 320)} : Point{300 + pick(-6, 6), 300};
     spec.anchorPicture = pick(0, 3);
