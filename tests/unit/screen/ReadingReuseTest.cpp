@@ -146,6 +146,9 @@ std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionA
     o << "signature " << signature << " actions";
     for (const std::int32_t a : actions) o << ' ' << a;
     o << " target " << TargetPoint.Load();
+    // The readers as the build left them, before the end of a game is read as the statistics read it.
+    o << " readers " << screen.textRecog.window << ' ' << screen.textRecog.origin << ' '
+      << screen.textRecog.glyphSetId;
     if (signature.size() > PlayButtonElement && signature[PlayButtonElement] == ElementFound)
         o << " score " << screen.ReadScore() << " tokens " << screen.ReadTokens();
     o << "\nwindow " << screen.gameWindow << " origin " << screen.origin << " rects";
@@ -166,8 +169,6 @@ std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionA
     o << "\nboard " << BoardPictureRect << ' ' << PictureDigest(BoardPicture) << " version +"
       << BoardPictureVersion - boardVersionAtStart << " elements";
     for (const Bitmap& b : ElementSnapshots) o << ' ' << PictureDigest(b);
-    o << "\nreaders " << screen.textRecog.window << ' ' << screen.textRecog.origin << ' '
-      << screen.textRecog.glyphSetId;
     return o.str();
 }
 
