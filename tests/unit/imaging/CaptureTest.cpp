@@ -71,11 +71,12 @@ TEST(CopyBitmapRegion, ClearsTheTopByteThatAScreenCopyMayHold) {
     Bitmap source = colours;
     for (auto& p : source.pixels) p |= 0xFF000000u;
     EXPECT_EQ(CopyBitmapRegion(source, -1, 0, 6, 4).pixels, CopyBitmapRegion(colours, -1, 0, 6, 4).pixels);
-    Bitmap out = CopyBitmapRegion(colours, 1, 1, 4, 3);
+    // Rows of five: four pixels at a time and one alone.
+    Bitmap out = CopyBitmapRegion(colours, 1, 1, 5, 3);
     // Only the top byte differs: the copy holds the same picture.
-    EXPECT_FALSE(CopyBitmapRegionInto(out, source, 1, 1, 4, 3));
+    EXPECT_FALSE(CopyBitmapRegionInto(out, source, 1, 1, 5, 3));
     source.Set(4, 3, source.At(4, 3) ^ 0x010000u);
-    EXPECT_TRUE(CopyBitmapRegionInto(out, source, 1, 1, 4, 3));
+    EXPECT_TRUE(CopyBitmapRegionInto(out, source, 1, 1, 5, 3));
     EXPECT_EQ(out.At(3, 2), colours.At(4, 3) ^ 0x010000u);
 }
 
@@ -261,6 +262,19 @@ TEST_F(Capture, SnapshotIsKeptWhileTheWindowShowsTheSamePixels) {
         EXPECT_TRUE(WindowSnapshot.IsNull());
         EXPECT_NE(WindowSnapshotVersion, version);
     }
+}
+
+// Past the screen's edge nothing is drawn that a desktop would tell of: such a copy is
+// read again and compared.
+TEST_F(Capture, ACopyPartlyOffTheScreenIsReadAgainEvenWhereNothingWasDrawn) {
+    desktop.TrackDrawing(true);
+    const WindowId w = AddWindow({350, 250, 430, 310}, pictures::Noise(80, 60, rng));
+    SnapshotWindow(w);
+    const std::uint64_t version = WindowSnapshotVersion;
+    const std::uint64_t captures = desktop.CaptureCount();
+    SnapshotWindow(w);
+    EXPECT_EQ(desktop.CaptureCount(), captures + 1);
+    EXPECT_EQ(WindowSnapshotVersion, version);
 }
 
 TEST_F(Capture, ForgettingTheSnapshotTakesTheNextCopyAsNew) {

@@ -148,6 +148,8 @@ TEST_F(SimDesktopTest, TrackingDrawingTellsWhetherARectangleShowsOtherPixels) {
         {"one pixel", [&] { desk.SetContents(w, Bitmap(1, 1, 0x0000CD)); }, area, ScreenChange::Drawn},
         {"another rectangle", [] {}, {0, 0, 100, 51}, ScreenChange::Drawn},
         {"that one again", [] {}, {0, 0, 100, 51}, ScreenChange::Untouched},
+        {"wallpaper only", [] {}, {150, 0, 160, 10}, ScreenChange::Drawn},
+        {"the same pixels elsewhere", [] {}, {160, 0, 170, 10}, ScreenChange::Drawn},
     };
     for (const Step& step : steps) {
         step.change();
