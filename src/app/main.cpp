@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,6 +11,9 @@
 #include "app/Trace.h"
 #include "app/TracingDesktop.h"
 #include "app/analyse/Analyse.h"
+#include "app/analyse/Teach.h"
+#include "game/Look.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/Version.h"
 #include "platform/qt/QtEventLoop.h"
@@ -22,13 +26,15 @@ constexpr int ExitUsage = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "--analyse") {
-        return RunAnalyse(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-    }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--analyse") != args.end())
+        return RunAnalyse(args, std::cout, std::cerr);
+    if (std::find(args.begin(), args.end(), "--teach") != args.end())
+        return RunTeach(args, std::cout, std::cerr);
 
     CommandLine options;
     std::string error;
-    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    if (!ParseCommandLine(args, options, error)) {
         std::cerr << "zentaro: " << error << '\n' << UsageText;
         return ExitUsage;
     }
@@ -40,6 +46,13 @@ int main(int argc, char** argv) {
         std::cout << ZentaroCaption << '\n';
         return ExitDone;
     }
+    std::vector<std::string> lookProblems;
+    const std::string look = UseChosenLook(options.look, true, lookProblems);
+    for (const std::string& problem : lookProblems) {
+        std::cerr << "zentaro: " << problem << '\n';
+        DebugLog("%s", problem.c_str());
+    }
+    if (!look.empty()) DebugLog("reading the game with the look %s", look.c_str());
 
     std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(error);
     if (!desktop) {
