@@ -72,7 +72,7 @@ rows = [
      f"lenient {ms(get(lenient, 'cpu'))}", "<= 10 ms"),
     ("located tick, full HD", ms(get("LocatedTick", "cpu")), "<= 1.5 ms"),
     ("CPU share at rest", " / ".join(f"{p} {rest[p][0]} %" for p in ("monitoring", "playing") if p in rest),
-     "< 1 %"),
+     "<= 0.25 %"),
     ("resident memory, peak", " / ".join(f"{p} {rest[p][1]} MB" for p in ("monitoring", "playing") if p in rest),
      "< 40 MB"),
 ]

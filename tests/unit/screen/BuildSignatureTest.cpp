@@ -145,7 +145,7 @@ TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
 // A build of the very same pixels takes the last reading again; what it leaves behind is
 // what the reading leaves, whatever happened to it in between.
 TEST_F(ScreenSession, AReadingTakenAgainLeavesWhatTheReadingLeaves) {
-    GameScreenSpec board = With(ScreenOf(1, O), {{4, Look::First}});
+    GameScreenSpec board = With(ScreenOf(1, O), {{4, Shows::First}});
     board.layoutNumber = 3;
     board.choiceNumber = 2;
     board.markers = {{400, 450}};

@@ -53,7 +53,7 @@ GameScreenSpec RandomScreen(std::mt19937& rng) {
     // Mostly near one place, as a game stays where it is; sometimes beyond the located search.
     spec.origin = pick(0, 5) == 0 ? Point{pick(200, 340), pick(260, 320)} : Point{300 + pick(-6, 6), 300};
     spec.anchorPicture = pick(0, 3);
-    for (auto& look : spec.elements) look = static_cast<Look>(pick(0, 2));
+    for (auto& look : spec.elements) look = static_cast<Shows>(pick(0, 2));
     spec.yesAtSecondPosition = pick(0, 1) == 1;
     if (spec.kind == 1) {
         spec.layoutNumber = pick(0, 3) == 0 ? NoNumber : pick(1, 5);
