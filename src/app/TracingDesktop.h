@@ -46,6 +46,11 @@ public:
                            std::int32_t height) override {
         return inner_.CaptureWindowInto(out, w, x, y, width, height);
     }
+    bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                      std::int32_t height) override {
+        return inner_.SnapshotInto(out, x, y, width, height);
+    }
+    ScreenChange ChangeSinceLastAsked(const Rect& area) override { return inner_.ChangeSinceLastAsked(area); }
     Size ScreenSize() override { return inner_.ScreenSize(); }
     std::vector<Rect> Monitors() override { return inner_.Monitors(); }
     Point CursorPos() override { return inner_.CursorPos(); }

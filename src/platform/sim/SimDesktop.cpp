@@ -244,6 +244,21 @@ bool SimDesktop::CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std:
     return true;
 }
 
+void SimDesktop::TrackDrawing(bool on) {
+    trackDrawing_ = on;
+    askedPixels_ = Bitmap();
+}
+
+ScreenChange SimDesktop::ChangeSinceLastAsked(const Rect& area) {
+    if (!trackDrawing_) return ScreenChange::Unknown;
+    Bitmap now;
+    ComposeInto(now, area.left, area.top, ExclusiveWidth(area), ExclusiveHeight(area));
+    const bool same = area == askedArea_ && !askedPixels_.IsNull() && now.pixels == askedPixels_.pixels;
+    askedArea_ = area;
+    askedPixels_ = std::move(now);
+    return same ? ScreenChange::Untouched : ScreenChange::Drawn;
+}
+
 bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {
     if (width <= 0 || height <= 0) {

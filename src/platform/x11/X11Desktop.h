@@ -8,6 +8,7 @@
 
 struct X11Session;
 class ScreenGrabber;
+class DrawingWatch;
 
 // The real desktop: an X11 display with an EWMH window manager. Windows are the
 // clients' own windows (the ones carrying WM_STATE), never the manager's frames;
@@ -56,6 +57,12 @@ public:
     // client window itself, the frame's part black.
     bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height) override;
+    // With MIT-SHM the picture's block is a shared segment that one XShmGetImage fills in
+    // place; the top byte of each pixel is then the server's.
+    bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                      std::int32_t height) override;
+    // From the DAMAGE extension; Unknown where the server lacks it.
+    ScreenChange ChangeSinceLastAsked(const Rect& area) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override;
 
@@ -75,6 +82,8 @@ public:
     // Captures through MIT-SHM (the default where the server offers it) or XGetImage.
     void UseSharedMemory(bool on);
     bool SharedMemoryInUse() const;
+    // Whether ChangeSinceLastAsked can tell (the server offers DAMAGE and XFIXES).
+    bool WatchesDrawing() const;
 
 private:
     X11Desktop(std::unique_ptr<X11Session> session, bool screenReadable);
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<X11Session> x_;
     bool screenReadable_ = true;
     std::unique_ptr<ScreenGrabber> grabber_;
+    std::unique_ptr<DrawingWatch> drawing_;
     // Class names of the top-level windows of the last FindTopLevel.
     std::unordered_map<WindowId, std::string> knownClasses_;
 };
