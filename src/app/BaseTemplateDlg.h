@@ -28,6 +28,7 @@ public:
 
     bool OnInitDialog() override;
     void OnTimer(int id) override;
+    void setVisible(bool visible) override;
     // A command of a button, the menu bar or the tray menu, by id.
     void OnCommand(std::int32_t id);
 

@@ -48,6 +48,7 @@ void CBaseTemplateDlg::OpenGamePage() {
 }
 
 void CBaseTemplateDlg::closeEvent(QCloseEvent* event) {
+    keeper_.Closing();
     tray_.hide();
     if (isVisible()) {
         QDialog::closeEvent(event);
