@@ -106,6 +106,14 @@ void CBaseTemplateDlg::moveEvent(QMoveEvent* event) {
     keeper_.Moved();
 }
 
+void CBaseTemplateDlg::BringToFront() {
+    if (isHidden() || isMinimized()) RestoreFromTray();
+    raise();
+    activateWindow();
+    // The toolkit's request may be refused as focus stealing; the desktop's is a pager's.
+    if (OwnMainWindow != NoWindow) TheDesktop().Activate(OwnMainWindow);
+}
+
 void CBaseTemplateDlg::LoadSettings() {
     ::LoadSettings();
     display.SetAlwaysHint(RunSettings.AlwaysHint);

@@ -42,6 +42,8 @@ public:
     QMenuBar* MainMenu() const { return mainMenu_; }
     QMenu* TrayMenu() const { return trayMenu_; }
 
+    // Shows the window again (out of the tray or minimised) and activates it.
+    void BringToFront();
     void ToggleAutoPlay();
     void LoadSettings();
     void UpdateStatistics(const ScreenSignature& signature);

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/BaseTemplateApp.h"
 #include "app/CommandLine.h"
+#include "app/SingleInstance.h"
 #include "app/Trace.h"
 #include "app/TracingDesktop.h"
 #include "app/analyse/Analyse.h"
@@ -19,6 +21,17 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+QtMessageHandler gToolkitMessages = nullptr;
+
+// The toolkit's own X connection tells a lost server in its words, then exits: the program
+// says it in its one wording instead.
+void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QStringLiteral("The X11 connection broke"))) EndForLostServer();
+    if (gToolkitMessages) gToolkitMessages(type, context, text);
+}
+
+// How long a second start waits for the running Zentaro, which may itself be starting.
+constexpr std::chrono::milliseconds RunningAnswerPatience{1500};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +59,20 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return ExitFailed;
     }
+    gToolkitMessages = qInstallMessageHandler(ToolkitMessage);
+    // The window is laid out in screen pixels and scales itself above 96 DPI.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication application(argc, argv);
+    SingleInstance instance(qEnvironmentVariable("DISPLAY").toStdString());
+    if (!instance.Claim()) {
+        if (instance.CallRunning(RunningAnswerPatience)) {
+            std::cout << "Zentaro is already running on this desktop: its window is brought to the front.\n";
+            return ExitDone;
+        }
+        std::cerr << "zentaro: another Zentaro holds " << instance.LockPath() << " but does not answer\n";
+        return ExitFailed;
+    }
+
     std::unique_ptr<TraceLog> trace;
     if (!options.traceFile.empty()) {
         trace = std::make_unique<TraceLog>(options.traceFile);
@@ -58,10 +85,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<TracingDesktop> traced;
     if (trace) traced = std::make_unique<TracingDesktop>(*desktop, loop, *trace);
     InstallPlatform(traced ? static_cast<Desktop*>(traced.get()) : desktop.get(), &loop);
-
-    // The window is laid out in screen pixels and scales itself above 96 DPI.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication application(argc, argv);
-    CBaseTemplateApp(options, trace.get()).InitInstance();
+    CBaseTemplateApp(options, trace.get(), &instance).InitInstance();
     return ExitDone;
 }
