@@ -27,6 +27,7 @@
 
 namespace {
 constexpr std::uint64_t HourMs = 3'600'000;
+constexpr std::uint64_t MinuteMs = 60'000;
 // The solver is polled every 20 ms; the clock moves no faster, so that a real solver thread
 // is never outrun by virtual time.
 constexpr std::uint64_t StepMs = 20;
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
                 loop.Advance(StepMs);
                 WaitForSolver();
                 if (loop.Elapsed() % ToolkitEveryMs == 0) QApplication::processEvents();
+                // The simulated desktop logs every synthesised event for tests; a long run needs none.
+                if (loop.Elapsed() % MinuteMs == 0) desktop.ClearEvents();
                 if (!started && AutoPlayOn) {
                     started = true;
                     std::printf("AutoPlay on at virtual second %.1f\n",
@@ -129,7 +132,7 @@ int main(int argc, char** argv) {
                     std::fflush(stdout);
                 }
                 if (started && !AutoPlayOn && stoppedAt < 0)
-                    stoppedAt = static_cast<int>(loop.Elapsed() / 60'000);
+                    stoppedAt = static_cast<int>(loop.Elapsed() / MinuteMs);
             }
             std::printf("virtual hour %.2f: %d games ended, misses %d, Zentaro counted %d\n",
                         static_cast<double>(loop.Elapsed()) / HourMs, game.ended, game.misses,
