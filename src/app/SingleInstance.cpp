@@ -73,7 +73,7 @@ void SingleInstance::OnCall(std::function<void()> bringToFront) { bringToFront_ 
 void SingleInstance::Answer() {
     while (QLocalSocket* caller = server_.nextPendingConnection()) {
         QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-        QObject::connect(caller, &QLocalSocket::readyRead, caller, [this, caller] {
+        const auto serve = [this, caller] {
             if (!caller->canReadLine()) return;
             if (caller->readLine() == FrontRequest) {
                 DebugLog(
@@ -83,7 +83,10 @@ void SingleInstance::Answer() {
                 caller->flush();
             }
             caller->disconnectFromServer();
-        });
+        };
+        QObject::connect(caller, &QLocalSocket::readyRead, caller, serve);
+        // The request may have come with the connection.
+        serve();
     }
 }
 

@@ -21,6 +21,9 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+// How long a second start waits for the running Zentaro, which may itself be starting.
+constexpr std::chrono::milliseconds RunningAnswerPatience{1500};
+
 QtMessageHandler gToolkitMessages = nullptr;
 
 // The toolkit's own X connection tells a lost server in its words, then exits: the program
@@ -29,9 +32,6 @@ void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     if (text.startsWith(QStringLiteral("The X11 connection broke"))) EndForLostServer();
     if (gToolkitMessages) gToolkitMessages(type, context, text);
 }
-
-// How long a second start waits for the running Zentaro, which may itself be starting.
-constexpr std::chrono::milliseconds RunningAnswerPatience{1500};
 }  // namespace
 
 int main(int argc, char** argv) {
