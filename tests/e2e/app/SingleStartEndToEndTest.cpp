@@ -87,6 +87,21 @@ TEST_F(SingleStart, ASecondStartBringsTheFirstToTheFrontAndEndsAndAKilledOneBloc
     EXPECT_TRUE(Eventually([&] { return InFront(); }, Moment)) << "the first one's window comes to the front";
     EXPECT_TRUE(first->Running());
 
+    // The commands that open no window answer beside it as ever (--analyse without its file, its usage).
+    const struct {
+        const char* command;
+        int status;
+        const char* says;
+    } beside[] = {{"--help", 0, "usage: zentaro [--autoplay]"},
+                  {"--version", 0, ZentaroCaption},
+                  {"--analyse", 2, "usage: zentaro --analyse FILE"}};
+    for (const auto& b : beside) {
+        ZentaroProcess answer(folders[1], {b.command});
+        ASSERT_TRUE(Eventually([&] { return !answer.Running(); }, Moment)) << b.command;
+        EXPECT_EQ(answer.ExitStatus(), b.status) << b.command << ": " << answer.Output();
+        EXPECT_NE(answer.Output().find(b.says), std::string::npos) << b.command << ": " << answer.Output();
+    }
+
     // Killed, the first leaves its lock behind; the next start runs all the same.
     first->KillAbruptly();
     ASSERT_TRUE(Eventually([&] { return probe.ClientTitled(ZentaroCaption) == 0; }, Moment));
