@@ -284,8 +284,11 @@ def main():
     parser.add_argument("--program", help="zen_soak (virtual time)")
     parser.add_argument("--sanitized", action="store_true",
                         help="the program is built with a sanitizer: tell its memory, do not judge it")
-    parser.add_argument("--out", default=os.path.join(ROOT, "build", "soak-run"), help="folder for this run")
+    # Each mode its own folder by default, so that a virtual run beside a real one leaves it be.
+    parser.add_argument("--out", help="folder for this run (build/soak-real or build/soak-virtual)")
     options = parser.parse_args()
+    if options.out is None:
+        options.out = os.path.join(ROOT, "build", "soak-real" if options.minutes is not None else "soak-virtual")
     if not 1 <= options.speed <= 10:
         raise SystemExit("soak: --speed is 1 to 10")
     if options.minutes is not None:

@@ -7,7 +7,7 @@
 #     real time: Chromium under a private X server (scripts/with-x.sh), as scripts/run.sh plays
 #   scripts/soak.sh --virtual-hours N [--seed N] [--speed N]
 #     virtual time: the whole program on the simulated desktop against the practice game's rules
-# The run's files (samples.csv, logs) go to build/soak-run/.
+# The run's files (samples.csv, logs) go to build/soak-real/ or build/soak-virtual/ (--out DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
