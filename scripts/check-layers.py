@@ -50,6 +50,11 @@ def main():
         return layers.index(top) if top in layers else None
 
     faults = []
+    targets = {target: deps for target, deps in libraries.values()}
+    for place, (target, deps) in sorted(libraries.items()):
+        for dep in sorted(deps):
+            if target in targets.get(dep, ()):
+                faults.append("%s and %s declare each other: one of them must be the lower" % (target, dep))
     for folder, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):

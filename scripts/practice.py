@@ -8,11 +8,14 @@ page shows, the score Zentaro read, the misses), and at the end a summary and a 
 desktop (and, with --gif, a short animation of the start of the play).
 
     python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--out DIR]
-                                [--zentaro PATH] [--gif] [--check]
+                                [--zentaro PATH] [--gif] [--check] [--page-look NAME] [--look LOOK]
+                                [--never-located]
 
 --check makes it a test: it fails unless every game ended without a miss, Zentaro's games and
 best score equal the page's, every button the page showed was pressed, and Zentaro's window never
-covered the game.
+covered the game. --page-look draws the page in another look (practice/looks/NAME), --look has
+Zentaro read with a look taught to it (scripts/teach-look.py teaches one), and --never-located
+fails if Zentaro finds the game at all, as it must not in a look it was not taught.
 """
 import argparse
 import json
@@ -36,6 +39,7 @@ SCREEN_WIDTH = 1920
 # Every button the decision presses.
 BUTTONS = (0, 1, 3, 4, 5, 6, 7, 8, 9, 10)
 POLL_S = 0.1
+LOCATED_STATUSES = ("Monitoring game...", "Playing...", "Thinking...")
 
 
 def log(message):
@@ -127,6 +131,8 @@ class Trace:
         self.games = []
         self.clicks = 0
         self.ticks = 0
+        # The status lines of a located game, as Zentaro shows them.
+        self.located = False
 
     def read(self):
         try:
@@ -150,6 +156,8 @@ class Trace:
                 self.clicks += 1
             elif kind == "tick":
                 self.ticks += 1
+                if entry.get("status") in LOCATED_STATUSES:
+                    self.located = True
 
 
 # ---------------------------------------------------------------- the two programs
@@ -162,10 +170,11 @@ def chromium_binary():
     raise SystemExit("practice: Chromium is not installed (scripts/setup.sh installs it)")
 
 
-def start_chromium(out, seed):
+def start_chromium(out, seed, look=None):
     profile = os.path.join(out, "chromium-profile")
     shutil.rmtree(profile, ignore_errors=True)
-    address = "file://" + PAGE + ("?seed=%d" % seed if seed is not None else "")
+    query = ([("seed", str(seed))] if seed is not None else []) + ([("look", look)] if look else [])
+    address = "file://" + PAGE + ("?" + "&".join("%s=%s" % q for q in query) if query else "")
     args = [chromium_binary(),
             # Pixel for pixel: sRGB untouched, one device pixel per page pixel, no warning bar over the page.
             "--force-color-profile=srgb", "--force-device-scale-factor=1", "--test-type",
@@ -214,13 +223,13 @@ def prepare_zentaro(out, program, speed, fresh):
     return copy
 
 
-def start_zentaro(out, copy):
+def start_zentaro(out, copy, look=None):
     trace = os.path.join(out, "trace.jsonl")
     if os.path.exists(trace):
         os.remove(trace)
     with open(os.path.join(out, "zentaro.log"), "w") as log_file:
-        process = subprocess.Popen([copy, "--autoplay", "--trace", trace], stdout=log_file,
-                                   stderr=subprocess.STDOUT, start_new_session=True)
+        process = subprocess.Popen([copy, "--autoplay", "--trace", trace, "--look", look or "built-in"],
+                                   stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
     return process, trace
 
 
@@ -318,6 +327,16 @@ class Run:
         page, games = self.page, trace.games
         ended = page.get("ended", 0)
         failures = list(self.problems)
+        if self.options.never_located:
+            # A look Zentaro was not taught: it must not find the game, so it clicks nothing.
+            if trace.located:
+                failures.append("Zentaro located a game whose look it was not taught")
+            if trace.clicks or page.get("misses", 0):
+                failures.append("Zentaro clicked %d times, the page counted %d misses"
+                                % (trace.clicks, page.get("misses", 0)))
+            if not trace.ticks:
+                failures.append("Zentaro read nothing at all")
+            return failures
         if ended == 0:
             failures.append("no game ended")
         if page.get("misses", 0):
@@ -358,6 +377,10 @@ def main():
     parser.add_argument("--gif", action="store_true", help="also save a short animation")
     parser.add_argument("--fresh", action="store_true", help="forget the settings of earlier runs")
     parser.add_argument("--check", action="store_true", help="fail unless everything went right")
+    parser.add_argument("--page-look", help="the page's look, practice/looks/NAME (default: the built-in one)")
+    parser.add_argument("--look", help="the look Zentaro reads with, a name or folder (default: its own)")
+    parser.add_argument("--never-located", action="store_true",
+                        help="fail if Zentaro locates the game at all (a look it was not taught)")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         raise SystemExit("practice: no X display ($DISPLAY is empty); scripts/run.sh starts one")
@@ -372,7 +395,7 @@ def main():
         os.remove(os.path.join(run.out, "frames", old))
     chromium = zentaro = None
     try:
-        chromium = start_chromium(run.out, options.seed)
+        chromium = start_chromium(run.out, options.seed, options.page_look)
         deadline = time.monotonic() + 60
         game_window = None
         while not game_window and time.monotonic() < deadline and chromium.poll() is None:
@@ -387,7 +410,7 @@ def main():
             time.sleep(0.2)
         log("practice game: %s, seed %s" % (PAGE_TITLE, page_state(window_title(game_window)).get("seed", "?")))
         zentaro, trace_path = start_zentaro(run.out, prepare_zentaro(run.out, options.zentaro, options.speed,
-                                                                      options.fresh))
+                                                                      options.fresh), options.look)
         trace = Trace(trace_path)
         played = run.watch(chromium, zentaro, trace, game_window)
         # A game that ended just now is read within Zentaro's next ticks, which are about 0.3 s

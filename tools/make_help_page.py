@@ -17,7 +17,8 @@ MARK = "<!-- help -->"
 
 
 def slug(heading):
-    return re.sub(r"[^a-z0-9]+", "-", heading.lower()).strip("-")
+    # As the repository's own page names its headings: an apostrophe joins the words around it.
+    return re.sub(r"[^a-z0-9]+", "-", heading.lower().replace("'", "")).strip("-")
 
 
 def inline(text, pictures):

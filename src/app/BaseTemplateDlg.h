@@ -92,6 +92,7 @@ private:
 
     void OnMenuCommand(std::int32_t id);
     void RunOptions();
+    void RunTeachLook();
     void OpenGamePage();
     void PrepareTrayIcon();
     void TrayHideTick();
@@ -118,6 +119,8 @@ private:
     bool autoPlayWhenLocated_ = false;
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
+    // While the teaching window is open the game is not read.
+    bool teaching_ = false;
 
     // Where the window stands: where the user left it, and off the game.
     WindowKeeper keeper_{*this, screen};

@@ -1,14 +1,20 @@
 #include "app/CommandLine.h"
 
 const char* const UsageText =
-    "usage: zentaro [--autoplay] [--trace FILE]\n"
-    "       zentaro --analyse FILE [--annotate OUT.png]\n"
+    "usage: zentaro [--autoplay] [--trace FILE] [--look NAME|DIR]\n"
+    "       zentaro --analyse FILE [--annotate OUT.png] [--look NAME|DIR]\n"
+    "       zentaro --teach LOOK --from PICTURE --screen KIND --origin X,Y [--picture ID[=X,Y]]...\n"
+    "               [--number NAME=DIGITS]...\n"
     "       zentaro --help | --version\n"
     "\n"
     "  --autoplay      start AutoPlay as soon as the game is located\n"
     "  --trace FILE    append one JSON line per monitor, AutoPlay and solver-wait tick\n"
     "                  and per synthesised click to FILE\n"
+    "  --look NAME|DIR read the game with a look taught from your screen (its name, or its\n"
+    "                  folder); remembered for later starts; \"built-in\" goes back to Zentaro's own\n"
     "  --analyse FILE  read one picture of the game window and print what is seen, as JSON\n"
+    "  --teach LOOK    cut the pictures and digits of one screen of the game window's picture\n"
+    "                  into a look (a name or a folder), then read the picture with it\n"
     "  --help          show this text\n"
     "  --version       show the name and version, as the window's caption does\n";
 
@@ -22,6 +28,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.version = true;
         } else if (a == "--autoplay") {
             out.autoPlay = true;
+        } else if (a == "--look") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--look needs the name or folder of a look";
+                return false;
+            }
+            out.look = args[++i];
         } else if (a == "--trace") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = "--trace needs a file name";

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ struct CommandLine {
     bool version = false;
     bool autoPlay = false;  // start AutoPlay once the game is first located
     std::string traceFile;  // empty: no trace
+    // The look to read the game with from now on: a name, a folder, or "built-in".
+    std::optional<std::string> look;
 };
 
 // Parses the arguments after the program's name. False with a reason in `error`

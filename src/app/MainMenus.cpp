@@ -29,10 +29,12 @@ QMenuBar* MakeMainMenu(QWidget* parent, const CommandSink& send) {
     auto* bar = new QMenuBar(parent);
     // The bar belongs to the window whatever the desktop does with menus.
     bar->setNativeMenuBar(false);
-    Fill(
-        bar->addMenu(QStringLiteral("Options")),
-        {{"Program options", ProgramOptionsCommand}, Separator, {"Request a feature", RequestFeatureCommand}},
-        send);
+    Fill(bar->addMenu(QStringLiteral("Options")),
+         {{"Program options", ProgramOptionsCommand},
+          {"Teach the game's look\u2026", TeachLookCommand},
+          Separator,
+          {"Request a feature", RequestFeatureCommand}},
+         send);
     Fill(bar->addMenu(QStringLiteral("Rooms")), {{"Pogo", GamePageCommand}}, send);
     Fill(bar->addMenu(QStringLiteral("Help")),
          {{"About Zentaro", AboutCommand},

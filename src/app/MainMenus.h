@@ -9,6 +9,7 @@ class QWidget;
 // Command ids of the menu bar and the tray menu.
 enum MenuCommand : std::int32_t {
     ProgramOptionsCommand = 32771,
+    TeachLookCommand = 32800,
     RequestFeatureCommand = 32772,
     AboutCommand = 32774,
     WebsiteCommand = 32775,

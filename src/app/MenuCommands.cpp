@@ -4,7 +4,11 @@
 #include "app/BaseTemplateDlg.h"
 #include "app/MainMenus.h"
 #include "app/ProgramOptions.h"
+#include "app/TeachLookDlg.h"
 #include "config/Settings.h"
+#include "discovery/GameLocation.h"
+#include "game/RunState.h"
+#include "game/ScreenState.h"
 #include "support/ProgramPages.h"
 #include "support/Support.h"
 
@@ -17,6 +21,7 @@ void CBaseTemplateDlg::OnMenuCommand(std::int32_t id) {
     switch (id) {
     case ProgramOptionsCommand:
     case TrayOptionsCommand: RunOptions(); break;
+    case TeachLookCommand: RunTeachLook(); break;
     case RequestFeatureCommand: RequestAFeature(); break;
     case AboutCommand: {
         CAboutDlg about(this);
@@ -38,6 +43,20 @@ void CBaseTemplateDlg::RunOptions() {
     if (options.exec() != QDialog::Accepted) return;
     LoadSettings();
     ApplyTopmost(false);
+}
+
+void CBaseTemplateDlg::RunTeachLook() {
+    // Teaching takes the reading's pictures from the player: the game is not read meanwhile, and
+    // its reading starts afresh with the look the player may have saved.
+    if (AutoPlayOn) ToggleAutoPlay();
+    teaching_ = true;
+    CTeachLookDlg teach(screen.HasWindow() ? screen.gameWindow : NoWindow, this);
+    teach.exec();
+    teaching_ = false;
+    screen.origin = Point{};
+    ResetGameLocation();
+    ResetScreenState();
+    ResetDecisionState();
 }
 
 // Zentaro's own game is the practice game installed with it; without it, the

@@ -60,7 +60,7 @@ void CBaseTemplateDlg::MonitorTick() {
     EventLoop& loop = TheEventLoop();
     loop.KillTimer(this, MonitorTimer);
     keeper_.KeepFrameOnScreen();
-    if (TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
+    if (!teaching_ && TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {
             MonitorStep();
             keeper_.KeepOffGame();

@@ -13,6 +13,7 @@ enum CycleTimer : int {
     PlayWaitTimer = 112,
     // Writes the window's position once it has stopped moving.
     SavePositionTimer = 120,
+    TeachPictureTimer = 121,
 };
 
 constexpr unsigned MonitorPeriodMs = 500;

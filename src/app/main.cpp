@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,9 @@
 #include "app/Trace.h"
 #include "app/TracingDesktop.h"
 #include "app/analyse/Analyse.h"
+#include "app/analyse/Teach.h"
+#include "game/Look.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/Version.h"
 #include "platform/qt/QtEventLoop.h"
@@ -35,13 +39,15 @@ void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "--analyse") {
-        return RunAnalyse(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-    }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--analyse") != args.end())
+        return RunAnalyse(args, std::cout, std::cerr);
+    if (std::find(args.begin(), args.end(), "--teach") != args.end())
+        return RunTeach(args, std::cout, std::cerr);
 
     CommandLine options;
     std::string error;
-    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    if (!ParseCommandLine(args, options, error)) {
         std::cerr << "zentaro: " << error << '\n' << UsageText;
         return ExitUsage;
     }
@@ -53,7 +59,6 @@ int main(int argc, char** argv) {
         std::cout << ZentaroCaption << '\n';
         return ExitDone;
     }
-
     std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(error);
     if (!desktop) {
         std::cerr << error << '\n';
@@ -72,6 +77,14 @@ int main(int argc, char** argv) {
         std::cerr << "zentaro: another Zentaro holds " << instance.LockPath() << " but does not answer\n";
         return ExitFailed;
     }
+    // Only the session's Zentaro remembers a look: a second start changes nothing.
+    std::vector<std::string> lookProblems;
+    const std::string look = UseChosenLook(options.look, true, lookProblems);
+    for (const std::string& problem : lookProblems) {
+        std::cerr << "zentaro: " << problem << '\n';
+        DebugLog("%s", problem.c_str());
+    }
+    if (!look.empty()) DebugLog("reading the game with the look %s", look.c_str());
 
     std::unique_ptr<TraceLog> trace;
     if (!options.traceFile.empty()) {

@@ -1,5 +1,7 @@
 #include "game/GlyphSets.h"
 
+#include <algorithm>
+
 #include "game/GlyphTable.h"
 
 namespace {
@@ -37,13 +39,48 @@ std::vector<GlyphSet> DecodeTable() {
     }
     return sets;
 }
-}  // namespace
 
-const GlyphSet* FindGlyphSet(std::int32_t id) {
-    // The table is constant: it is decoded once, at the first read.
+// The table is constant: it is decoded once, at the first read.
+const std::vector<GlyphSet>& BuiltInSets() {
     static const std::vector<GlyphSet> sets = DecodeTable();
+    return sets;
+}
+
+// The sets with the models of a look standing in; empty while there are none.
+std::vector<GlyphSet>& LookSets() {
+    static std::vector<GlyphSet> sets;
+    return sets;
+}
+
+const GlyphSet* FindIn(const std::vector<GlyphSet>& sets, std::int32_t id) {
     for (const GlyphSet& set : sets) {
         if (set.id == id) return &set;
     }
     return nullptr;
+}
+}  // namespace
+
+const GlyphSet* FindBuiltInGlyphSet(std::int32_t id) { return FindIn(BuiltInSets(), id); }
+
+const GlyphSet* FindGlyphSet(std::int32_t id) {
+    const std::vector<GlyphSet>& look = LookSets();
+    return FindIn(look.empty() ? BuiltInSets() : look, id);
+}
+
+void UseGlyphModels(const std::map<std::int32_t, std::vector<GlyphModel>>& models) {
+    std::vector<GlyphSet>& look = LookSets();
+    look.clear();
+    if (models.empty()) return;
+    look = BuiltInSets();
+    for (GlyphSet& set : look) {
+        const auto taught = models.find(set.id);
+        if (taught == models.end() || taught->second.empty()) continue;
+        std::vector<GlyphModel> merged = taught->second;
+        for (const GlyphModel& model : set.models) {
+            const bool replaced = std::any_of(merged.begin(), merged.begin() + taught->second.size(),
+                                              [&](const GlyphModel& m) { return m.character == model.character; });
+            if (!replaced) merged.push_back(model);
+        }
+        set.models = std::move(merged);
+    }
 }

@@ -1,6 +1,7 @@
 #include "game/RunState.h"
 
 #include "game/Engine.h"
+#include "game/Look.h"
 #include "game/ScreenState.h"
 
 bool AutoPlayOn = false;
@@ -15,4 +16,5 @@ void ResetGameState() {
     ReadyForMove = true;
     ResetScreenState();
     ResetDecisionState();
+    UseLook(Look{});
 }

@@ -14,5 +14,5 @@ extern std::uint32_t HintPressTick;
 extern bool ReadyForMove;
 
 // Everything the game library keeps process-wide back to its start: these flags, the screen
-// state and the decision state (after the solver thread has ended).
+// state, the decision state (after the solver thread has ended) and the built-in look.
 void ResetGameState();

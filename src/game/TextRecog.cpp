@@ -4,6 +4,7 @@
 
 #include "game/GlyphCode.h"
 #include "game/GlyphSets.h"
+#include "game/ScreenElements.h"
 #include "imaging/Search.h"
 
 namespace {
@@ -29,17 +30,25 @@ void TextRecog::Init(WindowId w, std::int32_t originX, std::int32_t originY, std
 std::string TextRecog::ReadText(const Rect& offsets, COLORREF ink, COLORREF paper, bool learn,
                                 std::int32_t tolerance, std::int32_t step, bool trim) {
     const std::string prefix = learn ? LearningPrefix() : std::string();
-    const Rect r{origin.x + offsets.left, origin.y + offsets.top, origin.x + offsets.right,
-                 origin.y + offsets.bottom};
+    const Rect r = RectAround(origin, offsets);
     std::string text;
-    Bitmap twoColour;
-    {
-        const Bitmap capture = CaptureRegion(window, r.left, r.top, r.right, r.bottom);
-        if (capture.IsNull()) return text;
-        KeepColour(capture, ink, paper, twoColour, tolerance);
+    for (const Bitmap& glyph :
+         CutGlyphs(CaptureRegion(window, r.left, r.top, r.right, r.bottom), ink, paper, tolerance, step, trim)) {
+        const char ch = RecognizeGlyph(glyph, paper, learn);
+        if (ch == '.' && learn) LearnGlyph(glyph, paper, prefix);
+        text += ch;
     }
+    return text;
+}
+
+std::vector<Bitmap> TextRecog::CutGlyphs(const Bitmap& capture, COLORREF ink, COLORREF paper,
+                                         std::int32_t tolerance, std::int32_t step, bool trim) const {
+    std::vector<Bitmap> glyphs;
+    if (capture.IsNull()) return glyphs;
+    Bitmap twoColour;
+    KeepColour(capture, ink, paper, twoColour, tolerance);
     CxImage columns;
-    if (!columns.CreateFromBitmap(twoColour)) return text;
+    if (!columns.CreateFromBitmap(twoColour)) return glyphs;
     const std::int32_t width = twoColour.width, height = twoColour.height;
 
     std::int32_t x = 0;
@@ -59,14 +68,11 @@ std::string TextRecog::ReadText(const Rect& offsets, COLORREF ink, COLORREF pape
                 bottom = last.y;
             }
         }
-        const Bitmap glyph = CopyBitmapRegion(twoColour, start, top, end, bottom);
-        const char ch = RecognizeGlyph(glyph, paper, learn);
-        if (ch == '.' && learn) LearnGlyph(glyph, paper, prefix);
-        text += ch;
+        glyphs.push_back(CopyBitmapRegion(twoColour, start, top, end, bottom));
         // A step below 1 may not lead back into the glyph just read.
         x = std::max(end + step - 1, start + 1);
     }
-    return text;
+    return glyphs;
 }
 
 std::int32_t TextRecog::FindGlyphStart(const CxImage& twoColour, std::int32_t width, std::int32_t height,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imaging/Colour.h"
 #include "imaging/CxImage.h"
@@ -56,6 +57,10 @@ public:
                          std::int32_t tolerance, std::int32_t step, bool trim);
     // The ink-free column just left of the next glyph that starts after an
     // ink-free column at or after `first`; -1 when there is none.
+    // The glyphs of a captured rectangle, left to right, cut as ReadText cuts them: the picture
+    // made two-colour, split at ink-free columns, each glyph trimmed to its inked rows.
+    std::vector<Bitmap> CutGlyphs(const Bitmap& capture, COLORREF ink, COLORREF paper, std::int32_t tolerance,
+                                  std::int32_t step, bool trim) const;
     std::int32_t FindGlyphStart(const CxImage& twoColour, std::int32_t width, std::int32_t height,
                                 std::int32_t first, COLORREF ink) const;
     // The first ink-free column at or after `first`; -1 when there is none.

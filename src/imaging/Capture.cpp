@@ -5,7 +5,6 @@
 #include "imaging/PixelTest.h"
 #include "imaging/Search.h"
 #include "platform/Platform.h"
-#include "platform/Resources.h"
 
 Bitmap WindowSnapshot;
 
@@ -22,7 +21,6 @@ Size RegionSize(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) 
 }
 }  // namespace
 
-Bitmap LoadTemplate(int templateId) { return LoadResourceBitmap(templateId); }
 
 Size BitmapSize(const Bitmap& bitmap) { return {bitmap.width, bitmap.height}; }
 

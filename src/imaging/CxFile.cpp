@@ -52,3 +52,8 @@ long CxIOFile::ErrorState() { return stream_ ? std::ferror(stream_) : -1; }
 bool CxIOFile::PutByte(std::uint8_t byte) { return stream_ && std::fputc(byte, stream_) == byte; }
 
 long CxIOFile::GetByte() { return stream_ ? std::fgetc(stream_) : -1; }
+
+std::size_t CxMemFile::Write(const void* buffer, std::size_t size, std::size_t count) {
+    bytes_.append(static_cast<const char*>(buffer), size * count);
+    return count;
+}

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // A byte stream the encoder writes to.
 class CxFile {
@@ -47,4 +48,24 @@ public:
 private:
     std::FILE* stream_;
     bool closeFile_;
+};
+
+// A CxFile that keeps what is written in memory, to hand a picture's file bytes on.
+class CxMemFile : public CxFile {
+public:
+    const std::string& Bytes() const { return bytes_; }
+
+    bool Close() override { return true; }
+    std::size_t Read(void*, std::size_t, std::size_t) override { return 0; }
+    std::size_t Write(const void* buffer, std::size_t size, std::size_t count) override;
+    bool Seek(long, int) override { return false; }
+    long Tell() override { return static_cast<long>(bytes_.size()); }
+    long Size() override { return static_cast<long>(bytes_.size()); }
+    bool Flush() override { return true; }
+    bool AtEnd() override { return true; }
+    long ErrorState() override { return 0; }
+    long GetByte() override { return -1; }
+
+private:
+    std::string bytes_;
 };

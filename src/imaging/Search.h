@@ -21,7 +21,8 @@ void ResetSearchState();
 // Colour of the outlines drawn by OutlineInBitmap.
 constexpr COLORREF SearchPen = RGB(0, 255, 0);
 
-// Template picture by TemplateId (res/<id>.bmp); null when there is none.
+// Template picture by TemplateId: the active look's picture (res/<id>.bmp unless a user look
+// stands in for it, see TemplatePictures.h); null when there is none.
 Bitmap LoadTemplate(int templateId);
 Size BitmapSize(const Bitmap& bitmap);
 // Colours every border pixel of the inclusive rectangle; pixels outside the picture are skipped.
@@ -69,4 +70,6 @@ bool FindColourInBitmap(const Bitmap& bitmap, COLORREF colour, Point& point, std
 // Two-colour version of the input; `in` may be the same object as `out`.
 bool KeepColour(const Bitmap& in, COLORREF keep, COLORREF other, Bitmap& out, std::int32_t tolerance);
 bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path);
+// The bytes of the BMP file SaveBitmapFile writes; empty when the picture has none.
+std::string BitmapFileBytes(const Bitmap& bitmap);
 bool BitmapChecksum(const Bitmap& bitmap, std::uint32_t& value);

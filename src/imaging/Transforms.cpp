@@ -1,6 +1,7 @@
 // The digit reader's picture transformations.
 #include <array>
 
+#include "imaging/CxFile.h"
 #include "imaging/CxImage.h"
 #include "imaging/PixelTest.h"
 #include "imaging/Search.h"
@@ -40,6 +41,13 @@ bool KeepColour(const Bitmap& in, COLORREF keep, COLORREF other, Bitmap& out, st
 bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path) {
     CxImage image;
     return image.CreateFromBitmap(bitmap) && image.SaveFile(path.c_str(), CxImage::FormatBmp);
+}
+
+std::string BitmapFileBytes(const Bitmap& bitmap) {
+    CxImage image;
+    CxMemFile file;
+    if (!image.CreateFromBitmap(bitmap) || !image.Encode(&file, CxImage::FormatBmp)) return {};
+    return file.Bytes();
 }
 
 bool BitmapChecksum(const Bitmap& bitmap, std::uint32_t& value) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -184,5 +186,51 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
         return false;
     }
     SyncFolder(Folder(target));
+    return true;
+}
+
+std::string MakeFolderBeside(const std::string& folder, std::string& why) {
+    std::error_code error;
+    std::filesystem::create_directories(Folder(folder), error);
+    std::string fresh = folder + ".new-XXXXXX";
+    if (!mkdtemp(fresh.data())) {
+        why = "cannot make a folder beside " + folder + ": " + ErrorText(errno);
+        return {};
+    }
+    return fresh;
+}
+
+bool ReplaceFolder(const std::string& fresh, const std::string& folder, std::string& why) {
+    const auto fail = [&](const std::string& reason) {
+        why = reason;
+        std::error_code ignored;
+        std::filesystem::remove_all(fresh, ignored);
+        return false;
+    };
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT) return fail(folder + ": " + ErrorText(errno));
+        if (rename(fresh.c_str(), folder.c_str()) != 0) return fail(folder + ": " + ErrorText(errno));
+        SyncFolder(Folder(folder));
+        return true;
+    }
+    if (!S_ISDIR(st.st_mode)) return fail(folder + " is not a folder");
+    // Both names swap in one step: at no moment is there no folder, or half of one.
+    std::string old = fresh;
+    if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return fail(folder + ": " + ErrorText(errno));
+        // A file system without the exchange: the old folder steps aside, and comes back
+        // when the new one cannot take its place.
+        old = folder + ".old-" + std::to_string(getpid());
+        if (rename(folder.c_str(), old.c_str()) != 0) return fail(folder + ": " + ErrorText(errno));
+        if (rename(fresh.c_str(), folder.c_str()) != 0) {
+            const int error = errno;
+            rename(old.c_str(), folder.c_str());
+            return fail(folder + ": " + ErrorText(error));
+        }
+    }
+    SyncFolder(Folder(folder));
+    std::error_code ignored;
+    std::filesystem::remove_all(old, ignored);
     return true;
 }

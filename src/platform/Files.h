@@ -27,3 +27,11 @@ FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes);
 // alone. An existing file keeps its permissions and, where allowed, its owner.
 // On failure nothing at the destination changes and `why` says what went wrong.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, std::string& why);
+
+// A new, empty folder beside `folder` (made when missing, with its parents) to fill and then
+// put in its place with ReplaceFolder; empty with the reason in `why` when it cannot be made.
+std::string MakeFolderBeside(const std::string& folder, std::string& why);
+// Puts the folder `fresh` in the place of `folder` in one step and removes what was there; with
+// no folder there yet, `fresh` simply takes its name. On failure `folder` stays as it was, `fresh`
+// is removed and `why` says what went wrong.
+bool ReplaceFolder(const std::string& fresh, const std::string& folder, std::string& why);

@@ -31,6 +31,10 @@ constexpr std::int32_t InclusiveHeight(const Rect& r) { return r.bottom - r.top 
 constexpr bool InclusiveContains(const Rect& r, Point p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
+constexpr bool InclusiveContains(const Rect& outer, const Rect& inner) {
+    return InclusiveContains(outer, Point{inner.left, inner.top}) &&
+           InclusiveContains(outer, Point{inner.right, inner.bottom});
+}
 
 constexpr std::int32_t ExclusiveWidth(const Rect& r) { return r.right - r.left; }
 constexpr std::int32_t ExclusiveHeight(const Rect& r) { return r.bottom - r.top; }

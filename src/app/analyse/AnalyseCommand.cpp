@@ -1,5 +1,6 @@
 #include "app/analyse/Analyse.h"
 #include "app/analyse/AnalyseImage.h"
+#include "app/analyse/LookOption.h"
 
 namespace {
 
@@ -7,7 +8,7 @@ constexpr int ExitDone = 0;
 constexpr int ExitAnnotateFailed = 1;
 constexpr int ExitUsage = 2;
 
-const char* const Usage = "usage: zentaro --analyse FILE [--annotate OUT.png]\n";
+const char* const Usage = "usage: zentaro --analyse FILE [--annotate OUT.png] [--look NAME|DIR]\n";
 
 // A file or output name that starts with a dash is an option, never a file: `--help`
 // asks for the usage, anything else is a mistake. (A file of that name is ./-name.)
@@ -24,7 +25,13 @@ bool OptionWhereANameBelongs(const std::vector<std::string>& args, std::ostream&
 
 }  // namespace
 
-int RunAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunAnalyse(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args;
+    std::optional<std::string> look;
+    if (!TakeLookOption(given, args, look)) {
+        err << Usage;
+        return ExitUsage;
+    }
     if (OptionWhereANameBelongs(args, err)) return ExitUsage;
     const bool shapeOk = (args.size() == 2 || (args.size() == 4 && args[2] == "--annotate")) &&
                          args[0] == "--analyse" && !args[1].empty() && (args.size() == 2 || !args[3].empty());
@@ -38,6 +45,7 @@ int RunAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "zentaro: cannot read picture " << args[1] << ": " << why << '\n';
         return ExitUsage;
     }
+    UseLookFor(look, err);
     const AnalyseResult result = AnalysePicture(picture);
     out << AnalyseJson(result) << '\n';
     if (args.size() == 4 && !SaveAnnotatedPicture(picture, result, args[3], why)) {

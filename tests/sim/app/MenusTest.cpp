@@ -87,8 +87,10 @@ TEST_F(Menus, TheMenuBarHoldsMenu129WithItsCommands) {
     std::vector<std::string> titles;
     for (const QAction* a : w.MainMenu()->actions()) titles.push_back(a->text().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"Options", "Rooms", "Help"}));
-    EXPECT_EQ(Entries(Popup("Options")),
-              (std::vector<Entry>{{"Program options", 32771}, {"", 0}, {"Request a feature", 32772}}));
+    EXPECT_EQ(Entries(Popup("Options")), (std::vector<Entry>{{"Program options", 32771},
+                                                             {"Teach the game's look\u2026", 32800},
+                                                             {"", 0},
+                                                             {"Request a feature", 32772}}));
     EXPECT_EQ(Entries(Popup("Rooms")), (std::vector<Entry>{{"Pogo", 32778}}));
     EXPECT_EQ(Entries(Popup("Help")), (std::vector<Entry>{{"About Zentaro", 32774},
                                                           {"", 0},

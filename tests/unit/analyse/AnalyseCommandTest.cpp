@@ -200,13 +200,14 @@ TEST(AnalyseCommand, HelpAndOptionsWhereAFileBelongsAreUsageErrors) {
     for (const char* option : {"--help", "-h"}) {
         const CommandRun run = Analyse({"--analyse", option});
         EXPECT_EQ(run.code, 2);
-        EXPECT_EQ(run.err, "usage: zentaro --analyse FILE [--annotate OUT.png]\n");
+        EXPECT_EQ(run.err, "usage: zentaro --analyse FILE [--annotate OUT.png] [--look NAME|DIR]\n");
         EXPECT_TRUE(run.out.empty());
     }
     const CommandRun run = Analyse({"--analyse", "a.png", "--annotate", "--force"});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.err,
-              "zentaro: unknown option --force\nusage: zentaro --analyse FILE [--annotate OUT.png]\n");
+              "zentaro: unknown option --force\nusage: zentaro --analyse FILE [--annotate OUT.png] [--look "
+              "NAME|DIR]\n");
 }
 
 TEST(AnalyseCommand, AFailedAnnotationExitsOneAndLeavesTheEarlierFile) {

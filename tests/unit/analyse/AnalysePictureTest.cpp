@@ -54,7 +54,7 @@ GameScreenSpec EndOfGame(Point origin) {
     spec.kind = 4;
     spec.origin = origin;
     spec.play = PlayLook::Edge998;
-    spec.elements[9] = Look::First;
+    spec.elements[9] = Shows::First;
     spec.tokens = 120;
     spec.score = 4560;
     return spec;
@@ -107,7 +107,7 @@ std::vector<PictureCase> Cases() {
     }
     {
         GameScreenSpec spec = Board(4, 1, {});
-        spec.elements[4] = Look::First;
+        spec.elements[4] = Shows::First;
         AnalyseResult r;
         r.located = true;
         r.screenKind = 1;
@@ -137,7 +137,7 @@ std::vector<PictureCase> Cases() {
         GameScreenSpec spec;
         spec.kind = 3;
         spec.origin = EndOrigin;
-        spec.elements[7] = Look::First;
+        spec.elements[7] = Shows::First;
         AnalyseResult r;
         r.located = true;
         r.screenKind = 3;

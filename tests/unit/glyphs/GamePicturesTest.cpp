@@ -101,7 +101,7 @@ std::string Describe(const GameScreenSpec& spec) {
 
 std::vector<GameScreenSpec> Screens(Point origin) {
     std::vector<GameScreenSpec> screens;
-    auto add = [&](int kind, int anchor, Look look, bool yesSecond = false) {
+    auto add = [&](int kind, int anchor, Shows look, bool yesSecond = false) {
         GameScreenSpec spec;
         spec.kind = kind;
         spec.origin = origin;
@@ -114,7 +114,7 @@ std::vector<GameScreenSpec> Screens(Point origin) {
         return &screens.back();
     };
     for (int anchor = 0; anchor < 4; ++anchor) {
-        GameScreenSpec* board = add(1, anchor, anchor % 2 ? Look::Second : Look::First, anchor >= 2);
+        GameScreenSpec* board = add(1, anchor, anchor % 2 ? Shows::Second : Shows::First, anchor >= 2);
         board->layoutNumber = 1 + anchor;
         board->layoutHeight = anchor % 2 ? 15 : 13;
         board->choiceNumber = anchor;
@@ -122,22 +122,22 @@ std::vector<GameScreenSpec> Screens(Point origin) {
                           {origin.x + 400, origin.y + 100},
                           {origin.x + 641, origin.y + 384}};
     }
-    add(2, 0, Look::First);
-    add(2, 0, Look::Second);
-    add(3, 0, Look::First);
-    add(3, 1, Look::Second, true);
+    add(2, 0, Shows::First);
+    add(2, 0, Shows::Second);
+    add(3, 0, Shows::First);
+    add(3, 1, Shows::Second, true);
     for (const PlayLook play :
          {PlayLook::Edge998, PlayLook::Edge997, PlayLook::Edge996, PlayLook::Hover184}) {
-        GameScreenSpec* end = add(4, 0, Look::Hidden);
+        GameScreenSpec* end = add(4, 0, Shows::Hidden);
         end->play = play;
         end->tokens = 1234567;
         end->tokensHeight = 13;
         end->score = 8675309;
     }
-    add(5, 0, Look::First);
-    add(5, 1, Look::First);
-    add(6, 0, Look::First);
-    add(6, 1, Look::First);
+    add(5, 0, Shows::First);
+    add(5, 1, Shows::First);
+    add(6, 0, Shows::First);
+    add(6, 1, Shows::First);
     return screens;
 }
 
@@ -274,7 +274,7 @@ TEST_P(ComposedScreens, MarkerPatchIsFoundOnlyAtMarkers) {
     const Point o = GetParam();
     GameScreenSpec spec;
     spec.origin = o;
-    spec.elements.fill(Look::First);
+    spec.elements.fill(Shows::First);
     spec.layoutNumber = 2;
     spec.choiceNumber = 5;
     EXPECT_TRUE(MarkersFound(ComposeGameScreen(spec), o).empty());

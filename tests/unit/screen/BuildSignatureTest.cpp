@@ -18,7 +18,7 @@ std::optional<Point> PictureCentre(const GameScreenSpec& spec, int templateId) {
     return std::nullopt;
 }
 
-GameScreenSpec With(GameScreenSpec spec, std::initializer_list<std::pair<int, Look>> shown) {
+GameScreenSpec With(GameScreenSpec spec, std::initializer_list<std::pair<int, Shows>> shown) {
     for (const auto& [element, look] : shown) spec.elements[static_cast<std::size_t>(element)] = look;
     return spec;
 }
@@ -84,20 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
         SignatureCase{"Arrow194", ScreenOf(6, O), {1}, {{1, ArrowArea}}},
         SignatureCase{"Arrow195", Anchor(ScreenOf(6, O), 1), {1}, {{1, ArrowArea}}},
         SignatureCase{
-            "DigitOneHidesMenu", With(ScreenOf(2, O), {{8, Look::First}, {5, Look::First}}), {8}, {}},
-        SignatureCase{"DigitOneSecondLook", With(ScreenOf(2, O), {{8, Look::Second}}), {8}, {}},
-        SignatureCase{"MenuWithoutDigit", With(ScreenOf(2, O), {{5, Look::Second}}), {5}, {}},
+            "DigitOneHidesMenu", With(ScreenOf(2, O), {{8, Shows::First}, {5, Shows::First}}), {8}, {}},
+        SignatureCase{"DigitOneSecondLook", With(ScreenOf(2, O), {{8, Shows::Second}}), {8}, {}},
+        SignatureCase{"MenuWithoutDigit", With(ScreenOf(2, O), {{5, Shows::Second}}), {5}, {}},
         SignatureCase{"GoldAlone", ScreenOf(2, O), {}, {}},
         SignatureCase{"NewGameAndYes",
-                      With(ScreenOf(3, O), {{7, Look::First}, {6, Look::First}}),
+                      With(ScreenOf(3, O), {{7, Shows::First}, {6, Shows::First}}),
                       {6, 7},
                       {{6, YesFirst}}},
         SignatureCase{
-            "YesLowerDown", YesLow(With(ScreenOf(3, O), {{6, Look::Second}})), {6}, {{6, YesSecond}}},
-        SignatureCase{"YesMissing", With(ScreenOf(3, O), {{7, Look::Second}}), {7}, {{6, YesSecond}}},
+            "YesLowerDown", YesLow(With(ScreenOf(3, O), {{6, Shows::Second}})), {6}, {{6, YesSecond}}},
+        SignatureCase{"YesMissing", With(ScreenOf(3, O), {{7, Shows::Second}}), {7}, {{6, YesSecond}}},
         SignatureCase{
             "BoardButtons",
-            With(ScreenOf(1, O), {{4, Look::First}, {3, Look::Second}, {10, Look::First}, {6, Look::Second}}),
+            With(ScreenOf(1, O), {{4, Shows::First}, {3, Shows::Second}, {10, Shows::First}, {6, Shows::Second}}),
             {3, 4, 6, 10},
             {{6, YesFirst}}},
         SignatureCase{"BoardQuiet", Anchor(ScreenOf(1, O), 2), {}, {{6, YesSecond}}},
@@ -134,7 +134,7 @@ TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
     const ScreenSignature tile = BuildUntilFound();
     ASSERT_EQ(tile, SignatureWith({0}));
 
-    Replace(With(ScreenOf(3, O), {{7, Look::First}}));
+    Replace(With(ScreenOf(3, O), {{7, Shows::First}}));
     desktop.UserHoldPrimary(true);
     EXPECT_EQ(Build(), tile);
     EXPECT_EQ(ScreenKind, 0);

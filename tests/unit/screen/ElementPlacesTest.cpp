@@ -53,7 +53,7 @@ protected:
     // What the signature says of the element with its picture drawn so.
     char Read(const PictureChange& change) {
         GameScreenSpec spec = ScreenOf(Case().kind, O);
-        spec.elements[static_cast<std::size_t>(Case().element)] = Look::First;
+        spec.elements[static_cast<std::size_t>(Case().element)] = Shows::First;
         spec.yesAtSecondPosition = Case().second;
         spec.changes[static_cast<std::size_t>(Case().element)] = change;
         if (window == NoWindow) {

@@ -120,7 +120,7 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
 
 TEST_F(ScreenSession, SnapshotTakesTheMovedRectangle) {
     GameScreenSpec spec = ScreenOf(3, O);
-    spec.elements[6] = Look::First;
+    spec.elements[6] = Shows::First;
     spec.yesAtSecondPosition = true;
     Show(spec);
     ASSERT_EQ(BuildUntilFound(), SignatureWith({6}));
@@ -132,7 +132,7 @@ TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {
     const std::vector<GameScreenSpec> specs = {ScreenOf(1, O), ScreenOf(2, O), ScreenOf(3, O),
                                                ScreenOf(4, O), ScreenOf(5, O), ScreenOf(6, O)};
     for (GameScreenSpec spec : specs) {
-        for (Look& look : spec.elements) look = Look::First;
+        for (Shows& look : spec.elements) look = Shows::First;
         if (window == NoWindow) {
             Show(spec);
         } else {

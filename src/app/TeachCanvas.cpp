@@ -1,0 +1,183 @@
+#include "app/TeachCanvas.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "game/BoardReading.h"
+#include "game/LookPictures.h"
+#include "game/LookTeaching.h"
+#include "game/ScreenElements.h"
+#include "imaging/TemplatePictures.h"
+#include "ui/QtBitmap.h"
+
+namespace {
+const QColor AnchorColour(255, 214, 0);
+const QColor SearchColour(0, 220, 255);
+const QColor NumberColour(255, 64, 255);
+const QColor BoardColour(64, 255, 96);
+const QColor ChosenColour(255, 140, 0);
+const QColor SelectedColour(255, 32, 32);
+
+Size SizeOf(int id) {
+    const Bitmap picture = BuiltInTemplate(id);
+    return {picture.width, picture.height};
+}
+
+void Frame(QPainter& painter, const Rect& r, const QColor& colour, Qt::PenStyle style, int width = 1) {
+    QPen pen(colour, width, style);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The pen's line lies on the rectangle's edge pixels, as an inclusive rectangle has them.
+    painter.drawRect(QRectF(r.left + 0.5, r.top + 0.5, InclusiveWidth(r) - 1, InclusiveHeight(r) - 1));
+}
+
+void Label(QPainter& painter, const Rect& r, const QString& text, const QColor& colour) {
+    painter.setPen(colour);
+    painter.drawText(QPoint(r.left + 2, r.top - 3), text);
+}
+}  // namespace
+
+bool TeachLayout::IsAnchor(int id) {
+    const LookPicture* p = FindLookPicture(id);
+    return p && (p->role == PictureRole::Anchor || p->role == PictureRole::Edge);
+}
+
+void TeachLayout::PlaceDefaults() {
+    places.clear();
+    const Size window{picture.width, picture.height};
+    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
+        if (IsAnchor(p.id)) {
+            places[p.id] = origin;
+            continue;
+        }
+        const Rect r = PictureSearchRect(p, origin, window, SizeOf(p.id));
+        places[p.id] = {r.left + InclusiveWidth(r) / 2, r.top + InclusiveHeight(r) / 2};
+    }
+}
+
+void TeachLayout::MoveSelected(Point delta) {
+    if (!selected) return;
+    if (!IsAnchor(selected)) {
+        Point& p = places[selected];
+        p = {p.x + delta.x, p.y + delta.y};
+        chosen.insert(selected);
+        return;
+    }
+    origin = {origin.x + delta.x, origin.y + delta.y};
+    for (auto& [id, place] : places) {
+        const LookPicture* p = FindLookPicture(id);
+        if (p && p->role == PictureRole::HomeIcon) continue;
+        place = {place.x + delta.x, place.y + delta.y};
+    }
+}
+
+void TeachLayout::PlaceSelected(Point centre) {
+    if (!selected) return;
+    const Point from = IsAnchor(selected) ? origin : places[selected];
+    MoveSelected({centre.x - from.x, centre.y - from.y});
+    chosen.insert(selected);
+}
+
+TeachCanvas::TeachCanvas(TeachLayout& layout, std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), layout_(layout), changed_(std::move(changed)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::CrossCursor);
+}
+
+void TeachCanvas::Refresh() {
+    image_ = layout_.picture.IsNull() ? QImage() : BitmapToImage(layout_.picture);
+    setFixedSize(sizeHint());
+    update();
+}
+
+QSize TeachCanvas::sizeHint() const { return image_.isNull() ? QSize(640, 400) : image_.size(); }
+
+void TeachCanvas::Changed() {
+    update();
+    if (changed_) changed_();
+}
+
+void TeachCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(40, 40, 48));
+    if (image_.isNull()) {
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter,
+                         QStringLiteral("Take the game window's picture, or open a screenshot."));
+        return;
+    }
+    painter.drawImage(0, 0, image_);
+    const Point o = layout_.origin;
+    const Size window{image_.width(), image_.height()};
+
+    // Where the reader looks: each element's rectangle, the numbers' rectangles, the board.
+    for (const LookPicture& p : PicturesOfScreen(layout_.screenKind)) {
+        if (p.role != PictureRole::Element) continue;
+        const Rect r = PictureSearchRect(p, o, window, SizeOf(p.id));
+        Frame(painter, r, SearchColour, Qt::DashLine);
+        Label(painter, r, QString::number(p.element), SearchColour);
+        if (p.element == 6) Frame(painter, RectAround(o, ElementSixSecondOffsets), SearchColour, Qt::DotLine);
+    }
+    if (layout_.screenKind == 4)
+        Frame(painter, RectAround(o, PlayButtonEdgeAreaOffsets), SearchColour, Qt::DotLine);
+    if (layout_.screenKind == 1) {
+        Frame(painter, RectAround(o, BoardPictureOffsets), BoardColour, Qt::DotLine);
+        Frame(painter, RectAround(o, MarkerAreaOffsets), BoardColour, Qt::DashDotLine);
+    }
+    for (const NamedReader& n : NamedReaders()) {
+        if (n.screenKind != layout_.screenKind) continue;
+        const Rect r = RectAround(o, n.reader->offsets);
+        Frame(painter, r, NumberColour, Qt::DashLine);
+        Label(painter, r, QString::fromUtf8(n.name), NumberColour);
+    }
+
+    // The anchor's box on the origin, and the box of each picture to teach at its own size.
+    for (const int id : layout_.chosen) {
+        const auto place = layout_.places.find(id);
+        if (place == layout_.places.end()) continue;
+        const Rect box = PictureBox(place->second, SizeOf(id));
+        const bool selected = id == layout_.selected;
+        const QColor colour = selected                    ? SelectedColour
+                              : TeachLayout::IsAnchor(id) ? AnchorColour
+                                                          : ChosenColour;
+        Frame(painter, {box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, colour, Qt::SolidLine,
+              selected ? 2 : 1);
+        Label(painter, box, QString::number(id), colour);
+    }
+    if (layout_.selected && !layout_.chosen.count(layout_.selected)) {
+        const Rect box = PictureBox(layout_.places[layout_.selected], SizeOf(layout_.selected));
+        Frame(painter, {box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, SelectedColour,
+              Qt::DashLine);
+    }
+}
+
+void TeachCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || image_.isNull()) return;
+    setFocus();
+    dragFrom_ = event->position().toPoint();
+    if (!TeachLayout::IsAnchor(layout_.selected)) layout_.PlaceSelected({dragFrom_.x(), dragFrom_.y()});
+    Changed();
+}
+
+void TeachCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || image_.isNull()) return;
+    const QPoint now = event->position().toPoint();
+    layout_.MoveSelected({now.x() - dragFrom_.x(), now.y() - dragFrom_.y()});
+    dragFrom_ = now;
+    Changed();
+}
+
+void TeachCanvas::keyPressEvent(QKeyEvent* event) {
+    Point delta;
+    switch (event->key()) {
+    case Qt::Key_Left: delta = {-1, 0}; break;
+    case Qt::Key_Right: delta = {1, 0}; break;
+    case Qt::Key_Up: delta = {0, -1}; break;
+    case Qt::Key_Down: delta = {0, 1}; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    layout_.MoveSelected(delta);
+    Changed();
+}

@@ -1,0 +1,382 @@
+#include "app/TeachLookDlg.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/TimerIds.h"
+#include "app/analyse/Analyse.h"
+#include "app/analyse/AnalyseImage.h"
+#include "app/analyse/LookCheck.h"
+#include "game/LookPictures.h"
+#include "game/LookTeaching.h"
+#include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
+#include "platform/Platform.h"
+#include "ui/QtBitmap.h"
+
+namespace {
+// The countdown before a picture is taken, so that the player can move the pointer over a button.
+constexpr std::uint32_t CountdownMs = 3000;
+// Our own window goes out of the way first; the game's window is drawn again where it was.
+constexpr std::uint32_t RedrawMs = 300;
+constexpr int Zoom = 4;
+constexpr const char* DefaultLookName = "my-game";
+
+QPixmap Zoomed(const Bitmap& picture) {
+    if (picture.IsNull()) return {};
+    const QImage image = BitmapToImage(picture);
+    return QPixmap::fromImage(image.scaled(image.width() * Zoom, image.height() * Zoom));
+}
+
+std::string PlainName(const std::string& choice) {
+    return choice.empty() || choice.find('/') != std::string::npos ? DefaultLookName : choice;
+}
+}  // namespace
+
+CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent)
+    : QDialog(parent), gameWindow_(gameWindow), look_(LookInUse()) {
+    setWindowTitle(QStringLiteral("Teach the game's look"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* top = new QHBoxLayout;
+    takeNow_ = new QPushButton(QStringLiteral("Take the game window's picture"), this);
+    takeLater_ = new QPushButton(QStringLiteral("Take it in 3 seconds"), this);
+    takeLater_->setToolTip(
+        QStringLiteral("This window steps aside: move the pointer over a button of the game to "
+                       "show its highlighted form."));
+    auto* open = new QPushButton(QStringLiteral("Open a screenshot\u2026"), this);
+    for (QPushButton* b : {takeNow_, takeLater_}) b->setEnabled(gameWindow_ != NoWindow);
+    top->addWidget(takeNow_);
+    top->addWidget(takeLater_);
+    top->addWidget(open);
+    top->addStretch();
+
+    canvas_ = new TeachCanvas(
+        layout_, [this] { LayoutChanged(); }, this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(canvas_);
+    scroll_->setMinimumSize(640, 480);
+
+    auto* side = new QVBoxLayout;
+    proposal_ = new QLabel(this);
+    proposal_->setWordWrap(true);
+    screen_ = new QComboBox(this);
+    for (std::int32_t kind = 1; kind <= 6; ++kind)
+        screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
+    auto* screenRow = new QFormLayout;
+    screenRow->addRow(QStringLiteral("This picture shows the"), screen_);
+    side->addWidget(proposal_);
+    side->addLayout(screenRow);
+
+    auto* pictureBox =
+        new QGroupBox(QStringLiteral("Its pictures: tick those it shows, click where each is"), this);
+    auto* pictureLayout = new QVBoxLayout(pictureBox);
+    pictures_ = new QListWidget(pictureBox);
+    pictures_->setIconSize(QSize(48, 24));
+    description_ = new QLabel(pictureBox);
+    description_->setWordWrap(true);
+    builtInView_ = new QLabel(pictureBox);
+    cutView_ = new QLabel(pictureBox);
+    auto* views = new QFormLayout;
+    views->addRow(QStringLiteral("Zentaro's own:"), builtInView_);
+    views->addRow(QStringLiteral("On your screen:"), cutView_);
+    pictureLayout->addWidget(pictures_);
+    pictureLayout->addWidget(description_);
+    pictureLayout->addLayout(views);
+    side->addWidget(pictureBox);
+
+    auto* numberBox = new QGroupBox(QStringLiteral("Its numbers, as the screen shows them"), this);
+    auto* numberLayout = new QFormLayout(numberBox);
+    for (const NamedReader& n : NamedReaders()) {
+        auto* field = new QLineEdit(numberBox);
+        field->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
+        field->setObjectName(QString::fromUtf8(n.name));
+        numbers_[n.name] = field;
+        numberLayout->addRow(QString::fromUtf8(n.name), field);
+    }
+    side->addWidget(numberBox);
+
+    auto* teach = new QPushButton(QStringLiteral("Teach this screen"), this);
+    check_ = new QPlainTextEdit(this);
+    check_->setReadOnly(true);
+    check_->setPlaceholderText(QStringLiteral("What Zentaro cuts, and then reads with the look as taught."));
+    side->addWidget(teach);
+    side->addWidget(check_);
+
+    auto* lookBox = new QGroupBox(QStringLiteral("The look"), this);
+    auto* lookLayout = new QVBoxLayout(lookBox);
+    lookList_ = new QListWidget(lookBox);
+    lookName_ = new QLineEdit(QString::fromStdString(PlainName(LoadLookChoice())), lookBox);
+    auto* save = new QPushButton(QStringLiteral("Save"), lookBox);
+    saveStatus_ = new QLabel(lookBox);
+    saveStatus_->setWordWrap(true);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name:"), lookBox));
+    nameRow->addWidget(lookName_);
+    nameRow->addWidget(save);
+    lookLayout->addWidget(lookList_);
+    lookLayout->addLayout(nameRow);
+    lookLayout->addWidget(saveStatus_);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(side);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(scroll_, 3);
+    columns->addLayout(right, 1);
+    columns->addWidget(lookBox, 1);
+    auto* whole = new QVBoxLayout(this);
+    whole->addLayout(top);
+    whole->addLayout(columns);
+
+    connect(takeNow_, &QPushButton::clicked, this, [this] { TakePicture(0); });
+    connect(takeLater_, &QPushButton::clicked, this, [this] { TakePicture(CountdownMs); });
+    connect(open, &QPushButton::clicked, this, &CTeachLookDlg::OpenScreenshot);
+    connect(screen_, &QComboBox::activated, this,
+            [this](int index) { ChooseScreen(screen_->itemData(index).toInt()); });
+    connect(pictures_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item && !filling_) SelectPicture(item->data(Qt::UserRole).toInt());
+    });
+    connect(pictures_, &QListWidget::itemChanged, this, &CTeachLookDlg::PictureItemChanged);
+    connect(teach, &QPushButton::clicked, this, &CTeachLookDlg::TeachThisScreen);
+    connect(save, &QPushButton::clicked, this, &CTeachLookDlg::Save);
+
+    ChooseScreen(1);
+    FillLookList();
+}
+
+CTeachLookDlg::~CTeachLookDlg() {
+    if (PlatformInstalled()) TheEventLoop().KillTimer(this, TeachPictureTimer);
+}
+
+void CTeachLookDlg::TakePicture(std::uint32_t afterMs) {
+    // Whatever covers the game hides it: this window steps aside until the picture is taken.
+    hide();
+    TheEventLoop().SetTimer(this, TeachPictureTimer, afterMs + RedrawMs);
+}
+
+void CTeachLookDlg::OnTimer(int id) {
+    if (id != TeachPictureTimer) return;
+    TheEventLoop().KillTimer(this, TeachPictureTimer);
+    SnapshotWindow(gameWindow_);
+    const Bitmap picture = WindowSnapshot;
+    show();
+    raise();
+    if (picture.IsNull()) {
+        proposal_->setText(QStringLiteral("The game's window could not be read; open a screenshot instead."));
+        return;
+    }
+    UsePicture(picture);
+}
+
+void CTeachLookDlg::OpenScreenshot() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open a screenshot of the game window"), QString(),
+                                     QStringLiteral("Pictures (*.png *.bmp)"));
+    if (path.isEmpty()) return;
+    Bitmap picture;
+    std::string why;
+    if (!LoadPicture(path.toStdString(), picture, why)) {
+        proposal_->setText(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromStdString(why)));
+        return;
+    }
+    UsePicture(picture);
+}
+
+void CTeachLookDlg::UsePicture(const Bitmap& picture) {
+    layout_.picture = picture;
+    // Where the look in use already recognises the screen, its answer is the proposal.
+    const AnalyseResult read = AnalysePicture(picture);
+    if (read.located) {
+        layout_.origin = read.origin;
+        proposal_->setText(QStringLiteral("Zentaro reads this picture as the %1 screen.")
+                               .arg(QString::fromUtf8(ScreenName(read.screenKind))));
+        ChooseScreen(read.screenKind);
+    } else {
+        layout_.origin = {picture.width / 4, picture.height / 4};
+        proposal_->setText(
+            QStringLiteral("The look in use does not recognise this picture: say which screen it "
+                           "shows, and move the layout until the anchor's box sits on the anchor."));
+        ChooseScreen(layout_.screenKind);
+    }
+    canvas_->Refresh();
+}
+
+void CTeachLookDlg::ChooseScreen(std::int32_t screenKind) {
+    layout_.screenKind = screenKind;
+    screen_->setCurrentIndex(screen_->findData(screenKind));
+    layout_.PlaceDefaults();
+    layout_.chosen.clear();
+    const std::vector<LookPicture> shown = PicturesOfScreen(screenKind);
+    // The first anchor shows until the player says another does.
+    layout_.selected = shown.empty() ? 0 : shown.front().id;
+    if (layout_.selected) layout_.chosen.insert(layout_.selected);
+    for (const NamedReader& n : NamedReaders()) {
+        QLineEdit* field = numbers_.at(n.name);
+        field->setEnabled(n.screenKind == screenKind);
+        if (n.screenKind != screenKind) field->clear();
+    }
+    FillPictureList();
+    ShowSelected();
+    canvas_->Refresh();
+}
+
+void CTeachLookDlg::FillPictureList() {
+    filling_ = true;
+    pictures_->clear();
+    for (const LookPicture& p : PicturesOfScreen(layout_.screenKind)) {
+        const bool taught = look_.pictures.count(p.id) != 0;
+        auto* item = new QListWidgetItem(
+            QIcon(Zoomed(BuiltInTemplate(p.id))),
+            QStringLiteral("%1  %2%3")
+                .arg(p.id)
+                .arg(QString::fromUtf8(p.description), taught ? QStringLiteral("  (taught)") : QString()),
+            pictures_);
+        item->setData(Qt::UserRole, p.id);
+        item->setToolTip(QString::fromUtf8(p.description));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(layout_.chosen.count(p.id) ? Qt::Checked : Qt::Unchecked);
+        if (p.id == layout_.selected) pictures_->setCurrentItem(item);
+    }
+    filling_ = false;
+}
+
+void CTeachLookDlg::PictureItemChanged(QListWidgetItem* item) {
+    if (filling_ || !item) return;
+    const int id = item->data(Qt::UserRole).toInt();
+    if (item->checkState() == Qt::Checked) {
+        layout_.chosen.insert(id);
+    } else {
+        layout_.chosen.erase(id);
+    }
+    canvas_->update();
+}
+
+void CTeachLookDlg::SelectPicture(int id) {
+    layout_.selected = id;
+    ShowSelected();
+    canvas_->update();
+    canvas_->setFocus();
+}
+
+void CTeachLookDlg::ShowSelected() {
+    const LookPicture* p = FindLookPicture(layout_.selected);
+    description_->setText(p ? QString::fromUtf8(p->description) : QString());
+    builtInView_->setPixmap(p ? Zoomed(BuiltInTemplate(p->id)) : QPixmap());
+    Bitmap cut;
+    if (p && !layout_.picture.IsNull()) {
+        const Bitmap builtIn = BuiltInTemplate(p->id);
+        const Rect box = PictureBox(layout_.places[p->id], {builtIn.width, builtIn.height});
+        cut = CopyBitmapRegion(layout_.picture, box.left, box.top, box.right, box.bottom);
+    }
+    cutView_->setPixmap(Zoomed(cut));
+}
+
+void CTeachLookDlg::LayoutChanged() {
+    // A picture placed by a click is one to teach.
+    filling_ = true;
+    for (int i = 0; i < pictures_->count(); ++i) {
+        QListWidgetItem* item = pictures_->item(i);
+        item->setCheckState(layout_.chosen.count(item->data(Qt::UserRole).toInt()) ? Qt::Checked
+                                                                                   : Qt::Unchecked);
+    }
+    filling_ = false;
+    ShowSelected();
+}
+
+QLineEdit* CTeachLookDlg::NumberField(const std::string& name) const {
+    const auto found = numbers_.find(name);
+    return found == numbers_.end() ? nullptr : found->second;
+}
+
+void CTeachLookDlg::TeachThisScreen() {
+    TaughtScreen screen;
+    screen.window = layout_.picture;
+    screen.screenKind = layout_.screenKind;
+    screen.origin = layout_.origin;
+    screen.when = TeachingTime();
+    for (const int id : layout_.chosen) screen.places[id] = layout_.places[id];
+    for (const auto& [name, field] : numbers_) {
+        if (field->isEnabled() && !field->text().isEmpty())
+            screen.numbers[name] = field->text().toStdString();
+    }
+    std::vector<std::string> taught, refused;
+    TeachScreen(screen, look_, taught, refused);
+    std::string report;
+    for (const std::string& line : taught) report += "cut: " + line + "\n";
+    for (const std::string& line : refused) report += "refused: " + line + "\n";
+    if (!screen.window.IsNull())
+        report += "read with the look as taught:\n" + CheckText(CheckTaughtScreen(screen, look_));
+    check_->setPlainText(QString::fromStdString(report));
+    FillPictureList();
+    FillLookList();
+}
+
+void CTeachLookDlg::FillLookList() {
+    lookList_->clear();
+    for (const LookPicture& p : LookPictureTable()) {
+        const auto taught = look_.pictureTaught.find(p.id);
+        const QString state = !look_.pictures.count(p.id) ? QStringLiteral("built-in")
+                              : taught != look_.pictureTaught.end()
+                                  ? QStringLiteral("taught %1").arg(QString::fromStdString(taught->second))
+                                  : QStringLiteral("taught");
+        const auto own = look_.pictures.find(p.id);
+        new QListWidgetItem(QIcon(Zoomed(own != look_.pictures.end() ? own->second : BuiltInTemplate(p.id))),
+                            QStringLiteral("%1  %2").arg(p.id).arg(state), lookList_);
+    }
+    for (const NamedReader& n : NamedReaders()) {
+        std::string digits;
+        for (const LookDigit& d : look_.digits) {
+            if (d.glyphSet == n.reader->glyphSetId && digits.find(d.character) == std::string::npos)
+                digits += d.character;
+        }
+        std::sort(digits.begin(), digits.end());
+        new QListWidgetItem(
+            QStringLiteral("%1 digits (set %2): %3")
+                .arg(QString::fromUtf8(n.name))
+                .arg(n.reader->glyphSetId)
+                .arg(
+                    digits.empty()
+                        ? QStringLiteral("built-in")
+                        : QStringLiteral("taught %1, the rest built-in").arg(QString::fromStdString(digits))),
+            lookList_);
+    }
+}
+
+bool CTeachLookDlg::Save() {
+    const std::string name = lookName_->text().trimmed().toStdString();
+    const std::string folder = LookFolderOf(name);
+    if (folder.empty()) {
+        saveStatus_->setText(
+            QStringLiteral("Give the look a name of its own: the built-in look is Zentaro's."));
+        return false;
+    }
+    std::string why;
+    if (!WriteLookFolder(look_, folder, why)) {
+        saveStatus_->setText(
+            QStringLiteral("Not saved: %1. The look as it was is kept.").arg(QString::fromStdString(why)));
+        return false;
+    }
+    UseLook(look_);
+    SaveLookChoice(name);
+    saveStatus_->setText(QStringLiteral("Saved in %1. Zentaro reads the game with this look now.")
+                             .arg(QString::fromStdString(folder)));
+    return true;
+}
+
+std::string CTeachLookDlg::CheckReport() const { return check_->toPlainText().toStdString(); }
+std::string CTeachLookDlg::SaveReport() const { return saveStatus_->text().toStdString(); }
+std::string CTeachLookDlg::ProposalText() const { return proposal_->text().toStdString(); }

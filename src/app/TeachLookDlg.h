@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <QDialog>
+
+#include "app/TeachCanvas.h"
+#include "game/Look.h"
+#include "platform/Desktop.h"
+#include "platform/EventLoop.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+
+// "Teach the game's look": the player shows Zentaro the game screen by screen, and Zentaro cuts its
+// reference pictures and digit models from the player's own screen. Each screen: take the game
+// window's picture (now, after a countdown so that a button can be hovered, or from a screenshot),
+// say which screen it is, move the layout onto it, place each picture, type the numbers, and teach
+// it; Zentaro then reads the picture with the look as taught and says what it reads. Nothing is
+// written until Save.
+class CTeachLookDlg : public QDialog, public TimerOwner {
+public:
+    // The window whose picture is taken; NoWindow when none is found.
+    explicit CTeachLookDlg(WindowId gameWindow, QWidget* parent = nullptr);
+    ~CTeachLookDlg() override;
+
+    // A picture of the game window to teach from, as a screenshot opened or a picture taken gives it.
+    void UsePicture(const Bitmap& picture);
+    void ChooseScreen(std::int32_t screenKind);
+    // Selects the picture that clicks and the arrow keys place.
+    void SelectPicture(int id);
+    // Cuts what this screen shows into the look, then reads the picture back with it.
+    void TeachThisScreen();
+    // Writes the look under the name given; answers whether it was saved.
+    bool Save();
+
+    TeachLayout& Layout() { return layout_; }
+    const Look& PendingLook() const { return look_; }
+    TeachCanvas* Canvas() const { return canvas_; }
+    QLineEdit* NumberField(const std::string& name) const;
+    QLineEdit* LookNameField() const { return lookName_; }
+    // What the last teaching cut and read, and what the last save said.
+    std::string CheckReport() const;
+    std::string SaveReport() const;
+    std::string ProposalText() const;
+
+    void OnTimer(int id) override;
+
+private:
+    void TakePicture(std::uint32_t afterMs);
+    void OpenScreenshot();
+    void FillPictureList();
+    void FillLookList();
+    void ShowSelected();
+    void LayoutChanged();
+    void PictureItemChanged(QListWidgetItem* item);
+
+    WindowId gameWindow_;
+    TeachLayout layout_;
+    Look look_;
+    std::map<std::string, QLineEdit*> numbers_;
+
+    QScrollArea* scroll_;
+    TeachCanvas* canvas_;
+    QPushButton* takeNow_;
+    QPushButton* takeLater_;
+    QLabel* proposal_;
+    QComboBox* screen_;
+    QListWidget* pictures_;
+    QLabel* builtInView_;
+    QLabel* cutView_;
+    QLabel* description_;
+    QPlainTextEdit* check_;
+    QListWidget* lookList_;
+    QLineEdit* lookName_;
+    QLabel* saveStatus_;
+    bool filling_ = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+// The game's reference pictures, as a look holds them: every template the reading searches for,
+// with where it shows and what it shows, for teaching a look and for checking one.
+
+// Where a picture is searched for.
+enum class PictureRole {
+    Anchor,   // locates its screen: the GameOrigin is its centre
+    Element,  // a button of its screen, searched in the element's rectangle
+    Edge,     // the Play button's left edge, which also locates the end-of-game screen
+    Marker,   // a marker on the board
+    HomeIcon  // the home icon at the browser window's right edge, on any screen
+};
+
+struct LookPicture {
+    int id;
+    PictureRole role;
+    // The screens it shows on: bit k for ScreenKind k (1 to 6).
+    unsigned screens;
+    // The screen element it is the picture of, or -1.
+    std::int32_t element;
+    // What it shows, in words a player recognises on the screen.
+    const char* description;
+};
+
+// Every picture of a look, by id ascending.
+const std::vector<LookPicture>& LookPictureTable();
+// The entry of an id, or null for a picture no look holds.
+const LookPicture* FindLookPicture(int id);
+// The pictures shown on a screen (those of any screen too), in the order they are taught: its
+// anchors, its elements' pictures, then the rest.
+std::vector<LookPicture> PicturesOfScreen(std::int32_t screenKind);
+
+// The names of the screens as the player picks them: 1 "board", 2 "bonus", 3 "question",
+// 4 "end of game", 5 "start", 6 "next"; empty for any other kind.
+const char* ScreenName(std::int32_t screenKind);
+// The kind of a name (as above, or "end", or the number itself), or 0.
+std::int32_t ScreenKindNamed(const char* name);
+
+// Where a picture is looked for, in window coordinates, for a game whose origin is `origin` in a
+// window `window` wide and high: the element's (or edge's, or marker's) search rectangle, the
+// home icon's strip, or, for an anchor, the picture's own place around the origin. Inclusive.
+Rect PictureSearchRect(const LookPicture& picture, Point origin, Size window, Size pictureSize);

@@ -1,0 +1,190 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "AppSession.h"
+#include "SimGame.h"
+#include "app/TeachLookDlg.h"
+#include "app/analyse/Analyse.h"
+#include "fixtures/GameScreens.h"
+#include "game/Look.h"
+#include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
+
+namespace {
+
+constexpr Point Origin{300, 300};
+
+// A board of another look: its anchor and the label ending in E shaded past every tolerance of
+// the reading, so that Zentaro's own pictures find nothing on it.
+GameScreenSpec OtherLookBoard() {
+    GameScreenSpec spec;
+    spec.kind = 1;
+    spec.origin = Origin;
+    spec.elements[3] = Shows::First;
+    spec.layoutNumber = 2345;
+    spec.anchorChange.shade = 90;
+    spec.changes[3].shade = 90;
+    return spec;
+}
+
+Bitmap Cut(const Bitmap& screen, Point centre, int id) {
+    const Bitmap builtIn = BuiltInTemplate(id);
+    const Point tl{centre.x - builtIn.width / 2, centre.y - builtIn.height / 2};
+    return CopyBitmapRegion(screen, tl.x, tl.y, tl.x + builtIn.width - 1, tl.y + builtIn.height - 1);
+}
+
+QPushButton* Button(QWidget& parent, const QString& text) {
+    for (QPushButton* b : parent.findChildren<QPushButton*>()) {
+        if (b->text() == text) return b;
+    }
+    return nullptr;
+}
+
+void Drag(QWidget* w, QPoint from, QPoint to) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+class TeachLook : public AppSession {
+protected:
+    void SetUp() override {
+        AppSession::SetUp();
+        const char* data = std::getenv("XDG_DATA_HOME");
+        savedData_ = data ? std::optional<std::string>(data) : std::nullopt;
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedData_)
+            setenv("XDG_DATA_HOME", savedData_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        AppSession::TearDown();
+    }
+    std::optional<std::string> savedData_;
+};
+
+}  // namespace
+
+TEST_F(TeachLook, AlignPlaceTypeSaveAndReadBack) {
+    const Bitmap screen = ComposeGameScreen(OtherLookBoard());
+    ASSERT_FALSE(AnalysePicture(screen).located) << "Zentaro's own look finds nothing on this board";
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    teach.UsePicture(screen);
+    EXPECT_NE(teach.ProposalText().find("does not recognise"), std::string::npos) << teach.ProposalText();
+    teach.ChooseScreen(1);
+    ASSERT_EQ(teach.Layout().selected, 168) << "the board's first anchor is placed first";
+
+    // The layout is dragged near the anchor and nudged onto it by one pixel.
+    TeachCanvas* canvas = teach.Canvas();
+    const Point start = teach.Layout().origin;
+    Drag(canvas, QPoint(start.x, start.y), QPoint(Origin.x - 1, Origin.y));
+    EXPECT_EQ(teach.Layout().origin, (Point{Origin.x - 1, Origin.y}));
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(teach.Layout().origin, Origin);
+
+    // The label ending in E is clicked where it shows.
+    const Point label = ElementPictureCentre(OtherLookBoard(), 3);
+    teach.SelectPicture(181);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(label.x, label.y));
+    EXPECT_TRUE(teach.Layout().chosen.count(181));
+    QTest::keyClicks(teach.NumberField("layout"), "2345");
+
+    Button(teach, "Teach this screen")->click();
+    const std::string report = teach.CheckReport();
+    EXPECT_NE(report.find("right  screen board: board"), std::string::npos) << report;
+    EXPECT_NE(report.find("right  anchor at (300, 300): (300, 300)"), std::string::npos) << report;
+    EXPECT_NE(report.find("right  element 3: found"), std::string::npos) << report;
+    EXPECT_NE(report.find("right  the layout 2345: 2345"), std::string::npos) << report;
+
+    teach.LookNameField()->setText("board-only");
+    Button(teach, "Save")->click();
+    EXPECT_NE(teach.SaveReport().find("Saved in"), std::string::npos) << teach.SaveReport();
+
+    std::vector<std::string> problems;
+    const Look saved =
+        ReadLookFolder((folder / "data" / "zentaro" / "looks" / "board-only").string(), problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(saved.pictures.size(), 2u);
+    EXPECT_EQ(saved.pictures.at(168).pixels, Cut(screen, Origin, 168).pixels);
+    EXPECT_EQ(saved.pictures.at(181).pixels, Cut(screen, label, 181).pixels);
+    std::string layout;
+    for (const LookDigit& d : saved.digits) layout += d.glyphSet == 2004 ? std::string(1, d.character) : "";
+    EXPECT_EQ(layout, "2345");
+    EXPECT_EQ(LoadLookChoice(), "board-only");
+    const AnalyseResult read = AnalysePicture(screen);
+    EXPECT_TRUE(read.located) << "the look saved is the look in use";
+    EXPECT_EQ(read.signature, "...X..........");
+}
+
+TEST_F(TeachLook, AFailedSaveSaysSoAndKeepsWhatWasThere) {
+    const std::filesystem::path looks = folder / "data" / "zentaro" / "looks";
+    std::filesystem::create_directories(looks);
+    std::ofstream(looks / "taken") << "not a folder";
+    CTeachLookDlg teach(NoWindow);
+    teach.UsePicture(ComposeGameScreen(OtherLookBoard()));
+    teach.LookNameField()->setText("taken");
+    EXPECT_FALSE(teach.Save());
+    EXPECT_NE(teach.SaveReport().find("Not saved: "), std::string::npos) << teach.SaveReport();
+    EXPECT_NE(teach.SaveReport().find("The look as it was is kept."), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(looks / "taken"));
+    EXPECT_EQ(LoadLookChoice(), "");
+    for (const auto& entry : std::filesystem::directory_iterator(looks))
+        EXPECT_EQ(entry.path().filename(), "taken");
+}
+
+TEST_F(TeachLook, APictureIsTakenOnceTheWindowHasSteppedAsideAndTheCountdownRunOut) {
+    GameScreenSpec spec;
+    spec.kind = 1;
+    spec.origin = Origin;
+    const WindowId game = AddGameWindow(desktop, ComposeGameScreen(spec));
+    CTeachLookDlg teach(game);
+    teach.show();
+    Button(teach, "Take it in 3 seconds")->click();
+    EXPECT_FALSE(teach.isVisible()) << "out of the game's way";
+    Advance(3200);
+    EXPECT_TRUE(teach.Layout().picture.IsNull());
+    Advance(200);
+    EXPECT_TRUE(teach.isVisible());
+    ASSERT_FALSE(teach.Layout().picture.IsNull());
+    EXPECT_NE(teach.ProposalText().find("reads this picture as the board screen"), std::string::npos)
+        << teach.ProposalText();
+    EXPECT_EQ(teach.Layout().origin, Origin) << "window coordinates of the game's window";
+}
+
+TEST_F(TeachLook, TheGameIsNotReadWhileTheWindowIsOpenAndAfreshAfter) {
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start();
+    ASSERT_TRUE(AdvanceUntil([&] { return Status(0) == "Monitoring game..."; }, 2000));
+    const std::string board = w.display.CurrentSignature();
+    ASSERT_NE(board, "");
+    QTimer::singleShot(0, [&] {
+        auto* teach = dynamic_cast<CTeachLookDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(teach, nullptr) << "the teaching window runs modally";
+        game.ShowEndOfGame();
+        Advance(2000);
+        EXPECT_EQ(w.display.CurrentSignature(), board) << "no tick read the game";
+        EXPECT_TRUE(w.screen.IsLocated());
+        teach->reject();
+    });
+    Command(32800);
+    EXPECT_FALSE(w.screen.IsLocated()) << "the reading starts afresh, with the look that may have been saved";
+    ASSERT_TRUE(AdvanceUntil([&] { return w.display.CurrentSignature() != board; }, 2000));
+    EXPECT_EQ(w.display.CurrentSignature()[9], 'X') << "the end-of-game screen is read";
+}

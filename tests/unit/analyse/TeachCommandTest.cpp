@@ -1,0 +1,141 @@
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/analyse/Analyse.h"
+#include "app/analyse/Teach.h"
+#include "fixtures/GameScreens.h"
+#include "game/Look.h"
+#include "imaging/Search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+constexpr Point Origin{300, 300};
+
+// A board of another look: its anchor and element 4's OK label shaded past every tolerance of the
+// reading, so that Zentaro's own pictures locate nothing on it.
+GameScreenSpec OtherLookBoard() {
+    GameScreenSpec spec;
+    spec.kind = 1;
+    spec.origin = Origin;
+    spec.elements[4] = Shows::First;
+    spec.anchorChange.shade = 90;
+    spec.changes[4].shade = 90;
+    spec.choiceNumber = 3;
+    return spec;
+}
+
+std::string PointArg(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+class TeachCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() / ("zen_teach_" + std::to_string(::getpid()) + "_" + test->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        picture = (root / "board.bmp").string();
+        ASSERT_TRUE(SaveBitmapFile(ComposeGameScreen(OtherLookBoard()), picture));
+        look = (root / "look").string();
+    }
+    void TearDown() override {
+        UseLook(Look{});
+        fs::remove_all(root);
+    }
+
+    CommandRun Run(const std::vector<std::string>& args, bool teach = true) {
+        std::ostringstream out, err;
+        const int code = teach ? RunTeach(args, out, err) : RunAnalyse(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+    std::vector<std::string> TeachBoard(const std::vector<std::string>& more) {
+        std::vector<std::string> args{"--teach",  look,    "--from",   picture,
+                                      "--screen", "board", "--origin", PointArg(Origin)};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    fs::path root;
+    std::string picture, look;
+};
+
+}  // namespace
+
+TEST_F(TeachCommand, TeachesAScreenSavesTheLookAndReadsThePictureRightWithIt) {
+    const std::string ok = "179=" + PointArg(ElementPictureCentre(OtherLookBoard(), 4));
+    const CommandRun run = Run(TeachBoard({"--picture", "168", "--picture", ok, "--number", "choice=3"}));
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("cut: picture 168 (a blue face on blue, on the board screen) cut at (292, 292) to "
+                           "(308, 308)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("cut: the choice 3: 1 glyphs of set 2005, 1 new"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("saved: " + look + " (2 pictures, 1 digits)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("right  screen board: board\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("right  element 4: found\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("right  the choice 3: 3\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("WRONG"), std::string::npos) << run.out;
+
+    UseLook(Look{});
+    EXPECT_NE(Run({"--analyse", picture}, false).out.find("\"located\": false"), std::string::npos);
+    const CommandRun read = Run({"--look", look, "--analyse", picture}, false);
+    EXPECT_EQ(read.code, 0);
+    EXPECT_NE(read.out.find("\"located\": true, \"screenKind\": 1, \"origin\": [300, 300]"),
+              std::string::npos)
+        << read.out;
+}
+
+TEST_F(TeachCommand, AnyRefusalSavesNothingAndExitsOne) {
+    const CommandRun run =
+        Run(TeachBoard({"--picture", "168", "--picture", "157=400,400", "--number", "choice=33"}));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("zentaro: refused: picture 157 does not show on the board screen"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("zentaro: refused: the choice shows 1 glyphs"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zentaro: nothing was saved"), std::string::npos);
+    EXPECT_FALSE(fs::exists(look));
+
+    const CommandRun placeless = Run(TeachBoard({"--picture", "179"}));
+    EXPECT_EQ(placeless.code, 1);
+    EXPECT_NE(placeless.err.find("picture 179 needs a place: --picture 179=X,Y"), std::string::npos);
+}
+
+TEST_F(TeachCommand, APictureThatStillReadsWrongIsSavedAndSaysSo) {
+    // Without its anchor taught, the board is still not located.
+    const std::string ok = "179=" + PointArg(ElementPictureCentre(OtherLookBoard(), 4));
+    const CommandRun run = Run(TeachBoard({"--picture", ok}));
+    EXPECT_EQ(run.code, 3) << run.out << run.err;
+    EXPECT_NE(run.out.find("WRONG  screen board: not located"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(fs::path(look) / "179.bmp"));
+}
+
+TEST_F(TeachCommand, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--teach", "x", "--from", "p.png", "--screen", "board"},
+        {"--teach", "x", "--from", "p.png", "--screen", "board", "--origin", "3;4"},
+        {"--teach", "x", "--from", "p.png", "--screen", "lobby", "--origin", "3,4"},
+        {"--teach", "built-in", "--from", "p.png", "--screen", "board", "--origin", "3,4"},
+        {"--teach", "x", "--from", "p.png", "--screen", "board", "--origin", "3,4", "--picture", "a"},
+        {"--teach", "x", "--from", "p.png", "--screen", "board", "--origin", "3,4", "--number", "3"},
+        {"--teach", "x", "--from", (fs::temp_directory_path() / "no-such-picture.png").string(), "--screen",
+         "board", "--origin", "3,4"},
+    };
+    for (const auto& args : cases) {
+        const CommandRun run = Run(args);
+        EXPECT_EQ(run.code, 2) << args[5] << " " << args.back();
+        EXPECT_FALSE(run.err.empty());
+    }
+}

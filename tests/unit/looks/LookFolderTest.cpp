@@ -1,0 +1,142 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "game/Look.h"
+#include "imaging/Search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LookFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() / ("zen_looks_" + std::to_string(::getpid()) + "_" + test->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string Folder(const std::string& name) const { return (root / name).string(); }
+    static void Put(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Slurp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path root;
+};
+
+// A picture of a template's size: every pixel differs from the built-in grain.
+Bitmap Plain(std::int32_t width, std::int32_t height, std::uint32_t pixel) {
+    return Bitmap(width, height, pixel);
+}
+
+}  // namespace
+
+TEST_F(LookFolderTest, AWrittenLookReadsBackWhole) {
+    Look look;
+    look.pictures[168] = Plain(17, 17, Rgb32(10, 200, 30));
+    look.pictures[997] = Plain(6, 25, Rgb32(1, 2, 3));
+    look.pictureTaught[168] = "2026-12-13T10:00:00";
+    look.digits = {LookDigit{2003, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
+    std::string why;
+    ASSERT_TRUE(WriteLookFolder(look, Folder("mine"), why)) << why;
+
+    std::vector<std::string> problems;
+    const Look read = ReadLookFolder(Folder("mine"), problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(read.pictures.size(), 2u);
+    EXPECT_EQ(read.pictures.at(168).pixels, look.pictures.at(168).pixels);
+    EXPECT_EQ(read.pictures.at(997).width, 6);
+    EXPECT_EQ(read.pictures.at(997).pixels, look.pictures.at(997).pixels);
+    EXPECT_EQ(read.digits, look.digits);
+    EXPECT_EQ(read.pictureTaught, look.pictureTaught);
+}
+
+TEST_F(LookFolderTest, WhatCannotBeUsedIsNamedAndTheBuiltInStandsInForIt) {
+    const fs::path folder = Folder("damaged");
+    fs::create_directories(folder);
+    // 168 is 17 x 17: one column too many is refused, and so is a picture cut short.
+    const std::string wide = BitmapFileBytes(Plain(18, 17, Rgb32(9, 9, 9)));
+    const std::string right = BitmapFileBytes(Plain(15, 15, Rgb32(9, 9, 9)));
+    const std::string whole = BitmapFileBytes(Plain(17, 17, Rgb32(9, 9, 9)));
+    Put(folder / "168.bmp", wide);
+    Put(folder / "170.bmp", whole.substr(0, whole.size() - 40));
+    Put(folder / "173.bmp", right);
+    Put(folder / "999.bmp", whole);
+    std::string noise(3000, '\0');
+    std::srand(7);
+    for (char& c : noise) c = static_cast<char>(std::rand());
+    Put(folder / "look.txt", noise);
+
+    std::vector<std::string> problems;
+    const Look look = ReadLookFolder(folder.string(), problems);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find((folder / "168.bmp").string() + ": 18 × 17 pixels, where 17 × 17 are needed"),
+              std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[1].find((folder / "170.bmp").string() + ": not an uncompressed"), std::string::npos)
+        << problems[1];
+    EXPECT_NE(problems[2].find((folder / "look.txt").string() + ": line 1"), std::string::npos)
+        << problems[2];
+    EXPECT_NE(problems[2].find("the built-in digits are used"), std::string::npos) << problems[2];
+    ASSERT_EQ(look.pictures.size(), 1u) << "only 173 is whole and of its size; 999 is no picture of a look";
+    EXPECT_EQ(look.pictures.count(173), 1u);
+    EXPECT_TRUE(look.digits.empty());
+
+    problems.clear();
+    EXPECT_TRUE(ReadLookFolder(Folder("missing"), problems).Empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(Folder("missing") + ": no such folder"), std::string::npos) << problems[0];
+}
+
+TEST_F(LookFolderTest, AFailedSaveLeavesThePreviousLookWhole) {
+    Look before;
+    before.pictures[157] = Plain(11, 11, Rgb32(5, 5, 5));
+    std::string why;
+    ASSERT_TRUE(WriteLookFolder(before, Folder("kept"), why)) << why;
+    const std::string file = Slurp(root / "kept" / "look.txt");
+
+    Look broken = before;
+    broken.pictures[168] = Bitmap();  // no picture to write
+    EXPECT_FALSE(WriteLookFolder(broken, Folder("kept"), why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(fs::exists(root / "kept" / "157.bmp"));
+    EXPECT_FALSE(fs::exists(root / "kept" / "168.bmp"));
+    EXPECT_EQ(Slurp(root / "kept" / "look.txt"), file);
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_EQ(entry.path().filename(), "kept") << "no scraps left";
+
+    Look after = before;
+    after.pictures.erase(157);
+    after.pictures[170] = Plain(15, 15, Rgb32(6, 6, 6));
+    ASSERT_TRUE(WriteLookFolder(after, Folder("kept"), why)) << why;
+    EXPECT_FALSE(fs::exists(root / "kept" / "157.bmp")) << "the folder is replaced, not added to";
+    EXPECT_TRUE(fs::exists(root / "kept" / "170.bmp"));
+}
+
+TEST(LookFolderOf, ANameIsKeptAmongTheUsersLooksAFolderIsItself) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_DATA_HOME", "/tmp/zen-data", 1);
+    EXPECT_EQ(LooksFolder(), "/tmp/zen-data/zentaro/looks");
+    EXPECT_EQ(LookFolderOf("mine"), "/tmp/zen-data/zentaro/looks/mine");
+    EXPECT_EQ(LookFolderOf("./mine"), "./mine");
+    EXPECT_EQ(LookFolderOf("/srv/looks/two"), "/srv/looks/two");
+    EXPECT_EQ(LookFolderOf(".."), "..");
+    EXPECT_EQ(LookFolderOf("built-in"), "");
+    EXPECT_EQ(LookFolderOf(""), "");
+    if (saved)
+        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
