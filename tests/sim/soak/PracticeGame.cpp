@@ -119,7 +119,7 @@ PracticeGame::Screen PracticeGame::Board(const std::string& round) {
         s.tokens = 4;
     } else {
         s.button = 10;
-        s.spec.elements[10] = Random(0, 1) ? Look::Second : Look::First;
+        s.spec.elements[10] = Random(0, 1) ? Shows::Second : Shows::First;
         s.targets = {ElementArea(10, o, false)};
         s.points = 120;
         s.tokens = 2;
@@ -139,7 +139,7 @@ PracticeGame::Screen PracticeGame::BetweenRounds(const std::string& step) {
     s.button = std::stoi(which);
     const bool second = which == "6b";
     s.spec.yesAtSecondPosition = second;
-    s.spec.elements[static_cast<std::size_t>(s.button)] = Random(0, 1) ? Look::Second : Look::First;
+    s.spec.elements[static_cast<std::size_t>(s.button)] = Random(0, 1) ? Shows::Second : Shows::First;
     s.targets = {ElementArea(s.button, s.spec.origin, second)};
     if (s.button == 8) {
         s.points = 200;
