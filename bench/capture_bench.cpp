@@ -1,6 +1,8 @@
 // Screen capture of a 1280 × 800 window through MIT-SHM and through XGetImage,
-// against a plain memcpy of the same number of bytes. Needs an X display
-// (scripts/bench.sh runs it under Xvfb); the goal is a capture within 2× of memcpy.
+// against the floor of any capture through the X server (one bare XShmGetImage of
+// the same rectangle into a segment made once) and a plain memcpy of the same
+// number of bytes. Needs an X display (scripts/bench.sh runs it under Xvfb); the
+// goal is a capture within 1.2× of the floor.
 // Besides the times, each reports cpu_us: the processor time one call costs, the
 // X server's part (server_us) included, which a busy machine does not inflate as
 // it does the real time of two processes that wait for each other.
@@ -11,11 +13,14 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -27,6 +32,7 @@ constexpr int Height = 800;
 constexpr std::size_t Bytes = std::size_t{Width} * Height * 4;
 
 X11Desktop* gDesktop = nullptr;
+Display* gClientDisplay = nullptr;
 Rect gClient;
 pid_t gServer = 0;
 
@@ -100,11 +106,11 @@ void Capture(benchmark::State& state, bool shm) {
         state.SkipWithError("MIT-SHM is not available");
         return;
     }
-    // As each tick's window snapshot does: into the last capture's pixel block.
+    // As each tick's window snapshot is taken: into the last one's pixel block.
     Bitmap b;
     const std::int64_t own = OwnCpuNs(), server = ServerCpuNs();
     for (auto _ : state) {
-        gDesktop->CaptureInto(b, gClient.left, gClient.top, Width, Height);
+        gDesktop->SnapshotInto(b, gClient.left, gClient.top, Width, Height);
         benchmark::DoNotOptimize(b.pixels.data());
         benchmark::ClobberMemory();
     }
@@ -114,6 +120,40 @@ void Capture(benchmark::State& state, bool shm) {
 
 void BM_CaptureShm(benchmark::State& state) { Capture(state, true); }
 void BM_CaptureGetImage(benchmark::State& state) { Capture(state, false); }
+
+// The same rectangle of the root with nothing around the request: a segment made and
+// attached once, on a connection of its own, and one XShmGetImage a capture.
+void BM_ShmGetImageFloor(benchmark::State& state) {
+    Display* d = gClientDisplay;
+    const int screen = DefaultScreen(d);
+    XShmSegmentInfo segment{};
+    XImage* image =
+        XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
+                        nullptr, &segment, Width, Height);
+    if (!image || !XShmQueryExtension(d)) {
+        state.SkipWithError("MIT-SHM is not available");
+        return;
+    }
+    segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * Height, IPC_CREAT | 0600);
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = False;
+    XShmAttach(d, &segment);
+    XSync(d, False);
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    const std::int64_t own = OwnCpuNs(), server = ServerCpuNs();
+    for (auto _ : state) {
+        XShmGetImage(d, RootWindow(d, screen), image, gClient.left, gClient.top, AllPlanes);
+        benchmark::DoNotOptimize(image->data);
+        benchmark::ClobberMemory();
+    }
+    ReportCpu(state, own, server);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes));
+    XShmDetach(d, &segment);
+    XSync(d, False);
+    XDestroyImage(image);
+    shmdt(segment.shmaddr);
+}
 
 void BM_Memcpy(benchmark::State& state) {
     std::vector<std::uint32_t> from(Bytes / 4, 0x123456), to(Bytes / 4);
@@ -129,6 +169,7 @@ void BM_Memcpy(benchmark::State& state) {
 
 BENCHMARK(BM_CaptureShm)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CaptureGetImage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ShmGetImageFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
 
@@ -145,6 +186,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     gDesktop = desktop.get();
+    gClientDisplay = client;
     gServer = ServerOf(client);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -29,6 +29,8 @@ if(EXISTS ${ZEN_PRACTICE_DIR} AND NOT EXISTS ${CMAKE_BINARY_DIR}/practice)
 endif()
 
 install(TARGETS zentaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where the program looks for its sound player: lib/zentaro beside its bin folder.
+install(TARGETS zen_sound LIBRARY DESTINATION lib/zentaro)
 install(DIRECTORY ${ZEN_HELP_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zentaro/help)
 if(EXISTS ${ZEN_PRACTICE_DIR})
   install(DIRECTORY ${ZEN_PRACTICE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zentaro/practice)

@@ -58,17 +58,21 @@ for line in open(os.path.join(results, "rest.txt")):
         rest[m.group(1)] = (m.group(2), m.group(3))
 
 shm, memcpy, getimage = "BM_CaptureShm/real_time", "BM_Memcpy/real_time", "BM_CaptureGetImage/real_time"
+floor = "BM_ShmGetImageFloor/real_time"
 lenient, exact = "BM_LenientTenAbsent_Noise", "BM_ExactTenAbsent_Noise"
 rows = [
+    ("capture / bare XShmGetImage", f"{ratio(get(shm, 'real'), get(floor, 'real'))} time "
+     f"({ms(get(shm, 'real'))} / {ms(get(floor, 'real'))}), "
+     f"{ratio(get(shm, 'cost'), get(floor, 'cost'))} processor", "<= 1.2x"),
     ("capture / memcpy, MIT-SHM", f"{ratio(get(shm, 'real'), get(memcpy, 'real'))} time, "
-     f"{ratio(get(shm, 'cost'), get(memcpy, 'cost'))} processor", "<= 2x"),
+     f"{ratio(get(shm, 'cost'), get(memcpy, 'cost'))} processor", "none (the floor's own)"),
     ("capture / memcpy, XGetImage", f"{ratio(get(getimage, 'real'), get(memcpy, 'real'))} time, "
      f"{ratio(get(getimage, 'cost'), get(memcpy, 'cost'))} processor", "works"),
     ("lenient / exact search", f"{ratio(get(lenient, 'cpu'), get(exact, 'cpu'))}, "
      f"lenient {ms(get(lenient, 'cpu'))}", "<= 10 ms"),
     ("located tick, full HD", ms(get("LocatedTick", "cpu")), "<= 1.5 ms"),
     ("CPU share at rest", " / ".join(f"{p} {rest[p][0]} %" for p in ("monitoring", "playing") if p in rest),
-     "< 1 %"),
+     "<= 0.25 %"),
     ("resident memory, peak", " / ".join(f"{p} {rest[p][1]} MB" for p in ("monitoring", "playing") if p in rest),
      "< 40 MB"),
 ]

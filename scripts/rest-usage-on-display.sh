@@ -74,6 +74,10 @@ measure() {
 pids+=($!)
 # A copy of the program in a folder of its own: default settings, its own logs.
 cp "$build/zentaro" "$work/zentaro"
+# With a user look loaded, as a player who taught the game's look has it: every picture
+# of the look, the same pixels as the built-in ones, held in memory as a taught look is.
+mkdir "$work/look"
+cp "$(dirname "$0")"/../res/*.bmp "$work/look/"
 
-measure monitoring "Monitoring game..."
-measure playing "Playing..." --autoplay
+measure monitoring "Monitoring game..." --look "$work/look"
+measure playing "Playing..." --autoplay --look "$work/look"

@@ -31,7 +31,7 @@ done
 install_packages() {
   local packages=(
     build-essential g++ cmake ninja-build pkg-config git
-    libx11-dev libxext-dev libxtst-dev libxrandr-dev
+    libx11-dev libx11-xcb-dev libxext-dev libxtst-dev libxrandr-dev libxdamage-dev libxfixes-dev
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev gstreamer1.0-plugins-base libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox x11-utils trayer desktop-file-utils

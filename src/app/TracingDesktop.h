@@ -40,6 +40,11 @@ public:
                      std::int32_t height) override {
         return inner_.CaptureInto(out, x, y, width, height);
     }
+    bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                      std::int32_t height) override {
+        return inner_.SnapshotInto(out, x, y, width, height);
+    }
+    ScreenChange ChangeSinceLastAsked(const Rect& area) override { return inner_.ChangeSinceLastAsked(area); }
     Size ScreenSize() override { return inner_.ScreenSize(); }
     Point CursorPos() override { return inner_.CursorPos(); }
     void SetCursorPos(Point screen) override { inner_.SetCursorPos(screen); }

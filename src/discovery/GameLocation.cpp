@@ -58,6 +58,38 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
     return gameFound ? LocatedPhase : phase;
 }
 
+// The home icon and the anchors searched in the region of the window's snapshot: the
+// state they leave behind (FitBrowser, HomeIconPoint, NoGameCount, LastAnchor) and the
+// ScreenKind found, 0 for none. A search of the very same pixels in the same region is
+// not made again. Its state is written nowhere else, so it still holds what the last
+// search left, and that search, made again from it, would leave it as it is: a point
+// not found keeps its value, and one found does not depend on it.
+std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region) {
+    FindGameState& s = GameLocationState;
+    AnchorReading& last = s.lastReading;
+    if (last.snapshotVersion == WindowSnapshotVersion && last.region == region) return last.kind;
+
+    MatchToleranceScope toleranceScope;
+    const std::int32_t w = window.width;
+    MatchTolerance = AnchorTolerance;
+    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
+                                               s.HomeIconPoint, HomeIconMismatchPercent);
+
+    MatchTolerance = PlayButtonEdgeTolerance;
+    NoGameCount = false;
+    std::int32_t kind = 0;
+    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) &&
+        PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
+        if (s.LastAnchor.x < w / 3) NoGameCount = true;
+        kind = PlayButtonScreenKind;
+    } else {
+        MatchTolerance = AnchorTolerance;
+        kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
+    }
+    last = {WindowSnapshotVersion, region, kind};
+    return kind;
+}
+
 bool NotLocated(Point& origin) {
     GameLocationState.GameFound = false;
     origin = Point{};
@@ -116,23 +148,8 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
     const std::int32_t h = window.bottom;
     const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
-    SnapshotWindow(gameWindow);
-
-    MatchTolerance = AnchorTolerance;
-    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
-                                               s.HomeIconPoint, HomeIconMismatchPercent);
-
-    MatchTolerance = PlayButtonEdgeTolerance;
-    NoGameCount = false;
-    std::int32_t kind = 0;
-    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) &&
-        PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
-        if (s.LastAnchor.x < w / 3) NoGameCount = true;
-        kind = PlayButtonScreenKind;
-    } else {
-        MatchTolerance = AnchorTolerance;
-        kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
-    }
+    SnapshotWindowAt(r);
+    const std::int32_t kind = SearchAnchors(gameWindow, {w, h}, region);
     if (kind == 0) return NotLocated(origin);
 
     origin = s.LastAnchor;

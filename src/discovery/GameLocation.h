@@ -13,6 +13,15 @@ extern bool WindowSettling;
 // The game was located by the Play button's edge in the left third of the window.
 extern bool NoGameCount;
 
+// What the anchor search of one FindGame found in the window's snapshot, and where it
+// searched: asked the same of the same pixels, it finds the same.
+struct AnchorReading {
+    // WindowSnapshotVersion of the pixels read (which tells the window's size too); 0 for none.
+    std::uint64_t snapshotVersion = 0;
+    Rect region{};
+    std::int32_t kind = 0;
+};
+
 // What FindGame remembers from one call to the next.
 struct FindGameState {
     bool GameFound = false;
@@ -27,6 +36,8 @@ struct FindGameState {
     bool settleStartTaken = false;
     WindowId previousWindow = NoWindow;
     Rect previousRect{};
+    // The last anchor search, taken again while the snapshot shows the same pixels.
+    AnchorReading lastReading;
 };
 extern FindGameState GameLocationState;
 

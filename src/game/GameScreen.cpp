@@ -14,7 +14,7 @@ namespace {
 constexpr std::int32_t BoardScreen = 1;
 }  // namespace
 
-GameScreen::~GameScreen() { WindowSnapshot = Bitmap{}; }
+GameScreen::~GameScreen() { ForgetWindowSnapshot(); }
 
 bool GameScreen::HasWindow() const { return gameWindow != NoWindow; }
 
@@ -50,17 +50,40 @@ ScreenSignature GameScreen::BuildSignature() {
     if (KeptSignature.empty()) KeptSignature = BlankSignature;
     if (PrimaryButtonDown()) return KeptSignature;
 
-    ScreenSignature signature = BlankSignature;
+    const ScreenSignature signature = ReadScreen();
     if (ScreenKind == BoardScreen) {
-        for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
-        ReadBoard();
         for (const mainType& record : CurrentReading) {
             if (record.layoutNumber != 0 && !record.markerPoints.empty()) FastPace = true;
         }
         CaptureBoardPicture(RectAround(origin, BoardPictureOffsets));
     } else {
-        CurrentReading.clear();
         FastPace = false;
+    }
+    SnapshotElements(signature);
+    KeptSignature = signature;
+    return signature;
+}
+
+ScreenSignature GameScreen::ReadScreen() {
+    ScreenReading& last = LastScreenReading;
+    if (last.snapshotVersion == WindowSnapshotVersion && last.window == gameWindow &&
+        last.screenKind == ScreenKind && last.origin == origin && last.rectsBefore == elementRects) {
+        CurrentReading = last.reading;
+        elementRects = last.rectsAfter;
+        // Only the board's reading leaves the number readers set.
+        if (ScreenKind == BoardScreen)
+            textRecog.Init(last.readerWindow, last.readerOrigin.x, last.readerOrigin.y, last.readerGlyphSet);
+        return last.signature;
+    }
+    last = ScreenReading{};
+    last.rectsBefore = elementRects;
+
+    ScreenSignature signature = BlankSignature;
+    if (ScreenKind == BoardScreen) {
+        for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
+        ReadBoard();
+    } else {
+        CurrentReading.clear();
     }
     switch (ScreenKind) {
     case 2:
@@ -76,14 +99,25 @@ ScreenSignature GameScreen::BuildSignature() {
     case 6: DetectInto(signature, 1); break;
     default: break;
     }
-    SnapshotElements(signature);
-    KeptSignature = signature;
+    last.snapshotVersion = WindowSnapshotVersion;
+    last.window = gameWindow;
+    last.screenKind = ScreenKind;
+    last.origin = origin;
+    last.signature = signature;
+    last.reading = CurrentReading;
+    last.rectsAfter = elementRects;
+    last.readerWindow = textRecog.window;
+    last.readerOrigin = textRecog.origin;
+    last.readerGlyphSet = textRecog.glyphSetId;
     return signature;
 }
 
 void GameScreen::CaptureBoardPicture(const Rect& rect) {
     const bool moved = rect != BoardPictureRect;
+    // Cut again from the very same pixels at the same place, it would be the same picture.
+    if (!moved && BoardPictureSource == WindowSnapshotVersion) return;
     BoardPictureRect = rect;
+    BoardPictureSource = WindowSnapshotVersion;
     // Into the last picture's block, which tells whether anything is new.
     if (CaptureRegionInto(BoardPicture, gameWindow, rect.left, rect.top, rect.right, rect.bottom) || moved)
         ++BoardPictureVersion;

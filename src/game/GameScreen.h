@@ -56,4 +56,8 @@ public:
 
 private:
     void DetectInto(ScreenSignature& signature, std::size_t element);
+    // The detectors of the current ScreenKind and, on the board, ReadBoard: the signature,
+    // CurrentReading and the element rectangles from the window's snapshot. Of the very
+    // same pixels, kind, origin and rectangles, the last build's reading is taken as it is.
+    ScreenSignature ReadScreen();
 };

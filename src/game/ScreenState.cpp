@@ -6,6 +6,8 @@ std::array<Bitmap, ScreenElementCount> ElementSnapshots;
 Bitmap BoardPicture;
 Rect BoardPictureRect;
 std::uint64_t BoardPictureVersion = 0;
+std::uint64_t BoardPictureSource = 0;
+ScreenReading LastScreenReading;
 
 void ResetScreenState() {
     KeptSignature.clear();
@@ -13,5 +15,7 @@ void ResetScreenState() {
     ElementSnapshots = {};
     BoardPicture = Bitmap{};
     BoardPictureRect = Rect{};
+    BoardPictureSource = 0;
     ++BoardPictureVersion;  // never back: an old count must not stand for the new picture
+    LastScreenReading = ScreenReading{};
 }

@@ -1,16 +1,70 @@
 // Copies of screen and picture rectangles.
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "imaging/PixelTest.h"
 #include "imaging/Search.h"
 #include "platform/Platform.h"
 
 Bitmap WindowSnapshot;
+std::uint64_t WindowSnapshotVersion = 1;
 
 namespace {
 // Largest copy made: a 32-bit picture of 256 MiB, far beyond any window.
 constexpr std::int64_t MaxRegionPixels = std::int64_t{1} << 26;
+constexpr std::uint32_t ColourBits = 0x00ffffffu;
+
+// What SnapshotWindow knows of its last copy: the screen rectangle (right and bottom
+// exclusive), the block it went into, and whether every pixel came from the screen.
+// Only a copy still in that block can be kept.
+struct SnapshotRecord {
+    Rect area{};
+    const std::uint32_t* block = nullptr;
+    bool whole = false;
+};
+SnapshotRecord LastSnapshot;
+// The copy before the last, where the desktop cannot tell what was drawn: the next copy
+// goes into its block and is compared with the last.
+Bitmap SpareSnapshot;
+
+// Whether the row piece already holds the source's colours (top byte cleared).
+bool SameColours(const std::uint32_t* to, const std::uint32_t* from, std::int64_t count) {
+    std::int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(ColourBits));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), mask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xffff) return false;
+    }
+#endif
+    for (; i < count; ++i)
+        if (to[i] != (from[i] & ColourBits)) return false;
+    return true;
+}
+
+// The source's colours with the top byte cleared: the window's snapshot may hold the screen's there.
+void CopyColours(std::uint32_t* to, const std::uint32_t* from, std::int64_t count) {
+    std::int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(ColourBits));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_and_si128(p, mask));
+    }
+#endif
+    for (; i < count; ++i) to[i] = from[i] & ColourBits;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size() &&
+           std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(std::uint32_t)) == 0;
+}
 
 // The size of the inclusive rectangle, or 0 × 0 when it is empty or absurdly large.
 Size RegionSize(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
@@ -31,13 +85,16 @@ Bitmap CaptureScreenRegion(WindowId window, std::int32_t l, std::int32_t t, std:
     return shot;
 }
 
-void CaptureScreenRegionInto(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
-                             std::int32_t b, bool* ok) {
+namespace {
+// CaptureScreenRegionInto, through the desktop's SnapshotInto when `snapshot` is set.
+// False when `shot` is left null (an empty size) or black (nothing could be read).
+bool ReadScreenRegion(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
+                      std::int32_t b, bool snapshot, bool* ok) {
     if (ok) *ok = false;
     const Size size = RegionSize(l, t, r, b);
     if (size.width == 0) {
         shot = Bitmap();
-        return;
+        return false;
     }
     Desktop& desktop = TheDesktop();
     Rect outer;
@@ -45,24 +102,35 @@ void CaptureScreenRegionInto(Bitmap& shot, WindowId window, std::int32_t l, std:
         outer = {};
     } else if (!desktop.OuterRect(window, outer)) {
         shot = Bitmap(size.width, size.height);  // a gone window shows nothing
-        return;
+        return false;
     }
     const std::int64_t x = std::int64_t{outer.left} + l;
     const std::int64_t y = std::int64_t{outer.top} + t;
     if (x < INT32_MIN || y < INT32_MIN || x > INT32_MAX || y > INT32_MAX) {
         shot = Bitmap(size.width, size.height);
-        return;
+        return false;
     }
-    desktop.CaptureInto(shot, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), size.width,
-                        size.height);
+    const auto sx = static_cast<std::int32_t>(x), sy = static_cast<std::int32_t>(y);
+    if (snapshot) {
+        desktop.SnapshotInto(shot, sx, sy, size.width, size.height);
+    } else {
+        desktop.CaptureInto(shot, sx, sy, size.width, size.height);
+    }
     if (shot.width != size.width || shot.height != size.height || !WellFormed(shot)) {
         shot = Bitmap(size.width, size.height);
-        return;
+        return false;
     }
     if (ok) {
         const Size screen = desktop.ScreenSize();
         *ok = x >= 0 && y >= 0 && x + size.width <= screen.width && y + size.height <= screen.height;
     }
+    return true;
+}
+}  // namespace
+
+void CaptureScreenRegionInto(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
+                             std::int32_t b, bool* ok) {
+    ReadScreenRegion(shot, window, l, t, r, b, false, ok);
 }
 
 Bitmap CopyBitmapRegion(const Bitmap& source, std::int32_t l, std::int32_t t, std::int32_t r,
@@ -86,9 +154,8 @@ bool CopyBitmapRegionInto(Bitmap& out, const Bitmap& source, std::int32_t l, std
     out.bitsPerPixel = source.bitsPerPixel;
     // Row pieces are compared before they are written, so an unchanged picture is only read.
     const auto put = [&changed](std::uint32_t* to, const std::uint32_t* from, std::int64_t count) {
-        const auto bytes = static_cast<std::size_t>(count) * sizeof(std::uint32_t);
-        if (count <= 0 || (!changed && std::memcmp(to, from, bytes) == 0)) return;
-        std::memcpy(to, from, bytes);
+        if (count <= 0 || (!changed && SameColours(to, from, count))) return;
+        CopyColours(to, from, count);
         changed = true;
     };
     const auto blacken = [&changed](std::uint32_t* to, std::int64_t count) {
@@ -129,13 +196,48 @@ bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_
 }
 
 void SnapshotWindow(WindowId window) {
-    Desktop& desktop = TheDesktop();
     Rect rect;
-    if (!desktop.OuterRect(window, rect)) {
-        WindowSnapshot = Bitmap();  // a gone window leaves nothing to cut from
+    if (!TheDesktop().OuterRect(window, rect)) {
+        ForgetWindowSnapshot();  // a gone window leaves nothing to cut from
+        return;
+    }
+    SnapshotWindowAt(rect);
+}
+
+void SnapshotWindowAt(const Rect& rect) {
+    Desktop& desktop = TheDesktop();
+    if (rect.right == INT32_MAX || rect.bottom == INT32_MAX) {
+        ForgetWindowSnapshot();
         return;
     }
     // One column and one row more than the window, as the searches' rectangles expect.
-    // Each tick's copy goes into the last one's pixel block.
-    CaptureScreenRegionInto(WindowSnapshot, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
+    const Rect area{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+    const ScreenChange change = desktop.ChangeSinceLastAsked(area);
+    const bool held = LastSnapshot.block == WindowSnapshot.pixels.data() && LastSnapshot.area == area &&
+                      WellFormed(WindowSnapshot);
+    if (held && LastSnapshot.whole && change == ScreenChange::Untouched) return;
+    // Where the desktop cannot tell, the new copy goes into the spare block and is compared.
+    const bool compare = held && change != ScreenChange::Drawn;
+    if (compare) {
+        std::swap(WindowSnapshot, SpareSnapshot);
+    } else {
+        SpareSnapshot = Bitmap();
+    }
+    LastSnapshot = {};
+    bool whole = false;
+    // Each tick's copy goes into the pixel block of an earlier one.
+    if (!ReadScreenRegion(WindowSnapshot, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom, true,
+                          &whole)) {
+        ++WindowSnapshotVersion;
+        return;
+    }
+    LastSnapshot = {area, WindowSnapshot.pixels.data(), whole};
+    if (!compare || !SamePixels(WindowSnapshot, SpareSnapshot)) ++WindowSnapshotVersion;
+}
+
+void ForgetWindowSnapshot() {
+    WindowSnapshot = Bitmap();
+    SpareSnapshot = Bitmap();
+    LastSnapshot = {};
+    ++WindowSnapshotVersion;
 }

@@ -14,8 +14,13 @@
 // The colour tolerance of every template search and of FindColourInBitmap.
 // Callers set it right before their searches and put it back to 0 on every way out.
 extern std::int32_t MatchTolerance;
-// The game window as copied from the screen by the latest SnapshotWindow.
+// The game window as copied from the screen by the latest SnapshotWindow. It is read
+// through CaptureRegion and CopyBitmapRegion, whose copies clear the top byte of each
+// pixel, which in the snapshot may be the screen's.
 extern Bitmap WindowSnapshot;
+// Goes up whenever SnapshotWindow's copy may show other pixels than the one before: the
+// same number means the very same pixels, so that what was read from them still holds.
+extern std::uint64_t WindowSnapshotVersion;
 // Both back to their start: no tolerance, no snapshot.
 void ResetSearchState();
 // Colour of the outlines drawn by OutlineInBitmap.
@@ -36,7 +41,8 @@ Bitmap CaptureScreenRegion(WindowId window, std::int32_t l, std::int32_t t, std:
 // The same into `shot`, reusing its pixel block.
 void CaptureScreenRegionInto(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
                              std::int32_t b, bool* ok = nullptr);
-// (r − l + 1) × (b − t + 1) pixels of the source from (l, t); what lies outside the source is black.
+// (r − l + 1) × (b − t + 1) pixels of the source from (l, t), the top byte of each cleared;
+// what lies outside the source is black.
 Bitmap CopyBitmapRegion(const Bitmap& source, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
 // From the screen for the desktop window, otherwise cut out of WindowSnapshot.
 Bitmap CaptureRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
@@ -46,7 +52,13 @@ bool CopyBitmapRegionInto(Bitmap& out, const Bitmap& source, std::int32_t l, std
                           std::int32_t b);
 bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
                        std::int32_t b);
+// Copies the game window from the screen into WindowSnapshot, or keeps the last copy
+// when the desktop tells that nothing was drawn on it since, or the new one compares equal.
 void SnapshotWindow(WindowId window);
+// The same, for the window whose outer rectangle (right and bottom exclusive) was just measured.
+void SnapshotWindowAt(const Rect& outer);
+// No snapshot, as at start.
+void ForgetWindowSnapshot();
 
 bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point);
 // Mismatching pixels the lenient search allows: percent / 100 × width × height in

@@ -9,7 +9,7 @@ std::int32_t MatchTolerance = 0;
 
 void ResetSearchState() {
     MatchTolerance = 0;
-    WindowSnapshot = Bitmap{};
+    ForgetWindowSnapshot();
 }
 
 namespace {

@@ -11,6 +11,13 @@ using WindowId = std::uint64_t;
 constexpr WindowId NoWindow = 0;
 
 enum class MouseButton { Left, Right };
+
+// What a desktop can tell of a screen rectangle between two reads of it.
+enum class ScreenChange {
+    Unknown,    // it cannot tell: only comparing the pixels can
+    Drawn,      // something may have been drawn there
+    Untouched,  // nothing was drawn there
+};
 enum class Key { Control, Digit0 };
 
 // Everything the program asks of the windowing system. Answers about a window
@@ -64,6 +71,18 @@ public:
         out = Capture(x, y, width, height);
         return !out.IsNull();
     }
+    // The copy of the game window each tick reads: as CaptureInto, except that the top
+    // byte of a pixel may be left as the screen holds it, where clearing it would cost a
+    // pass of its own over the picture. For a picture read only through copies of its
+    // parts (CopyBitmapRegion clears the byte as it copies).
+    virtual bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height) {
+        return CaptureInto(out, x, y, width, height);
+    }
+    // Whether anything was drawn in the screen rectangle (right and bottom exclusive)
+    // since the previous call, for one caller that reads the rectangle after each call:
+    // Untouched only when that call asked about the very same rectangle.
+    virtual ScreenChange ChangeSinceLastAsked(const Rect&) { return ScreenChange::Unknown; }
     virtual Size ScreenSize() = 0;
     // The monitors' rectangles on the screen (right and bottom exclusive), the primary
     // one first. Parts of the screen may lie on no monitor when their sizes differ.

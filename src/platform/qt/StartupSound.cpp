@@ -1,11 +1,37 @@
 #include "platform/qt/StartupSound.h"
 
+#include <filesystem>
+
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QObject>
+
+#include <dlfcn.h>
 
 #include "platform/DebugLog.h"
+#include "platform/ProgramPath.h"
 #include "platform/WaveFile.h"
+
+namespace {
+using StartEffect = QObject* (*)(const char* path);
+
+// The player module: installed in <prefix>/lib/zentaro beside <prefix>/bin, or where the
+// build made it. Null, once logged, when it cannot be loaded.
+StartEffect Player() {
+    static const StartEffect start = [] {
+        const std::filesystem::path installed =
+            std::filesystem::path(ProgramDirectory()) / ".." / "lib" / "zentaro" / SOUND_MODULE_NAME;
+        const char* path =
+            std::filesystem::is_regular_file(installed) ? installed.c_str() : SOUND_MODULE_BUILT;
+        void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            DebugLog("Sound player not loaded: %s", dlerror());
+            return StartEffect{};
+        }
+        return reinterpret_cast<StartEffect>(dlsym(module, "ZenStartSoundEffect"));
+    }();
+    return start;
+}
+}  // namespace
 
 StartupSound::StartupSound() = default;
 StartupSound::~StartupSound() = default;
@@ -19,9 +45,9 @@ bool StartupSound::Play(const std::string& path) {
         DebugLog("Sound %s skipped: %s", path.c_str(), why.c_str());
         return false;
     }
+    const StartEffect start = Player();
+    if (!start) return false;
     // The effect lives on in this object while it plays; a second Play replaces it.
-    effect_ = std::make_unique<QSoundEffect>();
-    effect_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    effect_->play();
-    return true;
+    effect_.reset(start(info.absoluteFilePath().toUtf8().constData()));
+    return effect_ != nullptr;
 }

@@ -2,11 +2,12 @@
 #include <memory>
 #include <string>
 
-class QSoundEffect;
+class QObject;
 
 // Plays a .wav file once without waiting for it. A missing or unreadable file
 // plays nothing and reports nothing; one whose header disagrees with its size
-// plays nothing and is named in the debug log.
+// plays nothing and is named in the debug log. The player (Qt Multimedia) is
+// loaded when the first file is played, and stays.
 class StartupSound {
 public:
     StartupSound();
@@ -18,5 +19,5 @@ public:
     bool Play(const std::string& path);
 
 private:
-    std::unique_ptr<QSoundEffect> effect_;
+    std::unique_ptr<QObject> effect_;
 };

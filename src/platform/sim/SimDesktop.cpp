@@ -219,6 +219,21 @@ bool SimDesktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::i
     return ComposeInto(out, x, y, width, height);
 }
 
+void SimDesktop::TrackDrawing(bool on) {
+    trackDrawing_ = on;
+    askedPixels_ = Bitmap();
+}
+
+ScreenChange SimDesktop::ChangeSinceLastAsked(const Rect& area) {
+    if (!trackDrawing_) return ScreenChange::Unknown;
+    Bitmap now;
+    ComposeInto(now, area.left, area.top, ExclusiveWidth(area), ExclusiveHeight(area));
+    const bool same = area == askedArea_ && !askedPixels_.IsNull() && now.pixels == askedPixels_.pixels;
+    askedArea_ = area;
+    askedPixels_ = std::move(now);
+    return same ? ScreenChange::Untouched : ScreenChange::Drawn;
+}
+
 bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {
     if (width <= 0 || height <= 0) {

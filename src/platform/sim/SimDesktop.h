@@ -84,7 +84,12 @@ public:
     void ClearEvents() { events_.clear(); }
     // The whole screen as composited now.
     Bitmap Screen();
+    // Captures, snapshots included.
     std::uint64_t CaptureCount() const { return captures_; }
+    // Off (the default), ChangeSinceLastAsked answers Unknown, as where the X server has no
+    // DAMAGE. On, it tells whether the rectangle shows other pixels than when it was last
+    // asked about, as the server tells what was drawn: by composing it each time.
+    void TrackDrawing(bool on);
 
     // Desktop. Pressing a button over a top-level window activates it, as window
     // managers do; activating a window raises it (a child: its top-level window).
@@ -109,6 +114,7 @@ public:
     Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override;
+    ScreenChange ChangeSinceLastAsked(const Rect& area) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override { return monitors_.empty() ? Desktop::Monitors() : monitors_; }
     Point CursorPos() override;
@@ -160,4 +166,7 @@ private:
     Press presses_[2];
     std::vector<Event> events_;
     std::uint64_t captures_ = 0;
+    bool trackDrawing_ = false;
+    Rect askedArea_{};
+    Bitmap askedPixels_;
 };

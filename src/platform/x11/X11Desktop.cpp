@@ -9,6 +9,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include "platform/x11/X11Capture.h"
+#include "platform/x11/X11Drawing.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11Windows.h"
@@ -18,10 +19,13 @@ Window Xid(WindowId w) { return static_cast<Window>(w); }
 }  // namespace
 
 X11Desktop::X11Desktop(std::unique_ptr<X11Session> session)
-    : x_(std::move(session)), grabber_(std::make_unique<ScreenGrabber>(*x_)) {}
+    : x_(std::move(session)),
+      grabber_(std::make_unique<ScreenGrabber>(*x_)),
+      drawing_(std::make_unique<DrawingWatch>(*x_)) {}
 
 X11Desktop::~X11Desktop() {
-    // The grabber detaches its memory through the connection, so it goes first.
+    // Both let go of what the server holds for them through the connection, so they go first.
+    drawing_.reset();
     grabber_.reset();
     x_.reset();
 }
@@ -110,17 +114,7 @@ bool X11Desktop::OuterRect(WindowId w, Rect& out) {
         out = {0, 0, s.width, s.height};
         return true;
     }
-    ErrorTrap trap(x_->display);
-    Rect inner;
-    int border = 0;
-    if (!ClientGeometry(*x_, Xid(w), inner, border)) return false;
-    const FrameExtents f = FrameExtentsOf(*x_, Xid(w));
-    if (trap.FailedWithReplies()) return false;
-    out = {inner.left - border - static_cast<std::int32_t>(f.left),
-           inner.top - border - static_cast<std::int32_t>(f.top),
-           inner.right + border + static_cast<std::int32_t>(f.right),
-           inner.bottom + border + static_cast<std::int32_t>(f.bottom)};
-    return true;
+    return OuterRectOf(*x_, Xid(w), out);
 }
 
 namespace {
@@ -286,9 +280,16 @@ Bitmap X11Desktop::Capture(std::int32_t x, std::int32_t y, std::int32_t width, s
 
 bool X11Desktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {
+    if (!SnapshotInto(out, x, y, width, height)) return false;
+    ClearTopBytes(out);
+    return true;
+}
+
+bool X11Desktop::SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height) {
     // A rectangle too big to hold is a failed capture, not an exception in the game logic.
     try {
-        return grabber_->Grab(out, x, y, width, height, ScreenSize());
+        return grabber_->Grab(out, x, y, width, height);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -322,16 +323,14 @@ std::vector<Rect> X11Desktop::Monitors() {
     return monitors;
 }
 
-Size X11Desktop::ScreenSize() {
-    // Asked each time: the screen can be resized while we run.
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (!XGetGeometry(x_->display, x_->root, &root, &x, &y, &width, &height, &border, &depth))
-        return {DisplayWidth(x_->display, x_->screen), DisplayHeight(x_->display, x_->screen)};
-    return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
-}
+Size X11Desktop::ScreenSize() { return RootSize(*x_); }
 
 void X11Desktop::UseSharedMemory(bool on) { grabber_->UseSharedMemory(on); }
 
 bool X11Desktop::SharedMemoryInUse() const { return grabber_->SharedMemoryInUse(); }
+
+ScreenChange X11Desktop::ChangeSinceLastAsked(const Rect& area) {
+    return drawing_->ChangeSinceLastAsked(area);
+}
+
+bool X11Desktop::WatchesDrawing() const { return drawing_->Active(); }

@@ -8,6 +8,7 @@
 
 struct X11Session;
 class ScreenGrabber;
+class DrawingWatch;
 
 // Tells the user, in the program's one wording, that the connection to the X server is lost,
 // and ends the process at once (exit status 1): whichever connection notices first, ours or
@@ -50,6 +51,12 @@ public:
     Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override;
+    // With MIT-SHM the picture's block is a shared segment that one XShmGetImage fills in
+    // place; the top byte of each pixel is then the server's.
+    bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
+                      std::int32_t height) override;
+    // From the DAMAGE extension; Unknown where the server lacks it.
+    ScreenChange ChangeSinceLastAsked(const Rect& area) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override;
 
@@ -67,12 +74,15 @@ public:
     // Captures through MIT-SHM (the default where the server offers it) or XGetImage.
     void UseSharedMemory(bool on);
     bool SharedMemoryInUse() const;
+    // Whether ChangeSinceLastAsked can tell (the server offers DAMAGE and XFIXES).
+    bool WatchesDrawing() const;
 
 private:
     explicit X11Desktop(std::unique_ptr<X11Session> session);
 
     std::unique_ptr<X11Session> x_;
     std::unique_ptr<ScreenGrabber> grabber_;
+    std::unique_ptr<DrawingWatch> drawing_;
     // Class names of the top-level windows of the last FindTopLevel.
     std::unordered_map<WindowId, std::string> knownClasses_;
 };

@@ -68,3 +68,12 @@ std::optional<long> ReadWmState(const X11Session& x, Window w) {
     if (!state || state->empty()) return std::nullopt;
     return static_cast<long>((*state)[0]);
 }
+
+Size RootSize(const X11Session& x) {
+    Window root = 0;
+    int left = 0, top = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(x.display, x.root, &root, &left, &top, &width, &height, &border, &depth))
+        return {DisplayWidth(x.display, x.screen), DisplayHeight(x.display, x.screen)};
+    return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}

@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/Geometry.h"
+
 // The connection and what the backend looks up once at start-up.
 struct X11Session {
     Display* display = nullptr;
@@ -35,5 +37,7 @@ struct X11Session {
 // another type or format, or the window is gone (call them inside an ErrorTrap).
 std::optional<std::vector<unsigned long>> ReadLongs(Display* display, Window w, Atom property, Atom type);
 std::optional<std::string> ReadBytes(Display* display, Window w, Atom property, Atom type);
+// The root window's size, asked each time: the screen can be resized while we run.
+Size RootSize(const X11Session& x);
 // WM_STATE's state field (NormalState, IconicState, WithdrawnState).
 std::optional<long> ReadWmState(const X11Session& x, Window w);

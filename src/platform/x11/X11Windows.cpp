@@ -1,13 +1,26 @@
 #include "platform/x11/X11Windows.h"
 
+#include <cstdlib>
 #include <deque>
+#include <memory>
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include "platform/x11/X11Session.h"
 
 namespace {
+// A reply or an error of XCB, which the caller frees.
+template <class T>
+using XcbAnswer = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+XcbAnswer<T> Answer(T* answer) {
+    return XcbAnswer<T>(answer, &std::free);
+}
+
 std::string Latin1ToUtf8(const unsigned char* text, unsigned long length) {
     std::string out;
     out.reserve(length);
@@ -96,6 +109,39 @@ bool ClientGeometry(const X11Session& x, Window w, Rect& inner, int& border) {
     if (!XTranslateCoordinates(x.display, w, x.root, 0, 0, &rx, &ry, &child)) return false;
     inner = {rx, ry, rx + static_cast<int>(width), ry + static_cast<int>(height)};
     border = static_cast<int>(bw);
+    return true;
+}
+
+bool OuterRectOf(const X11Session& x, Window w, Rect& out) {
+    xcb_connection_t* c = XGetXCBConnection(x.display);
+    const auto id = static_cast<xcb_window_t>(w);
+    const xcb_get_geometry_cookie_t sizeAsked = xcb_get_geometry(c, id);
+    const xcb_translate_coordinates_cookie_t placeAsked =
+        xcb_translate_coordinates(c, id, static_cast<xcb_window_t>(x.root), 0, 0);
+    const xcb_get_property_cookie_t frameAsked =
+        xcb_get_property(c, 0, id, static_cast<xcb_atom_t>(x.atoms.frameExtents), XCB_ATOM_CARDINAL, 0, 4);
+    // An error (the window is gone) comes back in place of its reply, to us alone.
+    xcb_generic_error_t* sizeError = nullptr;
+    xcb_generic_error_t* placeError = nullptr;
+    xcb_generic_error_t* frameError = nullptr;
+    const auto size = Answer(xcb_get_geometry_reply(c, sizeAsked, &sizeError));
+    const auto place = Answer(xcb_translate_coordinates_reply(c, placeAsked, &placeError));
+    const auto frame = Answer(xcb_get_property_reply(c, frameAsked, &frameError));
+    const bool failed = sizeError || placeError || frameError;
+    for (xcb_generic_error_t* error : {sizeError, placeError, frameError}) std::free(error);
+    if (failed || !size || !place || !frame || !place->same_screen) return false;
+    FrameExtents f;
+    if (frame->type == XCB_ATOM_CARDINAL && frame->format == 32 &&
+        xcb_get_property_value_length(frame.get()) >= 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(frame.get()));
+        f = {static_cast<long>(v[0]), static_cast<long>(v[1]), static_cast<long>(v[2]),
+             static_cast<long>(v[3])};
+    }
+    const int border = size->border_width;
+    out = {place->dst_x - border - static_cast<std::int32_t>(f.left),
+           place->dst_y - border - static_cast<std::int32_t>(f.top),
+           place->dst_x + size->width + border + static_cast<std::int32_t>(f.right),
+           place->dst_y + size->height + border + static_cast<std::int32_t>(f.bottom)};
     return true;
 }
 

@@ -30,5 +30,10 @@ FrameExtents FrameExtentsOf(const X11Session& x, Window w);
 // The client area (inside its border) in root coordinates and the border width.
 bool ClientGeometry(const X11Session& x, Window w, Rect& inner, int& border);
 
+// The client's outer rectangle: its area and border in root coordinates with the frame
+// the window manager added. The three questions go out together, for one round trip;
+// false when the window is gone.
+bool OuterRectOf(const X11Session& x, Window w, Rect& out);
+
 // _NET_WM_NAME, else WM_NAME, as UTF-8.
 std::string WindowTitle(const X11Session& x, Window w);

@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "check_install: $*" >&2; exit 1; }
-for f in bin/zentaro share/applications/zentaro.desktop share/icons/hicolor/32x32/apps/zentaro.png \
+for f in bin/zentaro lib/zentaro/zentaro-sound.so share/applications/zentaro.desktop share/icons/hicolor/32x32/apps/zentaro.png \
          share/zentaro/help/index.html; do
   [ -s "$prefix/$f" ] || fail "missing $f"
 done

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "DesktopFixture.h"
+#include "imaging/Search.h"
 
 namespace {
 
@@ -41,6 +44,41 @@ TEST_P(CaptureTest, WindowShowingAPatternComesBackPixelForPixel) {
     EXPECT_EQ(b.width, 256);
     EXPECT_EQ(b.height, 200);
     EXPECT_EQ(wrong, 0);
+}
+
+// The snapshot's pixels are the shared segment the server writes into, read as the
+// server leaves them: a client's pixels may carry a top byte, which a capture clears and
+// the snapshot keeps until its parts are cut out.
+TEST_P(CaptureTest, SnapshotIsReadInPlaceAndItsPartsHoldColoursOnly) {
+    const auto withTopByte = [](int x, int y) { return 0xFF000000u | GradientPattern(x, y); };
+    TestWindow w(client(), {.wmName = "snapshot", .place = {420, 320, 676, 520}, .pattern = withTopByte});
+    const Rect r = w.ClientRect();
+    const auto colours = [&](int x, int y) { return GradientPattern(x - r.left, y - r.top); };
+    Bitmap shot;
+    EXPECT_TRUE(client().WaitUntil([&] {
+        if (!desktop().SnapshotInto(shot, r.left, r.top, 256, 200)) return false;
+        const Bitmap cut = CopyBitmapRegion(shot, 0, 0, 255, 199);
+        return Mismatches(cut, r.left, r.top, colours) == 0;
+    }));
+    const std::uint32_t* block = shot.pixels.data();
+    EXPECT_EQ(shot.pixels.get_allocator().Store() != nullptr, GetParam());
+    if (GetParam()) {
+        EXPECT_TRUE(std::any_of(shot.pixels.begin(), shot.pixels.end(), [](std::uint32_t p) {
+            return p >> 24;
+        })) << "nothing passes over the pixels after the server";
+    }
+    // Into the same block while it is big enough.
+    ASSERT_TRUE(desktop().SnapshotInto(shot, r.left, r.top, 256, 200));
+    EXPECT_EQ(shot.pixels.data(), block);
+    ASSERT_TRUE(desktop().SnapshotInto(shot, r.left + 10, r.top + 10, 200, 150));
+    EXPECT_EQ(shot.pixels.data(), block);
+    EXPECT_EQ(Mismatches(CopyBitmapRegion(shot, 0, 0, 199, 149), r.left + 10, r.top + 10, colours), 0);
+    if (GetParam()) {
+        ASSERT_TRUE(desktop().SnapshotInto(shot, r.left, r.top, 256, 201));
+        EXPECT_NE(shot.pixels.data(), block) << "a block that must grow is made again";
+    }
+    const Bitmap captured = desktop().Capture(r.left, r.top, 256, 200);
+    EXPECT_EQ(Mismatches(captured, r.left, r.top, colours), 0);
 }
 
 struct OffScreenCase {
@@ -98,21 +136,28 @@ TEST_P(CaptureOffScreenTest, CaptureIntoAReusedBitmapKeepsNothingOfTheLastPictur
         {"middle", 600, 400, 300, 200},
         {"wholly off the screen", -40, 10, 12, 8},
         {"top-left corner", -10, -7, 640, 480},
+        {"left edge", -3, 100, 300, 200},
     };
-    Bitmap b;
-    for (const OffScreenCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_TRUE(client().WaitUntil([&] {
-            b.pixels.assign(b.pixels.size(), 0x00ABCDEFu);
-            return desktop().CaptureInto(b, c.x, c.y, c.width, c.height) &&
-                   Mismatches(b, c.x, c.y, expected) == 0;
-        }));
-        ASSERT_EQ(b.width, c.width);
-        ASSERT_EQ(b.height, c.height);
-        ASSERT_EQ(b.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+    // As a capture and as the game window's snapshot, whose parts off the screen are laid out
+    // in the segment after the server has written the part on it.
+    for (const bool snapshot : {false, true}) {
+        SCOPED_TRACE(snapshot ? "snapshot" : "capture");
+        Bitmap b;
+        for (const OffScreenCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_TRUE(client().WaitUntil([&] {
+                b.pixels.assign(b.pixels.size(), 0x00ABCDEFu);
+                const bool taken = snapshot ? desktop().SnapshotInto(b, c.x, c.y, c.width, c.height)
+                                            : desktop().CaptureInto(b, c.x, c.y, c.width, c.height);
+                return taken && Mismatches(b, c.x, c.y, expected) == 0;
+            }));
+            ASSERT_EQ(b.width, c.width);
+            ASSERT_EQ(b.height, c.height);
+            ASSERT_EQ(b.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+        }
+        EXPECT_FALSE(desktop().CaptureInto(b, 0, 0, 0, 10));
+        EXPECT_TRUE(b.IsNull());
     }
-    EXPECT_FALSE(desktop().CaptureInto(b, 0, 0, 0, 10));
-    EXPECT_TRUE(b.IsNull());
     ClearRootTile(client());
 }
 

@@ -65,6 +65,35 @@ TEST_F(WithPlatformTest, TemplateIsFoundAtItsWindowCoordinates) {
     EXPECT_EQ(again, expected);
 }
 
+// Where the server tells that nothing was drawn on the window, its snapshot is kept as it
+// is, with its version; anything drawn on it makes the next one new.
+TEST_F(WithPlatformTest, SnapshotIsKeptWhileNothingIsDrawnOnTheWindow) {
+    TestWindow w(client(), {.wmName = "game", .place = {250, 180, 650, 480}});
+    ASSERT_TRUE(client().WaitUntil([&] {
+        const std::uint64_t version = WindowSnapshotVersion;
+        SnapshotWindow(w.wid());
+        return WindowSnapshotVersion == version;
+    }));
+    const std::uint32_t* block = WindowSnapshot.pixels.data();
+    const std::uint64_t kept = WindowSnapshotVersion;
+    SnapshotWindow(w.wid());
+    EXPECT_EQ(WindowSnapshotVersion, kept);
+    EXPECT_EQ(WindowSnapshot.pixels.data(), block);
+
+    Display* d = client().display();
+    GC gc = XCreateGC(d, w.id(), 0, nullptr);
+    XSetForeground(d, gc, 0x0000FF);
+    XFillRectangle(d, w.id(), gc, 100, 100, 3, 3);
+    XFreeGC(d, gc);
+    XSync(d, False);
+    SnapshotWindow(w.wid());
+    EXPECT_GT(WindowSnapshotVersion, kept);
+    const Point offset = ClientOffset(w);
+    EXPECT_EQ(CaptureRegion(w.wid(), offset.x + 101, offset.y + 101, offset.x + 101, offset.y + 101).At(0, 0),
+              0x0000FFu);
+    ForgetWindowSnapshot();
+}
+
 TEST_F(WithPlatformTest, ClickAtLandsOnTheWindowAndPutsTheCursorBack) {
     TestWindow w(client(), {.wmName = "game",
                             .place = {700, 300, 1100, 600},

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Pictures.h"
@@ -61,6 +63,21 @@ TEST(CopyBitmapRegion, IntoAReusedBitmapTellsWhetherItChanged) {
     EXPECT_TRUE(CopyBitmapRegionInto(out, source, 3, 2, 1, 3));  // empty: no bitmap
     EXPECT_TRUE(out.IsNull());
     EXPECT_FALSE(CopyBitmapRegionInto(out, source, 3, 2, 1, 3));
+}
+
+TEST(CopyBitmapRegion, ClearsTheTopByteThatAScreenCopyMayHold) {
+    std::mt19937 rng(13);
+    const Bitmap colours = pictures::Noise(6, 5, rng);
+    Bitmap source = colours;
+    for (auto& p : source.pixels) p |= 0xFF000000u;
+    EXPECT_EQ(CopyBitmapRegion(source, -1, 0, 6, 4).pixels, CopyBitmapRegion(colours, -1, 0, 6, 4).pixels);
+    // Rows of five: four pixels at a time and one alone.
+    Bitmap out = CopyBitmapRegion(colours, 1, 1, 5, 3);
+    // Only the top byte differs: the copy holds the same picture.
+    EXPECT_FALSE(CopyBitmapRegionInto(out, source, 1, 1, 5, 3));
+    source.Set(4, 3, source.At(4, 3) ^ 0x010000u);
+    EXPECT_TRUE(CopyBitmapRegionInto(out, source, 1, 1, 5, 3));
+    EXPECT_EQ(out.At(3, 2), colours.At(4, 3) ^ 0x010000u);
 }
 
 class Capture : public ::testing::Test {
@@ -129,7 +146,7 @@ TEST_F(Capture, GoneWindowGivesBlackOfTheRightSize) {
     const Bitmap shot = CaptureScreenRegion(w, 0, 0, 9, 4, &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(BitmapSize(shot), (Size{10, 5}));
-    EXPECT_EQ(shot.pixels, std::vector<std::uint32_t>(50, 0u));
+    EXPECT_EQ(shot.pixels, PixelBlock(50, 0u));
     EXPECT_TRUE(CaptureScreenRegion(desktop.Root(), 5, 5, 4, 9).IsNull());  // empty rectangle
 }
 
@@ -173,6 +190,105 @@ TEST_F(Capture, WindowRegionIntoAReusedBitmapChangesWithTheSnapshotOnly) {
     // A copy of the screen is taken as new every time.
     EXPECT_TRUE(CaptureRegionInto(region, desktop.Root(), 0, 0, 9, 9));
     EXPECT_TRUE(CaptureRegionInto(region, desktop.Root(), 0, 0, 9, 9));
+}
+
+// Whether each snapshot kept the last copy, and how often the screen was read, on a
+// desktop that cannot tell what was drawn (the copies are compared) and on one that can.
+TEST_F(Capture, SnapshotIsKeptWhileTheWindowShowsTheSamePixels) {
+    struct Step {
+        const char* what;
+        std::function<void(WindowId)> change;
+        bool kept;
+    };
+    Bitmap changed;
+    const Step steps[] = {
+        {"first", [](WindowId) {}, false},
+        {"nothing drawn", [](WindowId) {}, true},
+        {"the same pixels set again", [&](WindowId w) { desktop.SetContents(w, contents); }, true},
+        {"one bit of one pixel",
+         [&](WindowId w) {
+             changed = contents;
+             changed.Set(79, 59, changed.At(79, 59) ^ 1);
+             desktop.SetContents(w, changed);
+         },
+         false},
+        {"nothing drawn again", [](WindowId) {}, true},
+        {"the column beyond the window", [&](WindowId) { desktop.SetWallpaper(Wallpaper ^ 0x10); }, false},
+        {"moved, the same pixels around it",
+         [&](WindowId w) {
+             desktop.MoveWindow(w, {101, 50, 181, 110});
+         },
+         false},
+        {"moved back",
+         [&](WindowId w) {
+             desktop.MoveWindow(w, {100, 50, 180, 110});
+         },
+         false},
+        {"another window beside it",
+         [&](WindowId) {
+             AddWindow({200, 50, 260, 110}, contents);
+         },
+         true},
+        {"another window over its corner",
+         [&](WindowId) {
+             AddWindow({170, 100, 230, 160}, contents);
+         },
+         false},
+    };
+    for (const bool tracking : {false, true}) {
+        SCOPED_TRACE(tracking ? "the desktop tells what was drawn" : "the copies are compared");
+        ResetSearchState();
+        desktop.SetWallpaper(Wallpaper);
+        desktop.TrackDrawing(tracking);
+        const WindowId w = NoiseWindow();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change(w);
+            const std::uint64_t version = WindowSnapshotVersion;
+            const std::uint64_t captures = desktop.CaptureCount();
+            SnapshotWindow(w);
+            EXPECT_EQ(WindowSnapshotVersion == version, step.kept);
+            // Kept, the screen is read only where the desktop cannot tell.
+            EXPECT_EQ(desktop.CaptureCount() - captures, step.kept && tracking ? 0u : 1u);
+            Rect outer;
+            ASSERT_TRUE(desktop.OuterRect(w, outer));
+            EXPECT_EQ(
+                CopyBitmapRegion(WindowSnapshot, 0, 0, 80, 60).pixels,
+                CaptureScreenRegion(desktop.Root(), outer.left, outer.top, outer.right, outer.bottom).pixels);
+        }
+        for (WindowId top : desktop.TopLevelWindows()) desktop.RemoveWindow(top);
+        const std::uint64_t version = WindowSnapshotVersion;
+        SnapshotWindow(w);
+        EXPECT_TRUE(WindowSnapshot.IsNull());
+        EXPECT_NE(WindowSnapshotVersion, version);
+    }
+}
+
+// Past the screen's edge nothing is drawn that a desktop would tell of: such a copy is
+// read again and compared.
+TEST_F(Capture, ACopyPartlyOffTheScreenIsReadAgainEvenWhereNothingWasDrawn) {
+    desktop.TrackDrawing(true);
+    const WindowId w = AddWindow({350, 250, 430, 310}, pictures::Noise(80, 60, rng));
+    SnapshotWindow(w);
+    const std::uint64_t version = WindowSnapshotVersion;
+    const std::uint64_t captures = desktop.CaptureCount();
+    SnapshotWindow(w);
+    EXPECT_EQ(desktop.CaptureCount(), captures + 1);
+    EXPECT_EQ(WindowSnapshotVersion, version);
+}
+
+TEST_F(Capture, ForgettingTheSnapshotTakesTheNextCopyAsNew) {
+    const WindowId w = NoiseWindow();
+    SnapshotWindow(w);
+    const std::uint64_t version = WindowSnapshotVersion;
+    ForgetWindowSnapshot();
+    EXPECT_TRUE(WindowSnapshot.IsNull());
+    EXPECT_GT(WindowSnapshotVersion, version);
+    const std::uint64_t forgotten = WindowSnapshotVersion;
+    SnapshotWindow(w);
+    EXPECT_GT(WindowSnapshotVersion, forgotten);
+    ResetSearchState();
+    EXPECT_GT(WindowSnapshotVersion, forgotten + 1);
 }
 
 TEST_F(Capture, SnapshotOfAGoneWindowLeavesNothingToSearch) {

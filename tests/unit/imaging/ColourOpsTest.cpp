@@ -138,10 +138,10 @@ TEST_F(ColourOps, KeepColourMayReplaceItsOwnInput) {
 
     Bitmap out = pictures::Solid(2, 2, 0x123456);
     EXPECT_FALSE(KeepColour(original, RGB(1, 2, 3), RGB(255, 0, 0), out, 0));  // nothing kept
-    EXPECT_EQ(out.pixels, std::vector<std::uint32_t>(35, Rgb32(255, 0, 0)));
+    EXPECT_EQ(out.pixels, PixelBlock(35, Rgb32(255, 0, 0)));
     Bitmap untouched = pictures::Solid(2, 2, 0x123456);
     EXPECT_FALSE(KeepColour(Bitmap(), RGB(1, 2, 3), RGB(255, 0, 0), untouched, 0));
-    EXPECT_EQ(untouched.pixels, std::vector<std::uint32_t>(4, 0x123456));
+    EXPECT_EQ(untouched.pixels, PixelBlock(4, 0x123456));
 }
 
 // CRC-32 arithmetic bit by bit, without a table.

@@ -142,4 +142,61 @@ TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
     EXPECT_EQ(Build(), SignatureWith({7}));
 }
 
+// A build of the very same pixels takes the last reading again; what it leaves behind is
+// what the reading leaves, whatever happened to it in between.
+TEST_F(ScreenSession, AReadingTakenAgainLeavesWhatTheReadingLeaves) {
+    GameScreenSpec board = With(ScreenOf(1, O), {{4, Shows::First}});
+    board.layoutNumber = 3;
+    board.choiceNumber = 2;
+    board.markers = {{400, 450}};
+    Show(board);
+    const ScreenSignature first = BuildUntilFound();
+    ASSERT_EQ(first, SignatureWith({4}));
+    const std::vector<mainType> reading = CurrentReading;
+    ASSERT_EQ(reading.size(), 1u);
+    const auto rects = screen.elementRects;
+
+    const std::uint64_t version = WindowSnapshotVersion;
+    CurrentReading.clear();
+    screen.ReadScore();
+    screen.elementRects = {};
+    EXPECT_EQ(Build(), first);
+    ASSERT_EQ(WindowSnapshotVersion, version);  // the same pixels: the reading was taken again
+    ASSERT_EQ(CurrentReading.size(), 1u);
+    EXPECT_EQ(CurrentReading[0].layoutNumber, 3);
+    EXPECT_EQ(CurrentReading[0].choiceNumber, 2);
+    EXPECT_EQ(CurrentReading[0].markerPoints, reading[0].markerPoints);
+    EXPECT_EQ(CurrentReading[0].clickPoints, reading[0].clickPoints);
+    EXPECT_EQ(screen.elementRects, rects);
+    // The board's reading ends with the layout number's reader.
+    EXPECT_EQ(screen.textRecog.glyphSetId, 2004);
+    EXPECT_EQ(screen.textRecog.origin, O);
+}
+
+TEST_F(ScreenSession, TheBoardPictureIsCutAgainOnlyFromNewPixelsOrAtANewPlace) {
+    GameScreenSpec board = ScreenOf(1, O);
+    board.markers = {{400, 450}};
+    Show(board);
+    BuildUntilFound();
+    const Rect rect = BoardPictureRect;
+    const std::uint64_t version = BoardPictureVersion;
+    screen.CaptureBoardPicture(rect);
+    EXPECT_EQ(BoardPictureVersion, version);
+
+    const Rect lower{rect.left, rect.top + 4, rect.right, rect.bottom + 4};
+    screen.CaptureBoardPicture(lower);
+    EXPECT_EQ(BoardPictureRect, lower);
+    EXPECT_GT(BoardPictureVersion, version);
+    EXPECT_EQ(BoardPicture.pixels,
+              CopyBitmapRegion(WindowSnapshot, lower.left, lower.top, lower.right, lower.bottom).pixels);
+
+    board.markers = {{420, 450}};
+    Replace(board);
+    const std::uint64_t beforeNewPixels = BoardPictureVersion;
+    Build();
+    EXPECT_GT(BoardPictureVersion, beforeNewPixels);
+    EXPECT_EQ(BoardPicture.pixels,
+              CopyBitmapRegion(WindowSnapshot, rect.left, rect.top, rect.right, rect.bottom).pixels);
+}
+
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
               CopyBitmapRegion(WindowSnapshot, r.left, r.top, r.right, r.bottom).pixels);
     for (std::size_t i = 1; i < ScreenElementCount; ++i) EXPECT_TRUE(ElementSnapshots[i].IsNull()) << i;
 
-    const std::vector<std::uint32_t> first = ElementSnapshots[0].pixels;
+    const PixelBlock first = ElementSnapshots[0].pixels;
     GameScreenSpec other = ScreenOf(5, O);
     other.anchorPicture = 1;
     Replace(other);

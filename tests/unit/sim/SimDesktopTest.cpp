@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST_F(SimDesktopTest, CaptureOffTheScreenIsBlack) {
     EXPECT_EQ(shot.At(14, 14), 0x00FF00u);
     EXPECT_EQ(shot.At(15, 14), 0u);
     EXPECT_EQ(shot.At(14, 15), 0u);
-    EXPECT_EQ(desk.Capture(-50, -50, 10, 10).pixels, std::vector<std::uint32_t>(100, 0));
+    EXPECT_EQ(desk.Capture(-50, -50, 10, 10).pixels, PixelBlock(100, 0));
     EXPECT_TRUE(desk.Capture(0, 0, 0, 5).IsNull());
     EXPECT_EQ(desk.CaptureCount(), 3u);
 }
@@ -120,6 +121,43 @@ TEST_F(SimDesktopTest, CaptureIntoReusesItsBlockAndKeepsNothingOfTheLastPicture)
     EXPECT_FALSE(desk.CaptureInto(shot, 0, 0, 0, 5));
     EXPECT_TRUE(shot.IsNull());
     EXPECT_EQ(desk.CaptureCount(), 4u);
+}
+
+TEST_F(SimDesktopTest, TrackingDrawingTellsWhetherARectangleShowsOtherPixels) {
+    desk.SetWallpaper(0x222222);
+    const WindowId w = Add({10, 10, 60, 40}, 0x0000CC);
+    const Rect area{0, 0, 100, 50};
+    EXPECT_EQ(desk.ChangeSinceLastAsked(area), ScreenChange::Unknown);
+    desk.TrackDrawing(true);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Rect asked;
+        ScreenChange answer;
+    };
+    const Step steps[] = {
+        {"first", [] {}, area, ScreenChange::Drawn},
+        {"nothing", [] {}, area, ScreenChange::Untouched},
+        {"a window outside",
+         [&] {
+             Add({150, 60, 200, 90}, 0xAA0000);
+         },
+         area, ScreenChange::Untouched},
+        {"the same pixels again", [&] { desk.SetContents(w, Bitmap(50, 30, 0x0000CC)); }, area,
+         ScreenChange::Untouched},
+        {"one pixel", [&] { desk.SetContents(w, Bitmap(1, 1, 0x0000CD)); }, area, ScreenChange::Drawn},
+        {"another rectangle", [] {}, {0, 0, 100, 51}, ScreenChange::Drawn},
+        {"that one again", [] {}, {0, 0, 100, 51}, ScreenChange::Untouched},
+        {"wallpaper only", [] {}, {150, 0, 160, 10}, ScreenChange::Drawn},
+        {"the same pixels elsewhere", [] {}, {160, 0, 170, 10}, ScreenChange::Drawn},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(desk.ChangeSinceLastAsked(step.asked), step.answer) << step.what;
+    }
+    EXPECT_EQ(desk.CaptureCount(), 0u);
+    desk.TrackDrawing(false);
+    EXPECT_EQ(desk.ChangeSinceLastAsked(area), ScreenChange::Unknown);
 }
 
 TEST(SimDesktopPointer, NormalisedMoveIsTheExactInverseForEveryPixel) {

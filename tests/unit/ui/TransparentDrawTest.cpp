@@ -17,7 +17,7 @@ TEST(TransBmp, MaskSetsOnlyPureWhite) {
     Bitmap picture(3, 1);
     picture.pixels = {White, NearWhite, Red};
     const Bitmap mask = CTransBmp(picture).CreateMask();
-    EXPECT_EQ(mask.pixels, (std::vector<std::uint32_t>{White, 0u, 0u}));
+    EXPECT_EQ(mask.pixels, (PixelBlock{White, 0u, 0u}));
 }
 
 TEST(TransBmp, DrawsEveryPixelButPureWhite) {

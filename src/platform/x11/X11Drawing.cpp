@@ -1,0 +1,58 @@
+#include "platform/x11/X11Drawing.h"
+
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Session.h"
+
+DrawingWatch::DrawingWatch(X11Session& session) : x_(session) {
+    int errorBase = 0, major = 0, minor = 0;
+    // Both versions must be asked before the extensions take any other request.
+    if (!XDamageQueryExtension(x_.display, &eventBase_, &errorBase) ||
+        !XDamageQueryVersion(x_.display, &major, &minor) ||
+        !XFixesQueryExtension(x_.display, &major, &errorBase) ||
+        !XFixesQueryVersion(x_.display, &major, &minor) || major < 2)
+        return;
+    ErrorTrap trap(x_.display);
+    // Only the first drawing after each question sends an event, which is thrown away.
+    damage_ = XDamageCreate(x_.display, x_.root, XDamageReportNonEmpty);
+    parts_ = XFixesCreateRegion(x_.display, nullptr, 0);
+    if (trap.Failed()) {
+        damage_ = 0;
+        parts_ = 0;
+    }
+}
+
+DrawingWatch::~DrawingWatch() {
+    if (!damage_) return;
+    ErrorTrap trap(x_.display);
+    XDamageDestroy(x_.display, damage_);
+    XFixesDestroyRegion(x_.display, parts_);
+    trap.Failed();
+}
+
+ScreenChange DrawingWatch::ChangeSinceLastAsked(const Rect& area) {
+    if (!damage_) return ScreenChange::Unknown;
+    int count = 0;
+    XRectangle bounds{};
+    XRectangle* rects = nullptr;
+    bool failed = false;
+    {
+        ErrorTrap trap(x_.display);
+        // Everything drawn since the last question into `parts_`, and the damage emptied.
+        XDamageSubtract(x_.display, damage_, None, parts_);
+        rects = XFixesFetchRegionAndBounds(x_.display, parts_, &count, &bounds);
+        failed = trap.FailedWithReplies();
+    }
+    bool drawn = false;
+    for (int i = 0; i < count && !drawn; ++i) {
+        const Rect r{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height};
+        drawn = !ExclusiveEmpty(Intersection(r, area));
+    }
+    if (rects) XFree(rects);
+    XEvent event;
+    while (XCheckTypedEvent(x_.display, eventBase_ + XDamageNotify, &event)) {
+    }
+    const bool sameArea = lastArea_ && *lastArea_ == area;
+    lastArea_ = area;
+    if (failed) lastArea_.reset();
+    return failed || drawn || !sameArea ? ScreenChange::Drawn : ScreenChange::Untouched;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
+
+struct X11Session;
+
+// What the X server has drawn on the screen, from its DAMAGE extension: one damage
+// object on the root window collects every drawing on the screen (into any window,
+// frames included), and each question takes what it collected since the one before.
+class DrawingWatch {
+public:
+    explicit DrawingWatch(X11Session& session);
+    ~DrawingWatch();
+    DrawingWatch(const DrawingWatch&) = delete;
+    DrawingWatch& operator=(const DrawingWatch&) = delete;
+
+    // False where the server lacks DAMAGE or XFIXES: every answer is then Unknown.
+    bool Active() const { return damage_ != 0; }
+    // Desktop::ChangeSinceLastAsked: one round trip.
+    ScreenChange ChangeSinceLastAsked(const Rect& area);
+
+private:
+    X11Session& x_;
+    int eventBase_ = 0;
+    Damage damage_ = 0;
+    XserverRegion parts_ = 0;
+    std::optional<Rect> lastArea_;
+};

@@ -1,0 +1,60 @@
+// What the X server tells of drawing on the screen (DAMAGE): only what lands in the
+// rectangle asked about counts, and only since the last question.
+#include <functional>
+
+#include "DesktopFixture.h"
+
+namespace {
+
+// Draws a small square into the window and waits until the server has done it.
+void DrawInto(XClient& client, Window w, int x, int y) {
+    Display* d = client.display();
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XSetForeground(d, gc, 0x123456);
+    XFillRectangle(d, w, gc, x, y, 6, 6);
+    XFreeGC(d, gc);
+    XSync(d, False);
+}
+
+TEST_F(X11DesktopTest, DamageTellsWhetherAnythingWasDrawnInTheRectangleAsked) {
+    ASSERT_TRUE(desktop().WatchesDrawing()) << "Xvfb offers DAMAGE";
+    TestWindow game(client(), {.wmName = "drawn on", .place = {300, 200, 500, 350}});
+    TestWindow far(client(), {.wmName = "far away", .place = {1300, 700, 1400, 800}});
+    Rect area;
+    ASSERT_TRUE(desktop().OuterRect(game.wid(), area));
+    // Until the window manager has finished drawing the frames.
+    ASSERT_TRUE(
+        client().WaitUntil([&] { return desktop().ChangeSinceLastAsked(area) == ScreenChange::Untouched; }));
+
+    const Rect elsewhere{area.left, area.top, area.right + 1, area.bottom};
+    std::unique_ptr<TestWindow> cover;
+    struct Step {
+        const char* what;
+        std::function<void()> draw;
+        Rect asked;
+        ScreenChange answer;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, area, ScreenChange::Untouched},
+        {"a square in the window", [&] { DrawInto(client(), game.id(), 20, 30); }, area, ScreenChange::Drawn},
+        {"nothing since", [] {}, area, ScreenChange::Untouched},
+        {"a square in another window", [&] { DrawInto(client(), far.id(), 20, 30); }, area,
+         ScreenChange::Untouched},
+        {"another rectangle", [] {}, elsewhere, ScreenChange::Drawn},
+        {"that one again", [] {}, elsewhere, ScreenChange::Untouched},
+        {"a square in the window, for that rectangle", [&] { DrawInto(client(), game.id(), 150, 100); },
+         elsewhere, ScreenChange::Drawn},
+        {"a window shown over a corner",
+         [&] {
+             cover = std::make_unique<TestWindow>(
+                 client(), WindowSpec{.wmName = "cover", .place = {450, 300, 600, 450}});
+         },
+         elsewhere, ScreenChange::Drawn},
+    };
+    for (const Step& step : steps) {
+        step.draw();
+        EXPECT_EQ(desktop().ChangeSinceLastAsked(step.asked), step.answer) << step.what;
+    }
+}
+
+}  // namespace
