@@ -54,8 +54,10 @@ PrivateDisplay::PrivateDisplay(Manager manager) {
     if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
-    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                     "+extension", "XTEST", "+extension", "MIT-SHM"},
+    // -noreset: without a window manager the check below is the last client, and a server that
+    // resets when it leaves refuses the next connections for a moment.
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1920x1080x24", "-nolisten",
+                     "tcp", "+extension", "XTEST", "+extension", "MIT-SHM"},
                     pipeFds[1]);
     close(pipeFds[1]);
     const std::string number = ReadDisplayNumber(pipeFds[0]);
