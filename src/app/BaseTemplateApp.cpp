@@ -16,7 +16,9 @@ bool CBaseTemplateApp::InitInstance() {
     dialog.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    if (instance_) instance_->OnCall([&dialog] { dialog.BringToFront(); });
     dialog.show();
     loop.exec(QEventLoop::DialogExec);
+    if (instance_) instance_->OnCall(nullptr);
     return false;
 }

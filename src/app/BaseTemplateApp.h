@@ -1,12 +1,15 @@
 #pragma once
 #include "app/CommandLine.h"
+#include "app/SingleInstance.h"
 #include "app/Trace.h"
 
 // The application object: runs the main window as a modal dialog. It keeps no
 // state of its own beyond what the command line asked for.
 class CBaseTemplateApp {
 public:
-    CBaseTemplateApp(const CommandLine& options, TraceLog* trace) : options_(options), trace_(trace) {}
+    // A later start on the desktop brings the main window to the front through `instance`.
+    CBaseTemplateApp(const CommandLine& options, TraceLog* trace, SingleInstance* instance = nullptr)
+        : options_(options), trace_(trace), instance_(instance) {}
 
     // Runs the main window until it ends; answers false so that no message loop follows.
     bool InitInstance();
@@ -14,4 +17,5 @@ public:
 private:
     CommandLine options_;
     TraceLog* trace_;
+    SingleInstance* instance_;
 };

@@ -91,16 +91,30 @@ bool CBaseTemplateDlg::OnInitDialog() {
 
     PlaceButtons();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
-    keeper_.PlaceAtStart();
 
     TheEventLoop().SetTimer(this, MonitorTimer, MonitorPeriodMs);
     TheEventLoop().SetTimer(this, ClockDelayTimer, ClockDelayMs);
     return true;
 }
 
+void CBaseTemplateDlg::setVisible(bool visible) {
+    // A place given before the window exists is the frame's, which the window manager keeps;
+    // one given later would be the inner area's, with the frame around it wherever it lands.
+    if (visible && !testAttribute(Qt::WA_WState_Created)) keeper_.PlaceAtStart();
+    CSkinDialog::setVisible(visible);
+}
+
 void CBaseTemplateDlg::moveEvent(QMoveEvent* event) {
     CSkinDialog::moveEvent(event);
     keeper_.Moved();
+}
+
+void CBaseTemplateDlg::BringToFront() {
+    if (isHidden() || isMinimized()) RestoreFromTray();
+    raise();
+    activateWindow();
+    // The toolkit's request may be refused as focus stealing; the desktop's is a pager's.
+    if (OwnMainWindow != NoWindow) TheDesktop().Activate(OwnMainWindow);
 }
 
 void CBaseTemplateDlg::LoadSettings() {

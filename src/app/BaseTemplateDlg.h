@@ -28,6 +28,7 @@ public:
 
     bool OnInitDialog() override;
     void OnTimer(int id) override;
+    void setVisible(bool visible) override;
     // A command of a button, the menu bar or the tray menu, by id.
     void OnCommand(std::int32_t id);
 
@@ -41,6 +42,8 @@ public:
     QMenuBar* MainMenu() const { return mainMenu_; }
     QMenu* TrayMenu() const { return trayMenu_; }
 
+    // Shows the window again (out of the tray or minimised) and activates it.
+    void BringToFront();
     void ToggleAutoPlay();
     void LoadSettings();
     void UpdateStatistics(const ScreenSignature& signature);

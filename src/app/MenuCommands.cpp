@@ -67,6 +67,7 @@ void CBaseTemplateDlg::OpenGamePage() {
 }
 
 void CBaseTemplateDlg::closeEvent(QCloseEvent* event) {
+    keeper_.Closing();
     tray_.hide();
     if (isVisible()) {
         QDialog::closeEvent(event);

@@ -10,6 +10,7 @@
 #include "game/GameScreen.h"
 #include "game/ReadingArea.h"
 #include "game/ScreenElements.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 
 WindowKeeper::WindowKeeper(QWidget& window, const GameScreen& screen) : window_(window), screen_(screen) {}
@@ -22,13 +23,30 @@ void WindowKeeper::OnTimer(int id) {
     if (id == SavePositionTimer) SavePositionTick();
 }
 
+namespace {
+void LogCornerInstead(const std::string& remembered, const char* why) {
+    DebugLog("Window place: [WINDOW] %s %s; the window opens at the primary monitor's top-right corner",
+             remembered.c_str(), why);
+}
+}  // namespace
+
 void WindowKeeper::PlaceAtStart() {
     const std::vector<Rect> monitors = TheDesktop().Monitors();
     // Not yet on the screen: the toolkit's idea of the frame is all there is.
     const QSize frame = window_.frameGeometry().size();
     const Size own{frame.width(), frame.height()};
-    const std::optional<Point> remembered = LoadWindowPosition();
-    const Point place = remembered ? OnScreen(*remembered, own, monitors) : CornerPlace(own, monitors);
+    const RememberedPosition remembered = LoadWindowPosition();
+    Point place = CornerPlace(own, monitors);
+    if (remembered.kind == RememberedPosition::Kind::Unreadable) {
+        LogCornerInstead(remembered.text, "is not a place on the screen");
+    } else if (remembered.kind == RememberedPosition::Kind::Place) {
+        if (WhollyOnOneMonitor(remembered.place, own, monitors)) {
+            place = remembered.place;
+            rememberedText_ = remembered.text;
+        } else {
+            LogCornerInstead(remembered.text, "shows the window on no monitor whole");
+        }
+    }
     window_.move(place.x, place.y);
     placed_ = true;
 }
@@ -38,17 +56,31 @@ void WindowKeeper::KeepFrameOnScreen() {
     if (frameOnScreen_ || !handle || handle->frameMargins().isNull()) return;
     frameOnScreen_ = true;
     const Rect own = OwnOuterRect();
-    const Point on = OnScreen({own.left, own.top}, ExclusiveSize(own), TheDesktop().Monitors());
-    if (on != Point{own.left, own.top}) window_.move(on.x, on.y);
+    const std::vector<Rect> monitors = TheDesktop().Monitors();
+    if (WhollyOnOneMonitor({own.left, own.top}, ExclusiveSize(own), monitors)) return;
+    if (!rememberedText_.empty())
+        LogCornerInstead(rememberedText_, "shows the window's frame on no monitor whole");
+    const Point corner = CornerPlace(ExclusiveSize(own), monitors);
+    window_.move(corner.x, corner.y);
 }
 
 void WindowKeeper::Moved() {
-    if (placed_) TheEventLoop().SetTimer(this, SavePositionTimer, SavePositionDelayMs);
+    if (!placed_) return;
+    TheEventLoop().SetTimer(this, SavePositionTimer, SavePositionDelayMs);
+    savePending_ = true;
+}
+
+void WindowKeeper::Closing() {
+    if (savePending_) SavePositionTick();
 }
 
 void WindowKeeper::SavePositionTick() {
     TheEventLoop().KillTimer(this, SavePositionTimer);
-    SaveWindowPosition({window_.x(), window_.y()});
+    savePending_ = false;
+    // Hidden or minimised, the desktop may answer a place the window is not shown at.
+    if (!ShownOnScreen()) return;
+    const Rect own = OwnOuterRect();
+    SaveWindowPosition({own.left, own.top});
 }
 
 // Where the window is as the desktop sees it now, frame included: the toolkit learns of a

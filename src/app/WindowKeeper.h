@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include "platform/Desktop.h"
 #include "platform/EventLoop.h"
@@ -15,12 +16,16 @@ public:
     WindowKeeper(QWidget& window, const GameScreen& screen);
     ~WindowKeeper() override;
 
-    // The first place: where the last run left the window, or the primary monitor's corner.
+    // The first place, asked for before the window exists, so that the window manager puts
+    // the frame's corner there (not the inner area's): where the last run left the window
+    // when one monitor shows all of it there, otherwise the primary monitor's corner.
     void PlaceAtStart();
     // Every move of the window after the first place is remembered once the window rests.
     void Moved();
+    // A move not yet remembered is remembered now.
+    void Closing();
     // The window manager's frame is unknown when the window is placed at start-up: once it
-    // is known, the whole frame, title bar included, is brought onto the screen.
+    // is known, a frame that no monitor shows whole goes to the corner by the same rule.
     void KeepFrameOnScreen();
     // Moves the window beside the located game when it covers what has been read of it: once,
     // and again only while it stays where it was put, never back from where the user put it.
@@ -47,4 +52,8 @@ private:
     // Moves before the start-up placement are the toolkit's own, not worth remembering.
     bool placed_ = false;
     bool frameOnScreen_ = false;
+    bool savePending_ = false;
+    // What the start-up placement took: the remembered place (keys as the file holds them), or
+    // the corner (empty).
+    std::string rememberedText_;
 };

@@ -1,7 +1,9 @@
 #include "app/WindowPlacement.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "config/Profile.h"
 #include "config/Settings.h"
 
 namespace {
@@ -11,8 +13,15 @@ constexpr std::int32_t Gap = 8;
 constexpr const char* Section = "WINDOW";
 constexpr const char* LeftKey = "Left:";
 constexpr const char* TopKey = "Top:";
-// Stands for a key that is not in the file.
-constexpr std::int32_t Missing = INT32_MIN;
+
+// A signed decimal number and nothing else, within 32 bits.
+std::optional<std::int32_t> WholeNumber(const std::string& text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
 
 std::int32_t Clamp(std::int32_t v, std::int32_t length, std::int32_t low, std::int32_t high) {
     return static_cast<std::int32_t>(
@@ -29,16 +38,10 @@ Span Down(Point p, Size window) { return {p.y, std::int64_t{p.y} + window.height
 std::int64_t Common(Span a, Span b) {
     return std::max<std::int64_t>(0, std::min(a.to, b.to) - std::max(a.from, b.from));
 }
-std::int64_t Apart(Span a, Span b) { return std::max<std::int64_t>({0, b.from - a.to, a.from - b.to}); }
 
 // How much of the window at `p` the monitor shows.
 std::int64_t Shown(Point p, Size window, const Rect& m) {
     return Common(Across(p, window), {m.left, m.right}) * Common(Down(p, window), {m.top, m.bottom});
-}
-
-// How far the window at `p` is from the monitor, along both axes.
-std::int64_t Distance(Point p, Size window, const Rect& m) {
-    return Apart(Across(p, window), {m.left, m.right}) + Apart(Down(p, window), {m.top, m.bottom});
 }
 
 bool Fits(Point p, Size window, const Rect& m) {
@@ -57,19 +60,9 @@ Point CornerPlace(Size window, const std::vector<Rect>& monitors) {
     return {std::max(m.left, m.right - window.width), m.top};
 }
 
-Point OnScreen(Point topLeft, Size window, const std::vector<Rect>& monitors) {
-    if (monitors.empty()) return topLeft;
-    // The monitor showing most of the window, or, when none shows any, the nearest one.
-    const Rect* best = &monitors.front();
-    for (const Rect& m : monitors) {
-        if (Fits(topLeft, window, m)) return topLeft;
-        const std::int64_t shown = Shown(topLeft, window, m), bestShown = Shown(topLeft, window, *best);
-        if (shown > bestShown || (shown == 0 && bestShown == 0 &&
-                                  Distance(topLeft, window, m) < Distance(topLeft, window, *best))) {
-            best = &m;
-        }
-    }
-    return Into(topLeft, window, *best);
+bool WhollyOnOneMonitor(Point topLeft, Size window, const std::vector<Rect>& monitors) {
+    return monitors.empty() || std::any_of(monitors.begin(), monitors.end(),
+                                           [&](const Rect& m) { return Fits(topLeft, window, m); });
 }
 
 bool Overlaps(const Rect& window, const Rect& area) {
@@ -97,12 +90,25 @@ std::optional<Point> BesidePlace(const Rect& area, Point from, Size window,
     return std::nullopt;
 }
 
-std::optional<Point> LoadWindowPosition() {
-    const CConfig config;
-    const std::int32_t left = config.GetInt(Section, LeftKey, Missing);
-    const std::int32_t top = config.GetInt(Section, TopKey, Missing);
-    if (left == Missing || top == Missing) return std::nullopt;
-    return Point{left, top};
+RememberedPosition LoadWindowPosition() {
+    const std::string path = SettingsFilePath();
+    const std::optional<std::string> left = ReadProfileString(path, Section, LeftKey);
+    const std::optional<std::string> top = ReadProfileString(path, Section, TopKey);
+    if (!left && !top) return {};
+    RememberedPosition out;
+    const auto shown = [](const char* key, const std::optional<std::string>& value) {
+        return value ? key + ("=" + *value) : "no " + std::string(key);
+    };
+    out.text = shown(LeftKey, left) + " " + shown(TopKey, top);
+    const std::optional<std::int32_t> x = left ? WholeNumber(*left) : std::nullopt;
+    const std::optional<std::int32_t> y = top ? WholeNumber(*top) : std::nullopt;
+    if (x && y) {
+        out.kind = RememberedPosition::Kind::Place;
+        out.place = {*x, *y};
+    } else {
+        out.kind = RememberedPosition::Kind::Unreadable;
+    }
+    return out;
 }
 
 void SaveWindowPosition(Point topLeft) {

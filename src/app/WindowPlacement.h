@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -15,10 +16,8 @@
 
 // The place of a window the first time it opens: the primary monitor's top-right corner.
 Point CornerPlace(Size window, const std::vector<Rect>& monitors);
-// The window's place when one monitor shows all of it; otherwise the nearest place on the
-// monitor that shows most of it (or, showing none, the nearest monitor) at which it does
-// (its top-left corner when it is larger than that monitor).
-Point OnScreen(Point topLeft, Size window, const std::vector<Rect>& monitors);
+// Whether one monitor shows the whole window at that place (any place, with no monitor known).
+bool WhollyOnOneMonitor(Point topLeft, Size window, const std::vector<Rect>& monitors);
 bool Overlaps(const Rect& window, const Rect& area);
 // A place for the window beside the area and wholly on one monitor: to its right, else to
 // its left, else below, else above, keeping the other coordinate as near to `from` as the
@@ -27,6 +26,12 @@ bool Overlaps(const Rect& window, const Rect& area);
 std::optional<Point> BesidePlace(const Rect& area, Point from, Size window,
                                  const std::vector<Rect>& monitors);
 
-// The position remembered from the last run, if any.
-std::optional<Point> LoadWindowPosition();
+// What the settings file remembers of the window's place (its outer rectangle's top-left corner).
+struct RememberedPosition {
+    enum class Kind { None, Place, Unreadable };
+    Kind kind = Kind::None;
+    Point place{};     // for Place
+    std::string text;  // the keys as the file holds them, for the log
+};
+RememberedPosition LoadWindowPosition();
 void SaveWindowPosition(Point topLeft);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "app/BaseTemplateApp.h"
 #include "app/CommandLine.h"
+#include "app/SingleInstance.h"
 #include "app/Trace.h"
 #include "app/TracingDesktop.h"
 #include "app/analyse/Analyse.h"
@@ -23,6 +25,17 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+// How long a second start waits for the running Zentaro, which may itself be starting.
+constexpr std::chrono::milliseconds RunningAnswerPatience{1500};
+
+QtMessageHandler gToolkitMessages = nullptr;
+
+// The toolkit's own X connection tells a lost server in its words, then exits: the program
+// says it in its one wording instead.
+void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QStringLiteral("The X11 connection broke"))) EndForLostServer();
+    if (gToolkitMessages) gToolkitMessages(type, context, text);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +59,28 @@ int main(int argc, char** argv) {
         std::cout << ZentaroCaption << '\n';
         return ExitDone;
     }
+    std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(error);
+    if (!desktop) {
+        std::cerr << error << '\n';
+        return ExitFailed;
+    }
+    gToolkitMessages = qInstallMessageHandler(ToolkitMessage);
+    // The window is laid out in screen pixels and scales itself above 96 DPI.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The program reads and drives X11 windows, its own among them: in a Wayland session its
+    // window is an X11 one too, through XWayland, rather than whatever Qt would try first.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    SingleInstance instance(qEnvironmentVariable("DISPLAY").toStdString());
+    if (!instance.Claim()) {
+        if (instance.CallRunning(RunningAnswerPatience)) {
+            std::cout << "Zentaro is already running on this desktop: its window is brought to the front.\n";
+            return ExitDone;
+        }
+        std::cerr << "zentaro: another Zentaro holds " << instance.LockPath() << " but does not answer\n";
+        return ExitFailed;
+    }
+    // Only the session's Zentaro remembers a look: a second start changes nothing.
     std::vector<std::string> lookProblems;
     const std::string look = UseChosenLook(options.look, true, lookProblems);
     for (const std::string& problem : lookProblems) {
@@ -54,11 +89,6 @@ int main(int argc, char** argv) {
     }
     if (!look.empty()) DebugLog("reading the game with the look %s", look.c_str());
 
-    std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(error);
-    if (!desktop) {
-        std::cerr << error << '\n';
-        return ExitFailed;
-    }
     std::unique_ptr<TraceLog> trace;
     if (!options.traceFile.empty()) {
         trace = std::make_unique<TraceLog>(options.traceFile);
@@ -71,13 +101,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<TracingDesktop> traced;
     if (trace) traced = std::make_unique<TracingDesktop>(*desktop, loop, *trace);
     InstallPlatform(traced ? static_cast<Desktop*>(traced.get()) : desktop.get(), &loop);
-
-    // The window is laid out in screen pixels and scales itself above 96 DPI.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // The program reads and drives X11 windows, its own among them: in a Wayland session its
-    // window is an X11 one too, through XWayland, rather than whatever Qt would try first.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    CBaseTemplateApp(options, trace.get()).InitInstance();
+    CBaseTemplateApp(options, trace.get(), &instance).InitInstance();
     return ExitDone;
 }

@@ -108,6 +108,9 @@ ActionList Engine::Decide(const std::string& signature) {
             return ActionList{static_cast<std::int32_t>(BlueMarkPosition)};
         }
         if (!record.markerPoints.empty()) {
+            // The marker's point replaces the solver's: a board read as the one the solver last
+            // saw must start it again, or the marker's point would be pressed there.
+            SolverSignature.clear();
             TargetPoint.Store(record.markerPoints.front());
             return ActionList{PressTargetCode};
         }

@@ -10,6 +10,11 @@ struct X11Session;
 class ScreenGrabber;
 class DrawingWatch;
 
+// Tells the user, in the program's one wording, that the connection to the X server is lost,
+// and ends the process at once (exit status 1): whichever connection notices first, ours or
+// the toolkit's, says the same.
+[[noreturn]] void EndForLostServer();
+
 // The real desktop: an X11 display with an EWMH window manager. Windows are the
 // clients' own windows (the ones carrying WM_STATE), never the manager's frames;
 // their outer rectangles include the frame. Under a Wayland compositor (XWayland) the

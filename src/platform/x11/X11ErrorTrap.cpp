@@ -5,13 +5,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/x11/X11Desktop.h"
+
 namespace {
 ErrorTrap* gInnermost = nullptr;
 XErrorHandler gPreviousHandler = nullptr;
 bool gInstalled = false;
 std::vector<Display*> gOurDisplays;
 
-int ServerGone(Display*) {
+int ServerGone(Display*) { EndForLostServer(); }
+}  // namespace
+
+void EndForLostServer() {
     std::fputs(
         "Zentaro lost its connection to the X server (the desktop session ended or the display "
         "was closed) and has to stop.\n",
@@ -19,7 +24,6 @@ int ServerGone(Display*) {
     // Destructors would talk to the dead connection again.
     std::_Exit(1);
 }
-}  // namespace
 
 int RecordXError(Display* display, XErrorEvent* event) {
     for (ErrorTrap* trap = gInnermost; trap; trap = trap->outer_) {

@@ -40,6 +40,24 @@ std::vector<Window> RootWindowList(Display* display, const char* property) {
     return out;
 }
 
+std::vector<long> FrameExtents(Display* display, Window w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(display, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data) {
+        return {};
+    }
+    std::vector<long> out(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+    XFree(data);
+    return out.size() == 4 ? out : std::vector<long>{};
+}
+
+bool ManagerRuns(Display* display) { return !RootWindowList(display, "_NET_SUPPORTING_WM_CHECK").empty(); }
+
 std::optional<int> NumberAfter(const std::string& line, const std::string& key) {
     const auto at = line.find("\"" + key + "\":");
     if (at == std::string::npos) return std::nullopt;
@@ -67,7 +85,10 @@ bool Trace::HasTick(const std::string& a, const std::string& b, std::size_t from
     return false;
 }
 
-Probe::Probe() : display_(XOpenDisplay(nullptr)) {}
+// Windows of other programs come and go between two requests; an error about one is no failure.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+Probe::Probe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreXError); }
 
 Probe::~Probe() {
     if (!display_) return;
@@ -101,7 +122,20 @@ bool Probe::Viewable(Window w) {
 }
 
 Window Probe::ClientTitled(const std::string& title) {
-    for (Window w : RootWindowList(display_, "_NET_CLIENT_LIST")) {
+    std::vector<Window> clients = RootWindowList(display_, "_NET_CLIENT_LIST");
+    const bool managed = ManagerRuns(display_);
+    if (!managed) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) &&
+            children) {
+            clients.assign(children, children + count);
+            XFree(children);
+        }
+    }
+    for (Window w : clients) {
+        // Unmanaged, a program's hidden windows are top-level windows too.
+        if (!managed && !Viewable(w)) continue;
         char* name = nullptr;
         if (!XFetchName(display_, w, &name) || !name) continue;
         const bool found = title == name;
@@ -109,6 +143,62 @@ Window Probe::ClientTitled(const std::string& title) {
         if (found) return w;
     }
     return 0;
+}
+
+Rect Probe::FrameRect(Window w) {
+    const Rect client = ClientRect(w);
+    std::vector<long> f = FrameExtents(display_, w);
+    if (f.empty()) f = {0, 0, 0, 0};
+    return {client.left - static_cast<int>(f[0]), client.top - static_cast<int>(f[2]),
+            client.right + static_cast<int>(f[1]), client.bottom + static_cast<int>(f[3])};
+}
+
+bool Probe::Framed(Window w) { return !ManagerRuns(display_) || !FrameExtents(display_, w).empty(); }
+
+Window Probe::ActiveWindow() {
+    const std::vector<Window> active = RootWindowList(display_, "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+void Probe::Minimise(Window w) {
+    XIconifyWindow(display_, w, DefaultScreen(display_));
+    XSync(display_, False);
+}
+
+bool Probe::SelectionOwned(const std::string& selection) {
+    return XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) != 0;
+}
+
+void Probe::Close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XSync(display_, False);
+}
+
+void Probe::MoveByHand(Window w, Point frameTopLeft) {
+    if (!ManagerRuns(display_)) {
+        Move(w, frameTopLeft);
+        return;
+    }
+    // Held on the title bar, left of the buttons at its right end.
+    const Rect frame = FrameRect(w);
+    const Point grip{40, (ClientRect(w).top - frame.top) / 2};
+    const Point from{frame.left + grip.x, frame.top + grip.y};
+    const Point to{frameTopLeft.x + grip.x, frameTopLeft.y + grip.y};
+    MovePointer(from);
+    PrimaryButton(true);
+    constexpr int Steps = 20;
+    for (int i = 1; i <= Steps; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        MovePointer({from.x + (to.x - from.x) * i / Steps, from.y + (to.y - from.y) * i / Steps});
+    }
+    PrimaryButton(false);
 }
 
 void Probe::Move(Window w, Point p) {

@@ -49,8 +49,25 @@ public:
     Point Pointer();
     void Warp(Point p);
     bool Viewable(Window w);
-    // The managed client window with this title, or 0.
+    // The client window with this title, or 0: a managed one, or, with no window manager, a
+    // shown top-level one.
     Window ClientTitled(const std::string& title);
+    // The window's outer rectangle on the screen, with the frame the window manager tells of
+    // (_NET_FRAME_EXTENTS; none without a manager), right and bottom exclusive.
+    Rect FrameRect(Window w);
+    // Whether the window manager has framed the window (told its frame's extents).
+    bool Framed(Window w);
+    // The window the window manager calls active, or 0.
+    Window ActiveWindow();
+    // Asks the window manager to minimise the window, as its minimise button does.
+    void Minimise(Window w);
+    // Whether a client owns the selection (a tray host owns _NET_SYSTEM_TRAY_S0).
+    bool SelectionOwned(const std::string& selection);
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void Close(Window w);
+    // Moves the window as a user does: with the window manager, a drag of its title bar with
+    // the pointer; without one, straight to the place (the frame's top-left corner).
+    void MoveByHand(Window w, Point frameTopLeft);
     void Move(Window w, Point p);
     // The client area in screen pixels (right and bottom exclusive).
     Rect ClientRect(Window w);

@@ -44,11 +44,25 @@ ZentaroProcess::~ZentaroProcess() {
 
 bool ZentaroProcess::Running() {
     if (pid_ <= 0) return false;
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
+        if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
         return false;
     }
     return true;
+}
+
+std::optional<int> ZentaroProcess::ExitStatus() {
+    Running();
+    return exitStatus_;
+}
+
+void ZentaroProcess::KillAbruptly() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 std::string ZentaroProcess::Output() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,12 +15,17 @@ public:
     ZentaroProcess& operator=(const ZentaroProcess&) = delete;
 
     bool Running();
+    // How it ended by itself (its exit status); nothing while it runs or when a signal ended it.
+    std::optional<int> ExitStatus();
+    // Ends it at once, as `kill -9` would: nothing of it is cleaned up.
+    void KillAbruptly();
     // What the program wrote on its standard output and error.
     std::string Output() const;
 
 private:
     std::filesystem::path log_;
     pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
 };
 
 // The lines of a text file as they are now.

@@ -1,7 +1,4 @@
 // The tray icon with a real tray host (trayer) on the test's X server.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,42 +6,14 @@
 #include <QSystemTrayIcon>
 
 #include "DesktopSession.h"
+#include "e2e/TrayHost.h"
 // Last: Xlib's macros (None, Bool, Status) would clash with Qt's and gtest's names.
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include "XClient.h"
 
-extern char** environ;
-
 namespace {
-// The tray host, started for the test and stopped after it, or when the test takes it away.
-class TrayHost {
-public:
-    TrayHost() { Start(); }
-    ~TrayHost() { Stop(); }
-    void Start() {
-        if (pid_ > 0) return;
-        char* argv[] = {
-            const_cast<char*>("trayer"),   const_cast<char*>("--edge"),  const_cast<char*>("top"),
-            const_cast<char*>("--align"),  const_cast<char*>("right"),   const_cast<char*>("--widthtype"),
-            const_cast<char*>("pixel"),    const_cast<char*>("--width"), const_cast<char*>("120"),
-            const_cast<char*>("--height"), const_cast<char*>("24"),      nullptr};
-        if (posix_spawnp(&pid_, "trayer", nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-    }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = 0;
-    }
-    bool Started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = 0;
-};
-
 // One host for the whole program, as a desktop session has.
 TrayHost& Host() {
     static TrayHost host;

@@ -5,11 +5,11 @@
 #include "SimGame.h"
 #include "app/TimerIds.h"
 #include "game/RunState.h"
+#include "platform/DebugLog.h"
 
 // The main window reads the screen, so it keeps itself off the game it reads.
 // The simulated screen is 1920 × 1080. Positions are those of the window's frame.
 namespace {
-constexpr Size Screen{1920, 1080};
 
 QSize Own(const QWidget& w) { return w.frameGeometry().size(); }
 
@@ -20,25 +20,78 @@ std::string FileText(const std::filesystem::path& path) {
 }
 }  // namespace
 
-TEST_F(AppSession, FirstStartOpensAtTheScreensTopRightCorner) {
+// Where the window opens, by what [WINDOW] holds: the remembered place when one monitor shows
+// the whole frame there, otherwise the primary monitor's top-right corner, with a log line.
+// The window's frame under the offscreen platform is 231 × 351.
+struct StartCase {
+    const char* name;
+    std::vector<Rect> monitors;
+    std::string keys;    // what [WINDOW] holds
+    QPoint expected;     // the frame's top-left corner
+    const char* logged;  // what the log line says of [WINDOW]; "" when there is none
+};
+
+const std::vector<Rect> OneScreen{{0, 0, 1920, 1080}};
+constexpr QPoint Corner{1920 - 231, 0};
+// Two monitors of different heights, bottom-aligned: the primary one on the left shows
+// x 0 to 1279 and the whole height; the right one x 1280 to 1919 and y 280 to 1079. The
+// screen's top-right part, above the right monitor, is shown by none.
+const std::vector<Rect> TwoMonitors{{0, 0, 1280, 1080}, {1280, 280, 1920, 1080}};
+constexpr QPoint PrimaryCorner{1280 - 231, 0};
+
+class StartPlace : public AppSession, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartPlace, IsTheRememberedPlaceWhereOneMonitorShowsItAllElseTheCorner) {
+    const StartCase& c = GetParam();
+    desktop.SetMonitors(c.monitors);
+    WriteSettings("[SPEED]\nPlaySpeed:=4\n[WINDOW]\n" + c.keys);
+    SetDebugLogPath((folder / "DebugLog.txt").string());
     CBaseTemplateDlg& w = Start(true);
-    EXPECT_EQ(w.pos(), QPoint(Screen.width - Own(w).width(), 0));
+    Advance(MonitorPeriodMs + 100);  // the frame is known by the first monitor tick
+    ASSERT_EQ(Own(w), QSize(231, 351));
+    EXPECT_EQ(w.pos(), c.expected);
+    const std::string log = FileText(folder / "DebugLog.txt");
+    EXPECT_EQ(log, *c.logged ? std::string("Window place: [WINDOW] ") + c.logged +
+                                   "; the window opens at the primary monitor's top-right corner\n"
+                             : "");
+    SetDebugLogPath("");
 }
 
-TEST_F(AppSession, StartsWhereItWasLeftKeptWhollyOnTheScreen) {
-    WriteSettings("[SPEED]\nPlaySpeed:=4\n[WINDOW]\nLeft:=300\nTop:=200\n");
-    EXPECT_EQ(Start(true).pos(), QPoint(300, 200));
-    dialog.reset();
-
-    WriteSettings("[WINDOW]\nLeft:=1900\nTop:=-40\n");
-    CBaseTemplateDlg& v = Start(true);
-    EXPECT_EQ(v.pos(), QPoint(Screen.width - Own(v).width(), 0));
-    dialog.reset();
-
-    WriteSettings("[WINDOW]\nLeft:=-500\nTop:=1000\n");
-    CBaseTemplateDlg& u = Start(true);
-    EXPECT_EQ(u.pos(), QPoint(0, Screen.height - Own(u).height()));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartPlace,
+    ::testing::Values(StartCase{"FirstStart", OneScreen, "", Corner, ""},
+                      StartCase{"Remembered", OneScreen, "Left:=300\nTop:=200\n", {300, 200}, ""},
+                      StartCase{"AtTheOrigin", OneScreen, "Left:=0\nTop:=0\n", {0, 0}, ""},
+                      StartCase{
+                          "TouchingTheBottomRight", OneScreen, "Left:=1689\nTop:=729\n", {1689, 729}, ""},
+                      StartCase{"FrameOneColumnOff", OneScreen, "Left:=1690\nTop:=500\n", Corner,
+                                "Left:=1690 Top:=500 shows the window's frame on no monitor whole"},
+                      StartCase{"FrameOneRowOff", OneScreen, "Left:=300\nTop:=730\n", Corner,
+                                "Left:=300 Top:=730 shows the window's frame on no monitor whole"},
+                      StartCase{"AboveTheTop", OneScreen, "Left:=1000\nTop:=-40\n", Corner,
+                                "Left:=1000 Top:=-40 shows the window on no monitor whole"},
+                      StartCase{"LeftAndBelow", OneScreen, "Left:=-500\nTop:=1000\n", Corner,
+                                "Left:=-500 Top:=1000 shows the window on no monitor whole"},
+                      StartCase{"FarAway", OneScreen, "Left:=99999\nTop:=99999\n", Corner,
+                                "Left:=99999 Top:=99999 shows the window on no monitor whole"},
+                      StartCase{"Extremes", OneScreen, "Left:=2147483647\nTop:=-2147483648\n", Corner,
+                                "Left:=2147483647 Top:=-2147483648 shows the window on no monitor whole"},
+                      StartCase{"Words", OneScreen, "Left:=abc\nTop:=def\n", Corner,
+                                "Left:=abc Top:=def is not a place on the screen"},
+                      StartCase{"TrailingLetters", OneScreen, "Left:=300px\nTop:=200\n", Corner,
+                                "Left:=300px Top:=200 is not a place on the screen"},
+                      StartCase{"Empty", OneScreen, "Left:=\nTop:=200\n", Corner,
+                                "Left:= Top:=200 is not a place on the screen"},
+                      StartCase{"BeyondThirtyTwoBits", OneScreen, "Left:=2147483648\nTop:=200\n", Corner,
+                                "Left:=2147483648 Top:=200 is not a place on the screen"},
+                      StartCase{"NoTop", OneScreen, "Left:=300\n", Corner,
+                                "Left:=300 no Top: is not a place on the screen"},
+                      StartCase{"OnTheSecondMonitor", TwoMonitors, "Left:=1500\nTop:=300\n", {1500, 300}, ""},
+                      StartCase{"WhereNoMonitorShowsIt", TwoMonitors, "Left:=1500\nTop:=100\n", PrimaryCorner,
+                                "Left:=1500 Top:=100 shows the window on no monitor whole"},
+                      StartCase{"AcrossBothMonitors", TwoMonitors, "Left:=1150\nTop:=500\n", PrimaryCorner,
+                                "Left:=1150 Top:=500 shows the window on no monitor whole"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AppSession, RemembersWhereTheUserLeftTheWindowOnceItStopsMoving) {
     WriteSettings("[SPEED]\nPlaySpeed:=3\n");
@@ -50,6 +103,16 @@ TEST_F(AppSession, RemembersWhereTheUserLeftTheWindowOnceItStopsMoving) {
     EXPECT_EQ(FileText(folder / "Marlozo.ini").find("[WINDOW]"), std::string::npos) << "still moving";
     Advance(200);
     EXPECT_EQ(FileText(folder / "Marlozo.ini"), "[SPEED]\nPlaySpeed:=3\n[WINDOW]\nLeft:=510\nTop:=320\n");
+}
+
+TEST_F(AppSession, ClosedBeforeItRestsTheWindowIsRememberedWhereItWasClosedAndReopensThere) {
+    CBaseTemplateDlg& w = Start(true);
+    w.move(640, 410);
+    Advance(SavePositionDelayMs / 2);
+    w.close();
+    EXPECT_EQ(FileText(folder / "Marlozo.ini"), "[WINDOW]\nLeft:=640\nTop:=410\n");
+    dialog.reset();
+    EXPECT_EQ(Start(true).pos(), QPoint(640, 410));
 }
 
 // The simulated game window's board screen: origin (400, 300) in a window at (60, 40).
@@ -95,32 +158,6 @@ TEST_F(AppSession, GoesLeftOfTheGameWhenTheRightHasNoRoom) {
     w.move(900, 200);
     Advance(600);
     EXPECT_EQ(w.pos(), QPoint(968 - 8 - Own(w).width(), 200));
-}
-
-// Two monitors of different heights, bottom-aligned: the primary one on the left shows
-// x 0 to 1279 and the whole height; the right one x 1280 to 1919 and y 280 to 1079. The
-// screen's top-right part, above the right monitor, is shown by none.
-const std::vector<Rect> TwoMonitors{{0, 0, 1280, 1080}, {1280, 280, 1920, 1080}};
-
-TEST_F(AppSession, OnSeveralMonitorsItOpensOnThePrimaryAndNeverWhereNoneShowsIt) {
-    desktop.SetMonitors(TwoMonitors);
-    CBaseTemplateDlg& w = Start(true);
-    EXPECT_EQ(w.pos(), QPoint(1280 - Own(w).width(), 0)) << "the primary monitor's top-right corner";
-    dialog.reset();
-
-    // Mostly above the right monitor: brought down onto it.
-    WriteSettings("[WINDOW]\nLeft:=1500\nTop:=100\n");
-    EXPECT_EQ(Start(true).pos(), QPoint(1500, 280));
-    dialog.reset();
-    // Across both, more of it on the primary one (it is 231 wide): onto that one.
-    WriteSettings("[WINDOW]\nLeft:=1150\nTop:=500\n");
-    CBaseTemplateDlg& across = Start(true);
-    EXPECT_EQ(across.pos(), QPoint(1280 - Own(across).width(), 500));
-    dialog.reset();
-    // Shown by none: onto the nearest.
-    WriteSettings("[WINDOW]\nLeft:=3000\nTop:=600\n");
-    CBaseTemplateDlg& away = Start(true);
-    EXPECT_EQ(away.pos(), QPoint(1920 - Own(away).width(), 600));
 }
 
 TEST_F(AppSession, BesideTheGameItStaysWhollyOnOneMonitor) {

@@ -78,6 +78,15 @@ std::vector<DecideCase> Cases() {
          {13},
          Point{500, 350},
          std::string()},
+        // The marker's point replaced the solver's; the board that follows, though it reads as
+        // the one the solver last saw, gets a point of its own.
+        {"MarkersBetweenTwoLikeBoardsLeaveNoMarkerPointBehind",
+         {{BoardRecord(3, 2)}, {BoardRecord(2, 1, {{500, 350}})}},
+         false,
+         {BoardRecord(3, 2)},
+         {13},
+         Layout3Point2,
+         blank},
         {"Layout3Choice2", {}, false, {BoardRecord(3, 2)}, {13}, Layout3Point2, blank},
         {"Layout5Choice0TakesPoint5", {}, false, {BoardRecord(5, 0)}, {13}, DefaultPoint5, blank},
         {"NoLayoutGivesNoMove", {}, false, {BoardRecord(0, 4)}, {}, NoTarget, blank},

@@ -82,7 +82,9 @@ TEST(TeachScreen, APictureWhereTheReaderWouldNotLookForItIsRefused) {
         std::vector<std::string> taught, refused;
         EXPECT_EQ(TeachScreen(screen, look, taught, refused), c.taken) << c.id << " at " << c.centre.x;
         EXPECT_EQ(look.pictures.size(), c.taken ? 1u : 0u);
-        if (!c.taken) EXPECT_TRUE(Mentions(refused, c.why)) << (refused.empty() ? "" : refused.front());
+        if (!c.taken) {
+            EXPECT_TRUE(Mentions(refused, c.why)) << (refused.empty() ? "" : refused.front());
+        }
     }
 }
 

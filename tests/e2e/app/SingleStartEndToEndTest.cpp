@@ -1,0 +1,133 @@
+// One Zentaro per desktop session: a second start of the real program on the test run's X
+// server (with openbox) brings the first one's window to the front and ends.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "EndToEnd.h"
+#include "ZentaroProcess.h"
+#include "e2e/TrayHost.h"
+
+namespace {
+
+constexpr auto Moment = std::chrono::seconds(15);
+constexpr auto SecondStartLimit = std::chrono::seconds(2);
+constexpr const char* AlreadyRunning =
+    "Zentaro is already running on this desktop: its window is brought to the front.";
+
+class SingleStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/with-x.sh)";
+        ASSERT_NE(probe.display(), nullptr);
+        const std::string stem = std::filesystem::temp_directory_path() /
+                                 ("zen_single_e2e_" + std::to_string(::getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const char* name : {"first", "second"}) {
+            folders.push_back(stem + "_" + name);
+            std::filesystem::remove_all(folders.back());
+            std::filesystem::create_directories(folders.back());
+        }
+    }
+    void TearDown() override {
+        first.reset();
+        for (const auto& folder : folders) std::filesystem::remove_all(folder);
+    }
+
+    // Starts the first Zentaro with these settings and waits for its window.
+    void StartFirst(const std::string& settings) {
+        std::ofstream(folders[0] / "Marlozo.ini") << settings;
+        first = std::make_unique<ZentaroProcess>(folders[0], std::vector<std::string>{});
+        ASSERT_TRUE(Eventually([&] { return (own = probe.ClientTitled(ZentaroCaption)) != 0; }, Moment))
+            << first->Output();
+        ASSERT_TRUE(Eventually([&] { return probe.Viewable(own); }, Moment));
+    }
+    // Starts Zentaro again, from another folder, and waits for it to end; answers how long it ran.
+    std::chrono::milliseconds StartSecond(ZentaroProcess*& second) {
+        const auto start = std::chrono::steady_clock::now();
+        seconds.push_back(
+            std::make_unique<ZentaroProcess>(folders[1], std::vector<std::string>{"--autoplay"}));
+        second = seconds.back().get();
+        Eventually([&] { return !second->Running(); }, Moment);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     start);
+    }
+    bool InFront() { return probe.ActiveWindow() == own && probe.StackedAbove(own, notes); }
+
+    Probe probe;
+    std::vector<std::filesystem::path> folders;
+    std::unique_ptr<ZentaroProcess> first;
+    std::vector<std::unique_ptr<ZentaroProcess>> seconds;
+    Window own = 0;
+    Window notes = 0;
+};
+
+}  // namespace
+
+TEST_F(SingleStart, ASecondStartBringsTheFirstToTheFrontAndEndsAndAKilledOneBlocksNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartFirst("[GENERAL]\nAlwaysOnTop:=0\n"));
+    // Another program's window over Zentaro's, active.
+    const Rect frame = probe.FrameRect(own);
+    notes = probe.OpenWindow("Notes", {frame.left - 40, frame.top + 30, frame.right + 40, frame.bottom + 30});
+    probe.Activate(notes);
+    ASSERT_TRUE(
+        Eventually([&] { return probe.ActiveWindow() == notes && probe.StackedAbove(notes, own); }, Moment));
+
+    ZentaroProcess* second = nullptr;
+    const std::chrono::milliseconds ran = StartSecond(second);
+    EXPECT_LT(ran, SecondStartLimit);
+    EXPECT_EQ(second->ExitStatus(), 0) << second->Output();
+    EXPECT_NE(second->Output().find(AlreadyRunning), std::string::npos) << second->Output();
+    EXPECT_TRUE(Eventually([&] { return InFront(); }, Moment)) << "the first one's window comes to the front";
+    EXPECT_TRUE(first->Running());
+
+    // The commands that open no window answer beside it as ever (--analyse without its file, its usage).
+    const struct {
+        const char* command;
+        int status;
+        const char* says;
+    } beside[] = {{"--help", 0, "usage: zentaro [--autoplay]"},
+                  {"--version", 0, ZentaroCaption},
+                  {"--analyse", 2, "usage: zentaro --analyse FILE"}};
+    for (const auto& b : beside) {
+        ZentaroProcess answer(folders[1], {b.command});
+        ASSERT_TRUE(Eventually([&] { return !answer.Running(); }, Moment)) << b.command;
+        EXPECT_EQ(answer.ExitStatus(), b.status) << b.command << ": " << answer.Output();
+        EXPECT_NE(answer.Output().find(b.says), std::string::npos) << b.command << ": " << answer.Output();
+    }
+
+    // Killed, the first leaves its lock behind; the next start runs all the same.
+    first->KillAbruptly();
+    ASSERT_TRUE(Eventually([&] { return probe.ClientTitled(ZentaroCaption) == 0; }, Moment));
+    seconds.push_back(std::make_unique<ZentaroProcess>(folders[1], std::vector<std::string>{}));
+    ZentaroProcess& next = *seconds.back();
+    EXPECT_TRUE(Eventually([&] { return probe.ClientTitled(ZentaroCaption) != 0; }, Moment)) << next.Output();
+    EXPECT_TRUE(next.Running()) << next.Output();
+    EXPECT_EQ(next.Output().find(AlreadyRunning), std::string::npos) << next.Output();
+}
+
+TEST_F(SingleStart, TheFirstComesOutOfTheTray) {
+    TrayHost tray;
+    ASSERT_TRUE(tray.Started()) << "trayer is installed by scripts/setup.sh";
+    ASSERT_TRUE(Eventually([&] { return probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }, Moment));
+    ASSERT_NO_FATAL_FAILURE(StartFirst("[GENERAL]\nAlwaysOnTop:=0\nMinimizeToTray:=1\n"));
+    notes = probe.OpenWindow("Notes", {200, 200, 600, 500});
+    probe.Minimise(own);
+    ASSERT_TRUE(Eventually([&] { return probe.ClientTitled(ZentaroCaption) == 0; }, Moment))
+        << "in the tray, the window is no longer one the window manager shows";
+
+    ZentaroProcess* second = nullptr;
+    const std::chrono::milliseconds ran = StartSecond(second);
+    EXPECT_LT(ran, SecondStartLimit);
+    EXPECT_EQ(second->ExitStatus(), 0) << second->Output();
+    EXPECT_TRUE(
+        Eventually([&] { return probe.ClientTitled(ZentaroCaption) == own && probe.Viewable(own); }, Moment))
+        << "shown again";
+    EXPECT_TRUE(Eventually([&] { return InFront(); }, Moment)) << "and in front";
+}
