@@ -7,9 +7,12 @@ AutoPlay beside it. While they play, this prints a line for every finished game 
 page shows, the score Zentaro read, the misses), and at the end a summary and a picture of the
 desktop (and, with --gif, a short animation of the start of the play).
 
-    python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--out DIR]
-                                [--zentaro PATH] [--gif] [--check] [--page-look NAME] [--look LOOK]
-                                [--never-located]
+    python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--scale S]
+                                [--out DIR] [--zentaro PATH] [--gif] [--check] [--page-look NAME]
+                                [--look LOOK] [--never-located]
+
+--scale draws the page at that device scale, as Chromium does on a high-density screen (the
+window's size is given in page pixels, so the window takes that many times more of the screen).
 
 --check makes it a test: it fails unless every game ended without a miss, Zentaro's games and
 best score equal the page's, every button the page showed was pressed, and Zentaro's window never
@@ -57,7 +60,11 @@ def x_output(*args):
 
 def client_windows():
     text = x_output("xprop", "-root", "-notype", "_NET_CLIENT_LIST")
-    return re.findall(r"0x[0-9a-fA-F]+", text)
+    if "=" in text:
+        return re.findall(r"0x[0-9a-fA-F]+", text)
+    # A window manager that keeps no list (a Wayland compositor's): every named window of the tree.
+    tree = x_output("xwininfo", "-root", "-tree")
+    return re.findall(r"^\s*(0x[0-9a-fA-F]+) \"", tree, re.M)
 
 
 def window_title(window):
@@ -170,17 +177,20 @@ def chromium_binary():
     raise SystemExit("practice: Chromium is not installed (scripts/setup.sh installs it)")
 
 
-def start_chromium(out, seed, look=None):
+def start_chromium(out, seed, scale=1, look=None):
     profile = os.path.join(out, "chromium-profile")
     shutil.rmtree(profile, ignore_errors=True)
     query = ([("seed", str(seed))] if seed is not None else []) + ([("look", look)] if look else [])
     address = "file://" + PAGE + ("?" + "&".join("%s=%s" % q for q in query) if query else "")
     args = [chromium_binary(),
-            # Pixel for pixel: sRGB untouched, one device pixel per page pixel, no warning bar over the page.
-            "--force-color-profile=srgb", "--force-device-scale-factor=1", "--test-type",
+            # Pixel for pixel: sRGB untouched, `scale` device pixels per page pixel, no warning bar over
+            # the page.
+            "--force-color-profile=srgb", "--force-device-scale-factor=%g" % scale, "--test-type",
             "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
             "--disable-extensions", "--disable-gpu", "--disable-sync", "--disable-background-networking",
             "--disable-component-update", "--disable-features=Translate", "--password-store=basic",
+            # An X11 window even in a Wayland session, where Zentaro can read and click it (through XWayland).
+            "--ozone-platform=x11",
             "--window-position=0,0", "--window-size=%d,%d" % WINDOW_SIZE, "--app=" + address]
     if os.geteuid() == 0:
         # Chromium's sandbox refuses to run as root.
@@ -242,11 +252,19 @@ def stop(process):
             os.killpg(process.pid, signal.SIGKILL)
 
 
-def snapshot(path, scale=None):
+def wayland_session():
+    return os.environ.get("XDG_SESSION_TYPE") == "wayland" or bool(os.environ.get("WAYLAND_DISPLAY"))
+
+
+def snapshot(path, resize=None, scale=1):
+    # A Wayland compositor lets no X11 program copy its screen.
+    if wayland_session():
+        return False
     args = ["import", "-window", "root"]
-    if scale:
+    if resize:
         # The two windows, without the empty screen below them.
-        args += ["-crop", "%dx%d+0+0" % (SCREEN_WIDTH, WINDOW_SIZE[1] + 40), "+repage", "-resize", scale]
+        args += ["-crop", "%dx%d+0+0" % (SCREEN_WIDTH * scale, WINDOW_SIZE[1] * scale + 40), "+repage",
+                 "-resize", resize]
     return subprocess.run(args + [path], capture_output=True, timeout=20).returncode == 0
 
 
@@ -293,7 +311,7 @@ class Run:
             self.check_cover(game_window)
             if self.options.gif and now >= frame_at and len(self.frames) < 30:
                 frame = os.path.join(self.out, "frames", "%03d.png" % len(self.frames))
-                if snapshot(frame, "50%"):
+                if snapshot(frame, "50%", self.options.scale):
                     self.frames.append(frame)
                 frame_at = now + 0.4
             if self.options.games and self.reported >= self.options.games:
@@ -319,7 +337,8 @@ class Run:
         if not own or not client:
             return
         zentaro = frame_rect(own)
-        canvas = (client[0], client[1], client[0] + CANVAS[0], client[1] + CANVAS[1])
+        scale = self.options.scale
+        canvas = (client[0], client[1], client[0] + round(CANVAS[0] * scale), client[1] + round(CANVAS[1] * scale))
         if zentaro and overlap(zentaro, canvas) and not self.overlapped:
             self.overlapped = "Zentaro's window %s covered the game %s" % (zentaro, canvas)
 
@@ -372,6 +391,7 @@ def main():
     parser.add_argument("--games", type=int, default=0, help="stop once this many games have ended")
     parser.add_argument("--seed", type=int, default=None, help="the page's seed (default: a fresh one)")
     parser.add_argument("--speed", type=int, default=2, help="Zentaro's PlaySpeed, 1 (fast) to 10 (slow)")
+    parser.add_argument("--scale", type=float, default=1, help="the page's device scale, as on a high-density screen")
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "practice-run"), help="folder for this run")
     parser.add_argument("--zentaro", default=os.path.join(ROOT, "build", "zentaro"), help="the program")
     parser.add_argument("--gif", action="store_true", help="also save a short animation")
@@ -386,6 +406,8 @@ def main():
         raise SystemExit("practice: no X display ($DISPLAY is empty); scripts/run.sh starts one")
     if not 1 <= options.speed <= 10:
         raise SystemExit("practice: --speed is 1 to 10")
+    if not 1 <= options.scale <= 4:
+        raise SystemExit("practice: --scale is 1 to 4")
     if not os.access(options.zentaro, os.X_OK):
         raise SystemExit("practice: %s is not built (scripts/setup.sh builds it)" % options.zentaro)
 
@@ -395,7 +417,7 @@ def main():
         os.remove(os.path.join(run.out, "frames", old))
     chromium = zentaro = None
     try:
-        chromium = start_chromium(run.out, options.seed, options.page_look)
+        chromium = start_chromium(run.out, options.seed, options.scale, options.page_look)
         deadline = time.monotonic() + 60
         game_window = None
         while not game_window and time.monotonic() < deadline and chromium.poll() is None:

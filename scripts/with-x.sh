@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command inside a private Xvfb server with the openbox window manager,
 # then stops both. Used by the tests; handy for trying the program headless.
-#   scripts/with-x.sh COMMAND [ARGS...]
+#   scripts/with-x.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]
+#     --screen: the screen's size (1920x1080 unless given), as a high-density laptop's would be
 set -euo pipefail
+
+screen=1920x1080
+if [ "${1:-}" = "--screen" ]; then
+  [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]] || { echo "with-x: --screen takes WIDTHxHEIGHT" >&2; exit 2; }
+  screen=$2
+  shift 2
+fi
 
 logs=$(mktemp -d)
 xvfb="" openbox_pid=""
@@ -22,7 +30,7 @@ fail() {
 
 # Xvfb picks a free display number itself and tells it through -displayfd, so
 # that two runs started at the same moment never share one server.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp +extension XTEST +extension MIT-SHM \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp +extension XTEST +extension MIT-SHM \
   3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do

@@ -9,6 +9,7 @@
 #include "app/MainMenus.h"
 #include "app/ProgramIcons.h"
 #include "app/TimerIds.h"
+#include "app/TrayHosts.h"
 #include "config/Settings.h"
 #include "discovery/WindowFilters.h"
 #include "game/RunState.h"
@@ -43,13 +44,15 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
     mainMenu_ = MakeMainMenu(this, [this](std::int32_t id) { OnCommand(id); });
     AttachMenuBar(mainMenu_);
     trayMenu_ = MakeTrayMenu(this, [this](std::int32_t id) { OnCommand(id); });
+    // Asked as Qt asked when tray_ was made, just before.
+    statusNotifierTray_ = StatusNotifierHostRegistered();
 }
 
 CBaseTemplateDlg::~CBaseTemplateDlg() {
     // No timer may reach a window that is going.
     if (PlatformInstalled()) {
         for (const int id : {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer,
-                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer}) {
+                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer, TrayWatchTimer}) {
             TheEventLoop().KillTimer(this, id);
         }
     }

@@ -96,7 +96,10 @@ private:
     void OpenGamePage();
     void PrepareTrayIcon();
     void TrayHideTick();
+    void TrayWatchTick();
     void RestoreFromTray();
+    // Whether the tray that shows (or would show) the icon is there.
+    bool TrayPresent() const;
 
     void ShowHint();
     void PlayHint();
@@ -114,9 +117,13 @@ private:
     QMenu* trayMenu_;
     // The tray icon, prepared at start-up and shown only while the window is in the tray.
     QSystemTrayIcon tray_;
+    // Qt shows it through a StatusNotifier host, as it chose when the icon was made.
+    bool statusNotifierTray_ = false;
     TraceLog* trace_ = nullptr;
     TickRecord* tick_ = nullptr;
     bool autoPlayWhenLocated_ = false;
+    // The log has been told that no X11 browser window shows the game, since it was last located.
+    bool noX11BrowserTold_ = false;
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
     // While the teaching window is open the game is not read.

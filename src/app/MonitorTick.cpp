@@ -1,8 +1,14 @@
+#include <cstdio>
+#include <string>
+
 #include "app/BaseTemplateDlg.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
+#include "discovery/BrowserPreparation.h"
 #include "discovery/GameLocation.h"
 #include "game/RunState.h"
+#include "input/WindowScale.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "ui/SkinLayout.h"
 
@@ -12,6 +18,19 @@ constexpr const char* BugReportClass = "libBRDlg";
 constexpr const char* BugReportTitle = "Send Bug Report";
 // Our window hides part of the game (the user put it there).
 constexpr const char* GameCoveredText = "Game covered by Zentaro";
+// In a Wayland session X11 programs see only X11 windows: a browser running as a Wayland
+// window shows nothing to read.
+constexpr const char* NoX11BrowserText =
+    "No X11 browser window shows the game: start the browser through XWayland (Chromium with "
+    "--ozone-platform=x11, Firefox with MOZ_ENABLE_WAYLAND=0).";
+
+// The device scale the game is read at, after the status, where it is not 1: " ×1.5".
+std::string ScaleNote(const DeviceScale& scale) {
+    if (scale.factor == 1.0) return {};
+    char note[32];
+    std::snprintf(note, sizeof note, " \u00d7%g", scale.factor);
+    return note;
+}
 
 bool Traced(int id) {
     return id == MonitorTimer || id == AutoPlayTimer || id == HintWaitTimer || id == PlayWaitTimer;
@@ -26,6 +45,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     tick_ = &record;
     switch (id) {
     case TrayHideTimer: TrayHideTick(); break;
+    case TrayWatchTimer: TrayWatchTick(); break;
     case MonitorTimer: MonitorTick(); break;
     case AutoPlayTimer: AutoPlayTick(); break;
     case PlayTimeTimer: PlayTimeTick(); break;
@@ -37,6 +57,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     default: break;
     }
     tick_ = outer;
+    record.scale = WindowScaleOf(screen.gameWindow).factor;
     if (trace_ && Traced(id)) trace_->Tick(TheEventLoop().TickCount(), record, StatusText(0));
 }
 
@@ -62,11 +83,16 @@ void CBaseTemplateDlg::MonitorTick() {
     keeper_.KeepFrameOnScreen();
     if (!teaching_ && TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {
+            noX11BrowserTold_ = false;
             MonitorStep();
             keeper_.KeepOffGame();
             if (keeper_.CoversGame()) SetStatus(0, GameCoveredText);
             if (autoPlayWhenLocated_ && !AutoPlayOn) OnCommand(AutoPlayControl);
             if (AutoPlayOn) autoPlayWhenLocated_ = false;
+        } else if (!TheDesktop().ScreenReadable() && !BrowserWindowShown()) {
+            SetStatus(0, NoX11BrowserText);
+            if (!noX11BrowserTold_) DebugLog("%s", NoX11BrowserText);
+            noX11BrowserTold_ = true;
         } else if (!screen.HasWindow()) {
             SetStatus(0, "Game Not Found");
         } else if (keeper_.CoversGame()) {
@@ -88,9 +114,7 @@ void CBaseTemplateDlg::MonitorStep() {
             display.SetHint(actions, TargetPoint.Load());
         }
     }
-    if (SolverBusy.load(std::memory_order_acquire)) {
-        SetStatus(0, "Thinking...");
-    } else {
-        SetStatus(0, AutoPlayOn ? "Playing..." : "Monitoring game...");
-    }
+    const char* text = "Thinking...";
+    if (!SolverBusy.load(std::memory_order_acquire)) text = AutoPlayOn ? "Playing..." : "Monitoring game...";
+    SetStatus(0, text + ScaleNote(WindowScaleOf(screen.gameWindow)));
 }

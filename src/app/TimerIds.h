@@ -14,6 +14,8 @@ enum CycleTimer : int {
     // Writes the window's position once it has stopped moving.
     SavePositionTimer = 120,
     TeachPictureTimer = 121,
+    // Looks, while the window is in the tray, whether the tray is still there.
+    TrayWatchTimer = 122,
 };
 
 constexpr unsigned MonitorPeriodMs = 500;
@@ -24,3 +26,5 @@ constexpr unsigned FocusShortMs = 500;
 constexpr unsigned FocusLongMs = 3000;
 constexpr unsigned SolverPollMs = 20;
 constexpr unsigned SavePositionDelayMs = 1000;
+// Asking a StatusNotifier tray opens a bus connection each time: once a second is enough.
+constexpr unsigned TrayWatchPeriodMs = 1000;

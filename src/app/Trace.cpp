@@ -37,7 +37,9 @@ std::string TickJson(std::uint32_t tickCount, const TickRecord& record, const st
     } else {
         json += "null";
     }
-    return json + '}';
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%g", record.scale);
+    return json + ",\"scale\":" + scale + '}';
 }
 
 std::string ClickJson(std::uint32_t tickCount, Point screen, MouseButton button) {

@@ -12,6 +12,8 @@ struct TickRecord {
     int timerId = 0;
     std::optional<std::string> signature;
     std::optional<std::vector<std::int32_t>> actions;
+    // The device scale the game window is read at: 1 where its pixels are the layout's own.
+    double scale = 1.0;
 };
 
 struct GameRead {

@@ -29,6 +29,7 @@ public:
     }
     WindowId TopLevelAt(Point screen) override { return inner_.TopLevelAt(screen); }
     WindowId Foreground() override { return inner_.Foreground(); }
+    bool IsForeground(WindowId w) override { return inner_.IsForeground(w); }
     bool Activate(WindowId w) override { return inner_.Activate(w); }
     bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) override {
         return inner_.ResizeKeepingPosition(w, width, height);
@@ -40,12 +41,18 @@ public:
                      std::int32_t height) override {
         return inner_.CaptureInto(out, x, y, width, height);
     }
+    bool ScreenReadable() override { return inner_.ScreenReadable(); }
+    bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height) override {
+        return inner_.CaptureWindowInto(out, w, x, y, width, height);
+    }
     bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                       std::int32_t height) override {
         return inner_.SnapshotInto(out, x, y, width, height);
     }
     ScreenChange ChangeSinceLastAsked(const Rect& area) override { return inner_.ChangeSinceLastAsked(area); }
     Size ScreenSize() override { return inner_.ScreenSize(); }
+    std::vector<Rect> Monitors() override { return inner_.Monitors(); }
     Point CursorPos() override { return inner_.CursorPos(); }
     void SetCursorPos(Point screen) override { inner_.SetCursorPos(screen); }
     void MovePointerNormalised(std::int32_t nx, std::int32_t ny) override {
@@ -58,6 +65,7 @@ public:
     void SendKey(Key k, bool down) override { inner_.SendKey(k, down); }
     bool PrimaryButtonHeld() override { return inner_.PrimaryButtonHeld(); }
     bool ButtonsSwapped() override { return inner_.ButtonsSwapped(); }
+    double DesktopScale() override { return inner_.DesktopScale(); }
 
 private:
     Desktop& inner_;

@@ -3,6 +3,7 @@
 
 #include "app/BaseTemplateDlg.h"
 #include "app/TimerIds.h"
+#include "app/TrayHosts.h"
 #include "config/Settings.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -17,18 +18,26 @@ void CBaseTemplateDlg::PrepareTrayIcon() {
     tray_.setIcon(icon);
     tray_.setToolTip(QString::fromUtf8(TrayTip));
     tray_.setContextMenu(trayMenu_);
-    QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
-                     [this](QSystemTrayIcon::ActivationReason why) {
-                         switch (why) {
-                         case QSystemTrayIcon::DoubleClick:
-                             OnTrayNotify(TrayIconId, TrayMouse::DoubleClick);
-                             break;
-                         case QSystemTrayIcon::Context:
-                             OnTrayNotify(TrayIconId, TrayMouse::RightButton);
-                             break;
-                         default: OnTrayNotify(TrayIconId, TrayMouse::Other); break;
-                         }
-                     });
+    QObject::connect(
+        &tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+            switch (why) {
+            case QSystemTrayIcon::DoubleClick: OnTrayNotify(TrayIconId, TrayMouse::DoubleClick); break;
+            case QSystemTrayIcon::Trigger:
+                // A StatusNotifier tray reports no double clicks: its activation,
+                // a single click, is what the double click is elsewhere.
+                OnTrayNotify(TrayIconId, statusNotifierTray_ ? TrayMouse::DoubleClick : TrayMouse::Other);
+                break;
+            case QSystemTrayIcon::Context: OnTrayNotify(TrayIconId, TrayMouse::RightButton); break;
+            default: OnTrayNotify(TrayIconId, TrayMouse::Other); break;
+            }
+        });
+}
+
+// Asked without QSystemTrayIcon::isSystemTrayAvailable where a StatusNotifier host shows the
+// icon: there each of its questions opens a connection to the bus.
+bool CBaseTemplateDlg::TrayPresent() const {
+    if (const std::optional<bool> told = TrayPresentOverride()) return *told;
+    return statusNotifierTray_ ? StatusNotifierWatcherPresent() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void CBaseTemplateDlg::changeEvent(QEvent* event) {
@@ -38,7 +47,7 @@ void CBaseTemplateDlg::changeEvent(QEvent* event) {
     const bool minimised = windowState().testFlag(Qt::WindowMinimized);
     if (!minimised || change->oldState().testFlag(Qt::WindowMinimized) || !RunSettings.MinimizeToTray) return;
     // Hidden with no tray to come back from, the window would be lost to the user.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!TrayPresent()) {
         DebugLog("Minimize to tray: no system tray is running, so the window is minimised as usual");
         return;
     }
@@ -51,9 +60,29 @@ void CBaseTemplateDlg::TrayHideTick() {
     if (!isMinimized()) return;
     hide();
     tray_.show();
+    // The tray went in the meantime: the icon shows nowhere, so the window stays minimised as usual.
+    if (!TrayPresent()) {
+        tray_.hide();
+        showMinimized();
+        DebugLog("Minimize to tray: the system tray went away, so the window is minimised as usual");
+        return;
+    }
+    TheEventLoop().SetTimer(this, TrayWatchTimer, TrayWatchPeriodMs);
+}
+
+// Hidden in a tray that has gone, the window could never be brought back: it is shown again.
+void CBaseTemplateDlg::TrayWatchTick() {
+    if (!isHidden() || !tray_.isVisible()) {
+        TheEventLoop().KillTimer(this, TrayWatchTimer);
+        return;
+    }
+    if (TrayPresent()) return;
+    DebugLog("The system tray went away while the window was in it, so the window is shown again");
+    RestoreFromTray();
 }
 
 void CBaseTemplateDlg::RestoreFromTray() {
+    TheEventLoop().KillTimer(this, TrayWatchTimer);
     showNormal();
     tray_.hide();
 }

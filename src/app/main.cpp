@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     gToolkitMessages = qInstallMessageHandler(ToolkitMessage);
     // The window is laid out in screen pixels and scales itself above 96 DPI.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The program reads and drives X11 windows, its own among them: in a Wayland session its
+    // window is an X11 one too, through XWayland, rather than whatever Qt would try first.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     SingleInstance instance(qEnvironmentVariable("DISPLAY").toStdString());
     if (!instance.Claim()) {

@@ -41,6 +41,14 @@ bool IsZoomResetBrowser(WindowId window) {
     return IsEdgeFrame(window, className);
 }
 
+bool BrowserWindowShown() {
+    Desktop& desktop = TheDesktop();
+    for (WindowId window : desktop.TopLevelWindows()) {
+        if (desktop.IsVisible(window) && IsZoomResetBrowser(window)) return true;
+    }
+    return false;
+}
+
 bool IsPageFitBrowser(WindowId window) {
     const std::string className = WindowClassName(window, ClassBufferChars);
     return Contains(className, "Chrome_WidgetWin_1") || IsEdgeFrame(window, className);

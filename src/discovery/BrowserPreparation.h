@@ -6,6 +6,10 @@
 // the browsers' Windows class names and their X11 WM_CLASS names, or a frame
 // window holding a child titled "Microsoft Edge".
 bool IsZoomResetBrowser(WindowId window);
+// Whether a browser's window, as IsZoomResetBrowser knows browsers, is among the shown
+// top-level windows. A browser running as a native Wayland window is not: X11 programs see none
+// of it.
+bool BrowserWindowShown();
 // Browsers whose window is resized to fit the game's page.
 bool IsPageFitBrowser(WindowId window);
 

@@ -3,11 +3,13 @@
 #include "discovery/Anchors.h"
 #include "discovery/BrowserPreparation.h"
 #include "discovery/GameWindow.h"
+#include "discovery/ScaleSearch.h"
 #include "discovery/WindowFilters.h"
 #include "discovery/WindowGeometry.h"
 #include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
 #include "input/Mouse.h"
+#include "input/WindowScale.h"
 #include "platform/Platform.h"
 
 std::int32_t ScreenKind = 0;
@@ -17,6 +19,7 @@ FindGameState GameLocationState;
 
 void ResetGameLocation() {
     GameLocationState = FindGameState{};
+    ResetScaleSearch();
     LockedGameWindow = NoWindow;
     ScreenKind = 0;
     WindowSettling = false;
@@ -43,7 +46,7 @@ constexpr std::int32_t AnchorTolerance = 25;
 void PrepareBrowser(WindowId gameWindow, const Rect& gameRect) {
     FindGameState& s = GameLocationState;
     Desktop& desktop = TheDesktop();
-    if (WindowSettling && desktop.Foreground() == gameWindow &&
+    if (WindowSettling && desktop.IsForeground(gameWindow) &&
         TheEventLoop().TickCount() - s.SettleStart >= SettleMs) {
         WindowSettling = false;
         if (IsZoomResetBrowser(gameWindow)) SendResetZoom();
@@ -143,16 +146,20 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
     s.previousWindow = gameWindow;
 
     s.SearchPhase = NextSearchPhase(s.SearchPhase, s.GameFound);
+    if (s.SearchPhase == 1) ChooseSweepScale(gameWindow);
+    // The window's size in the layout's pixels, which every search works in: W × H at scale 1.
     const Rect window = RectAtOrigin(r);
-    const std::int32_t w = window.right;
-    const std::int32_t h = window.bottom;
+    const Size layout = LayoutSize({window.right, window.bottom}, WindowScaleOf(gameWindow));
+    const std::int32_t w = layout.width;
+    const std::int32_t h = layout.height;
     const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
-    SnapshotWindowAt(r);
+    SnapshotWindowAt(gameWindow, r);
     const std::int32_t kind = SearchAnchors(gameWindow, {w, h}, region);
     if (kind == 0) return NotLocated(origin);
 
     origin = s.LastAnchor;
+    KeepLocatedScale(gameWindow);
     if (located) located();
     ScreenKind = kind;
     s.GameFound = true;

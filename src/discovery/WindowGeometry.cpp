@@ -1,5 +1,6 @@
 #include "discovery/WindowGeometry.h"
 
+#include "input/Mouse.h"
 #include "platform/Platform.h"
 
 WindowId TopLevelAncestor(WindowId window) {
@@ -16,9 +17,10 @@ WindowId TopLevelAncestor(WindowId window) {
 }
 
 Point WindowPointToScreen(WindowId window, std::int32_t x, std::int32_t y) {
-    Rect r;
-    if (!TheDesktop().OuterRect(window, r)) r = Rect{};
-    return Point{x + r.left, y + r.top};
+    // A gone window leaves the point as it is.
+    Point p{x, y};
+    WindowToScreen(window, p);
+    return p;
 }
 
 Rect RectAtOrigin(const Rect& r) { return Rect{0, 0, ExclusiveWidth(r), ExclusiveHeight(r)}; }

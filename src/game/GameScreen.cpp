@@ -20,7 +20,7 @@ bool GameScreen::HasWindow() const { return gameWindow != NoWindow; }
 
 bool GameScreen::IsLocated() const { return gameWindow != NoWindow && origin.x != 0 && origin.y != 0; }
 
-bool GameScreen::IsGameForeground() const { return IsLocated() && TheDesktop().Foreground() == gameWindow; }
+bool GameScreen::IsGameForeground() const { return IsLocated() && TheDesktop().IsForeground(gameWindow); }
 
 void GameScreen::ActivateGame() { TheDesktop().Activate(gameWindow); }
 

@@ -7,8 +7,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "imaging/DeviceScaleSampling.h"
 #include "imaging/PixelTest.h"
 #include "imaging/Search.h"
+#include "input/WindowScale.h"
 #include "platform/Platform.h"
 
 Bitmap WindowSnapshot;
@@ -74,7 +76,6 @@ Size RegionSize(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) 
     return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 }  // namespace
-
 
 Size BitmapSize(const Bitmap& bitmap) { return {bitmap.width, bitmap.height}; }
 
@@ -195,17 +196,74 @@ bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_
     return true;
 }
 
+namespace {
+// The game window in screen pixels, when it is read at a device scale other than 1.
+Bitmap DeviceSnapshot;
+
+// Where the screen cannot be read as a whole, the window's own pixels, frame left black.
+void CaptureWindowItselfInto(Bitmap& out, WindowId window, const Rect& outer) {
+    const Size size = RegionSize(0, 0, ExclusiveWidth(outer), ExclusiveHeight(outer));
+    if (size.width == 0 || !TheDesktop().CaptureWindowInto(out, window, 0, 0, size.width, size.height) ||
+        out.width != size.width || out.height != size.height || !WellFormed(out)) {
+        out = Bitmap(size.width, size.height);
+    }
+}
+
+// Copies taken without the desktop's word on drawing: each one counts as new.
+void SnapshotWindowUnwatched(WindowId window, const DeviceScale& scale) {
+    SpareSnapshot = Bitmap();
+    LastSnapshot = {};
+    ++WindowSnapshotVersion;
+    if (IsUnitScale(scale)) {
+        DeviceSnapshot = Bitmap();
+        CaptureWindowPixels(WindowSnapshot, window);
+        return;
+    }
+    CaptureWindowPixels(DeviceSnapshot, window);
+    if (DeviceSnapshot.IsNull()) {
+        WindowSnapshot = Bitmap();
+        return;
+    }
+    // The copy holds one column and one row more than the window; so does the layout's.
+    const Size layout = LayoutSize({DeviceSnapshot.width - 1, DeviceSnapshot.height - 1}, scale);
+    DownsampleInto(WindowSnapshot, DeviceSnapshot, scale, {layout.width + 1, layout.height + 1});
+}
+}  // namespace
+
+void CaptureWindowPixels(Bitmap& out, WindowId window) {
+    Desktop& desktop = TheDesktop();
+    Rect rect;
+    if (!desktop.OuterRect(window, rect)) {
+        out = Bitmap();  // a gone window leaves nothing to cut from
+        return;
+    }
+    if (!desktop.ScreenReadable()) {
+        CaptureWindowItselfInto(out, window, rect);
+        return;
+    }
+    // One column and one row more than the window, as the searches' rectangles expect.
+    // Each tick's copy goes into the last one's pixel block.
+    CaptureScreenRegionInto(out, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
+}
+
 void SnapshotWindow(WindowId window) {
     Rect rect;
     if (!TheDesktop().OuterRect(window, rect)) {
         ForgetWindowSnapshot();  // a gone window leaves nothing to cut from
         return;
     }
-    SnapshotWindowAt(rect);
+    SnapshotWindowAt(window, rect);
 }
 
-void SnapshotWindowAt(const Rect& rect) {
+void SnapshotWindowAt(WindowId window, const Rect& rect) {
     Desktop& desktop = TheDesktop();
+    // At another scale, or from the window itself, the copy is read anew each time.
+    const DeviceScale scale = WindowScaleOf(window);
+    if (!IsUnitScale(scale) || !desktop.ScreenReadable()) {
+        SnapshotWindowUnwatched(window, scale);
+        return;
+    }
+    DeviceSnapshot = Bitmap();
     if (rect.right == INT32_MAX || rect.bottom == INT32_MAX) {
         ForgetWindowSnapshot();
         return;
@@ -237,6 +295,7 @@ void SnapshotWindowAt(const Rect& rect) {
 
 void ForgetWindowSnapshot() {
     WindowSnapshot = Bitmap();
+    DeviceSnapshot = Bitmap();
     SpareSnapshot = Bitmap();
     LastSnapshot = {};
     ++WindowSnapshotVersion;

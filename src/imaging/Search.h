@@ -52,11 +52,17 @@ bool CopyBitmapRegionInto(Bitmap& out, const Bitmap& source, std::int32_t l, std
                           std::int32_t b);
 bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
                        std::int32_t b);
-// Copies the game window from the screen into WindowSnapshot, or keeps the last copy
-// when the desktop tells that nothing was drawn on it since, or the new one compares equal.
+// The window's outer rectangle and one column and one row more, as it shows: copied from the
+// screen, or, where the screen cannot be read as a whole, from the window itself. Null when the
+// window is gone.
+void CaptureWindowPixels(Bitmap& out, WindowId window);
+// WindowSnapshot becomes the game window's copy at the scale it is read at (WindowScaleOf): as it
+// shows at scale 1, brought to the layout's pixels at any other. At scale 1 on a readable screen
+// the last copy is kept when the desktop tells that nothing was drawn on the window since, or
+// the new one compares equal.
 void SnapshotWindow(WindowId window);
 // The same, for the window whose outer rectangle (right and bottom exclusive) was just measured.
-void SnapshotWindowAt(const Rect& outer);
+void SnapshotWindowAt(WindowId window, const Rect& outer);
 // No snapshot, as at start.
 void ForgetWindowSnapshot();
 

@@ -57,6 +57,9 @@ public:
     virtual WindowId TopLevelAt(Point screen) = 0;
 
     virtual WindowId Foreground() = 0;
+    // Whether input synthesised for the window reaches it without taking the user's: it is the
+    // foreground window.
+    virtual bool IsForeground(WindowId w) { return Foreground() == w; }
     virtual bool Activate(WindowId w) = 0;
     // Resizes the outer rectangle to width × height, its top-left corner kept.
     virtual bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) = 0;
@@ -70,6 +73,28 @@ public:
                              std::int32_t height) {
         out = Capture(x, y, width, height);
         return !out.IsNull();
+    }
+    // Whether Capture reads what the screen shows. Where it cannot (X11 programs under a Wayland
+    // compositor, through XWayland), CaptureWindowInto reads a window's own pixels instead.
+    virtual bool ScreenReadable() { return true; }
+    // width × height pixels of the window from (x, y) of its outer rectangle: from the screen,
+    // as shown there, where it can be read; elsewhere from the window itself, black where the
+    // window holds no pixels. False, and `out` null, when the window is gone or nothing is asked.
+    virtual bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y,
+                                   std::int32_t width, std::int32_t height) {
+        Rect r;
+        if (!OuterRect(w, r)) {
+            out = Bitmap();
+            return false;
+        }
+        const std::int64_t screenX = std::int64_t{r.left} + x;
+        const std::int64_t screenY = std::int64_t{r.top} + y;
+        if (screenX < INT32_MIN || screenY < INT32_MIN || screenX > INT32_MAX || screenY > INT32_MAX) {
+            out = Bitmap();
+            return false;
+        }
+        return CaptureInto(out, static_cast<std::int32_t>(screenX), static_cast<std::int32_t>(screenY), width,
+                           height);
     }
     // The copy of the game window each tick reads: as CaptureInto, except that the top
     // byte of a pixel may be left as the screen holds it, where clearing it would cost a
@@ -101,4 +126,8 @@ public:
     // Whether the user's primary button is physically held right now.
     virtual bool PrimaryButtonHeld() = 0;
     virtual bool ButtonsSwapped() = 0;
+
+    // The scale the desktop asks programs to draw at (on X11, Xft.dpi over 96); 1 where it asks
+    // for none.
+    virtual double DesktopScale() { return 1.0; }
 };

@@ -101,7 +101,7 @@ void BugReport(const char* tag, WindowId window) {
     Bitmap picture;
     Rect r;
     if (window != NoWindow && PlatformInstalled() && TheDesktop().OuterRect(window, r))
-        picture = TheDesktop().Capture(r.left, r.top, ExclusiveWidth(r), ExclusiveHeight(r));
+        TheDesktop().CaptureWindowInto(picture, window, 0, 0, ExclusiveWidth(r), ExclusiveHeight(r));
     CBugReportDlg dialog(tag ? tag : "", std::move(picture));
     dialog.exec();
 }

@@ -216,7 +216,32 @@ Bitmap SimDesktop::Capture(std::int32_t x, std::int32_t y, std::int32_t width, s
 bool SimDesktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {
     ++captures_;
+    if (!screenReadable_) {
+        // As XWayland answers a copy of its screen: all black, and no error.
+        if (width <= 0 || height <= 0) {
+            out = Bitmap();
+            return false;
+        }
+        out = Bitmap(width, height);
+        return true;
+    }
     return ComposeInto(out, x, y, width, height);
+}
+
+bool SimDesktop::CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y,
+                                   std::int32_t width, std::int32_t height) {
+    if (screenReadable_) return Desktop::CaptureWindowInto(out, w, x, y, width, height);
+    const Window* win = Find(w);
+    if (!win || width <= 0 || height <= 0) {
+        out = Bitmap();
+        return false;
+    }
+    ++captures_;
+    const Rect outer = win->spec.outer;
+    out = Bitmap(width, height);
+    const Point origin{outer.left + x, outer.top + y};
+    Draw(w, {origin.x, origin.y, origin.x + width, origin.y + height}, out, origin);
+    return true;
 }
 
 void SimDesktop::TrackDrawing(bool on) {

@@ -72,6 +72,11 @@ public:
     // The monitors that show the screen, the primary one first; by default one showing all of it.
     void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
     void SetButtonsSwapped(bool swapped);
+    // As under XWayland, with false: the screen reads black, and each window is read from its
+    // own pixels, whatever covers it.
+    void SetScreenReadable(bool readable) { screenReadable_ = readable; }
+    // The scale the desktop asks programs to draw at; 1 by default.
+    void SetDesktopScale(double scale) { desktopScale_ = scale; }
 
     // The user's hand: moves the pointer and holds buttons without logging synthesised events.
     void UserMovePointer(Point screen);
@@ -114,6 +119,9 @@ public:
     Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override;
+    bool ScreenReadable() override { return screenReadable_; }
+    bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height) override;
     ScreenChange ChangeSinceLastAsked(const Rect& area) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override { return monitors_.empty() ? Desktop::Monitors() : monitors_; }
@@ -124,6 +132,7 @@ public:
     void SendKey(Key k, bool down) override;
     bool PrimaryButtonHeld() override;
     bool ButtonsSwapped() override;
+    double DesktopScale() override { return desktopScale_; }
 
 private:
     struct Window {
@@ -166,6 +175,8 @@ private:
     Press presses_[2];
     std::vector<Event> events_;
     std::uint64_t captures_ = 0;
+    double desktopScale_ = 1.0;
+    bool screenReadable_ = true;
     bool trackDrawing_ = false;
     Rect askedArea_{};
     Bitmap askedPixels_;

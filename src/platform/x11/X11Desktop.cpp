@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/x11/DesktopResources.h"
 #include "platform/x11/X11Capture.h"
 #include "platform/x11/X11Drawing.h"
 #include "platform/x11/X11ErrorTrap.h"
@@ -18,8 +19,9 @@ namespace {
 Window Xid(WindowId w) { return static_cast<Window>(w); }
 }  // namespace
 
-X11Desktop::X11Desktop(std::unique_ptr<X11Session> session)
+X11Desktop::X11Desktop(std::unique_ptr<X11Session> session, bool screenReadable)
     : x_(std::move(session)),
+      screenReadable_(screenReadable),
       grabber_(std::make_unique<ScreenGrabber>(*x_)),
       drawing_(std::make_unique<DrawingWatch>(*x_)) {}
 
@@ -238,6 +240,12 @@ WindowId X11Desktop::Foreground() {
     return client ? client : focus;
 }
 
+bool X11Desktop::IsForeground(WindowId w) {
+    const WindowId front = Foreground();
+    if (front == w) return true;
+    return !screenReadable_ && front == NoWindow && Exists(w);
+}
+
 bool X11Desktop::Activate(WindowId w) {
     if (!Exists(w) || w == x_->root) return false;
     ErrorTrap trap(x_->display);
@@ -324,6 +332,15 @@ std::vector<Rect> X11Desktop::Monitors() {
 }
 
 Size X11Desktop::ScreenSize() { return RootSize(*x_); }
+
+double X11Desktop::DesktopScale() {
+    std::optional<std::string> resources;
+    {
+        ErrorTrap trap(x_->display);
+        resources = ReadBytes(x_->display, x_->root, XA_RESOURCE_MANAGER, XA_STRING);
+    }
+    return resources ? ScaleOfResources(*resources) : 1.0;
+}
 
 void X11Desktop::UseSharedMemory(bool on) { grabber_->UseSharedMemory(on); }
 

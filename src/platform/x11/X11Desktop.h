@@ -17,7 +17,9 @@ class DrawingWatch;
 
 // The real desktop: an X11 display with an EWMH window manager. Windows are the
 // clients' own windows (the ones carrying WM_STATE), never the manager's frames;
-// their outer rectangles include the frame. This header pulls in no X11 header.
+// their outer rectangles include the frame. Under a Wayland compositor (XWayland) the
+// screen cannot be read as a whole, and each window is read from its own pixels. This
+// header pulls in no X11 header.
 class X11Desktop : public Desktop {
 public:
     // Connects to $DISPLAY and checks that it is a desktop we can work on.
@@ -45,12 +47,21 @@ public:
     WindowId TopLevelAt(Point screen) override;
 
     WindowId Foreground() override;
+    // Under XWayland, while the compositor names no X11 window active (a Wayland window, or
+    // none, has the user's focus), every X11 window counts as in front: XTest input there
+    // reaches X11 windows only, so it cannot take what the user is doing.
+    bool IsForeground(WindowId w) override;
     bool Activate(WindowId w) override;
     bool ResizeKeepingPosition(WindowId w, std::int32_t width, std::int32_t height) override;
 
     Bitmap Capture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override;
+    bool ScreenReadable() override { return screenReadable_; }
+    // Where the screen can be read, as the screen shows the window; elsewhere XGetImage of the
+    // client window itself, the frame's part black.
+    bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height) override;
     // With MIT-SHM the picture's block is a shared segment that one XShmGetImage fills in
     // place; the top byte of each pixel is then the server's.
     bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -67,6 +78,8 @@ public:
     void SendKey(Key k, bool down) override;
     bool PrimaryButtonHeld() override;
     bool ButtonsSwapped() override;
+    // Xft.dpi of the screen's resources (what xrdb sets), over 96.
+    double DesktopScale() override;
 
     // The top-level windows found from the window tree alone, front to back:
     // what TopLevelWindows answers when the window manager keeps no stacking list.
@@ -78,9 +91,10 @@ public:
     bool WatchesDrawing() const;
 
 private:
-    explicit X11Desktop(std::unique_ptr<X11Session> session);
+    X11Desktop(std::unique_ptr<X11Session> session, bool screenReadable);
 
     std::unique_ptr<X11Session> x_;
+    bool screenReadable_ = true;
     std::unique_ptr<ScreenGrabber> grabber_;
     std::unique_ptr<DrawingWatch> drawing_;
     // Class names of the top-level windows of the last FindTopLevel.

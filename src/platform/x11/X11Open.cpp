@@ -4,6 +4,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ErrorTrap.h"
@@ -43,6 +44,27 @@ std::string PixelFormatProblem(const X11Session& x) {
            ". Please run the desktop in 24-bit colour.";
 }
 
+// XWayland names its outputs XWAYLAND0, XWAYLAND1...: the one sign it always gives.
+bool IsXWayland(const X11Session& x) {
+    int event = 0, error = 0;
+    if (!XRRQueryExtension(x.display, &event, &error)) return false;
+    ErrorTrap trap(x.display);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(x.display, x.root);
+    if (!resources) return false;
+    bool found = false;
+    for (int i = 0; i < resources->noutput && !found; ++i) {
+        if (XRROutputInfo* output = XRRGetOutputInfo(x.display, resources, resources->outputs[i])) {
+            found =
+                output->name &&
+                std::string(output->name, static_cast<std::size_t>(output->nameLen)).rfind("XWAYLAND", 0) ==
+                    0;
+            XRRFreeOutputInfo(output);
+        }
+    }
+    XRRFreeScreenResources(resources);
+    return found && !trap.FailedWithReplies();
+}
+
 bool RootReadable(const X11Session& x) {
     ErrorTrap trap(x.display);
     XImage* image = XGetImage(x.display, x.root, 0, 0, 1, 1, AllPlanes, ZPixmap);
@@ -77,12 +99,14 @@ std::unique_ptr<X11Desktop> X11Desktop::Open(std::string& error) {
         error = problem;
         return nullptr;
     }
-    if (!RootReadable(*session)) {
+    // Under XWayland the screen cannot be read as a whole, but every X11 window's own pixels can.
+    const bool screenReadable = RootReadable(*session);
+    if (!screenReadable && !IsXWayland(*session)) {
         error =
-            "Zentaro cannot read the screen: this desktop does not let programs copy what is shown on it "
-            "(a Wayland session does not). Please log in to an X11 session.";
+            "Zentaro cannot read the screen: this desktop does not let programs copy what is shown on it. "
+            "Please log in to an X11 session.";
         return nullptr;
     }
     error.clear();
-    return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(session)));
+    return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(session), screenReadable));
 }

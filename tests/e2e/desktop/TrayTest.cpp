@@ -14,6 +14,12 @@
 #include "XClient.h"
 
 namespace {
+// One host for the whole program, as a desktop session has.
+TrayHost& Host() {
+    static TrayHost host;
+    return host;
+}
+
 // The windows of this process inside the tray host's panel (its WM_CLASS class is
 // "trayer"): the embedded icon.
 std::vector<Window> OurIconsInTheTray(XClient& x) {
@@ -69,9 +75,8 @@ class Tray : public DesktopSession {
 protected:
     void SetUp() override {
         DesktopSession::SetUp();
-        // One host for the whole program, as a desktop session has.
-        static TrayHost host;
-        ASSERT_TRUE(host.Started()) << "trayer is installed by scripts/setup.sh";
+        Host().Start();
+        ASSERT_TRUE(Host().Started()) << "trayer is installed by scripts/setup.sh";
         ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }))
             << "the tray host took the tray selection";
         WriteSettings("[GENERAL]\nMinimizeToTray:=1\nAlwaysOnTop:=0\n");
@@ -137,4 +142,39 @@ TEST_F(Tray, TheIconsMenuRestoresAndExits) {
     choose("Exit");
     EXPECT_TRUE(WaitFor([&] { return finished; })) << "Exit ends the main window";
     EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; })) << "and leaves no icon behind";
+}
+
+// The tray reports double clicks: a single one is not the double click that restores.
+TEST_F(Tray, ASingleClickLeavesTheWindowInTheTray) {
+    CBaseTemplateDlg& w = Start();
+    MinimiseToTray(w);
+    Click(x, IconCentre(x), 1, 1);
+    WaitFor([] { return false; }, std::chrono::milliseconds(800));
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_TRUE(w.TrayIconShown());
+}
+
+TEST_F(Tray, TheTrayGoingAwayBringsTheWindowBack) {
+    CBaseTemplateDlg& w = Start();
+    MinimiseToTray(w);
+    Host().Stop();
+    ASSERT_TRUE(WaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }));
+    Advance(900);
+    EXPECT_TRUE(w.isHidden()) << "not before the tray is looked at again";
+    Advance(100);
+    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); }));
+    EXPECT_FALSE(w.TrayIconShown());
+}
+
+// Gone between the minimise and the hiding, the tray could never show the icon.
+TEST_F(Tray, WithTheTrayGoneBeforeTheIconShowsTheWindowStaysMinimised) {
+    CBaseTemplateDlg& w = Start();
+    w.showMinimized();
+    ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
+    Host().Stop();
+    ASSERT_TRUE(WaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }));
+    Advance(100);
+    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && w.isMinimized(); }));
+    EXPECT_FALSE(w.TrayIconShown());
+    EXPECT_EQ(IconCount(x), 0);
 }

@@ -1,7 +1,10 @@
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 #include "DesktopFixture.h"
 // After the test framework, which some of Xlib's macros would break.
+#include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace {
@@ -45,6 +48,26 @@ TEST_F(WindowsTest, MonitorsAreWhatTheServerSaysThePrimaryFirst) {
     ASSERT_FALSE(monitors.empty());
     EXPECT_EQ(monitors.front(), (Rect{1280, 280, 1920, 1080}));
     EXPECT_EQ(monitors.size(), 2u);
+}
+
+TEST_F(WindowsTest, DesktopScaleIsTheResourceDatabasesXftDpi) {
+    Display* d = client().display();
+    const auto setResources = [&](const std::string& text) {
+        XChangeProperty(d, client().root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        XSync(d, False);
+    };
+    // The server's resources as they were, put back at the end.
+    char* before = XResourceManagerString(d);
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    setResources("Xcursor.size:\t24\nXft.dpi:\t144\n");
+    EXPECT_EQ(desktop().DesktopScale(), 1.5);
+    setResources("Xcursor.size:\t24\n");
+    EXPECT_EQ(desktop().DesktopScale(), 1.0);
+    XDeleteProperty(d, client().root(), XA_RESOURCE_MANAGER);
+    XSync(d, False);
+    EXPECT_EQ(desktop().DesktopScale(), 1.0);
+    if (kept) setResources(*kept);
 }
 
 TEST_F(WindowsTest, TopLevelWindowsComeFrontToBackWithTheMostRecentlyRaisedFirst) {

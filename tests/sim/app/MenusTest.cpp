@@ -13,6 +13,7 @@
 #include "app/AboutDlg.h"
 #include "app/ProgramOptions.h"
 #include "app/TimerIds.h"
+#include "app/TrayHosts.h"
 #include "config/Settings.h"
 #include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
@@ -60,9 +61,14 @@ bool OnNextModal(const std::function<void(W&)>& act) {
 
 class Menus : public AppSession {
 protected:
+    void TearDown() override {
+        OverrideTrayPresent(std::nullopt);
+        AppSession::TearDown();
+    }
     // Minimises the window as the minimise command does where a tray runs (the offscreen
     // platform has none): the hiding timer is armed.
     void MinimiseWithATray(CBaseTemplateDlg& w) {
+        OverrideTrayPresent(true);
         w.showMinimized();
         loop.SetTimer(&w, TrayHideTimer, 100);
     }
@@ -294,6 +300,24 @@ TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.windowState().testFlag(Qt::WindowMinimized));
     EXPECT_FALSE(w.TrayIconShown());
+}
+
+// The tray is looked at once a second while the window is in it.
+TEST_F(Menus, ATrayGoneWhileTheWindowIsInItShowsTheWindowAgain) {
+    CBaseTemplateDlg& w = Start();
+    MinimiseWithATray(w);
+    Advance(100);
+    ASSERT_FALSE(w.isVisible());
+    Advance(1000);
+    EXPECT_FALSE(w.isVisible()) << "the tray is still there";
+    OverrideTrayPresent(false);
+    Advance(999);
+    EXPECT_FALSE(w.isVisible());
+    Advance(1);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.windowState().testFlag(Qt::WindowMinimized));
+    EXPECT_FALSE(w.TrayIconShown());
+    EXPECT_FALSE(TimerOn(TrayWatchTimer));
 }
 
 TEST_F(Menus, OptionsFromTheTrayOpenWhileTheWindowStaysHidden) {

@@ -90,14 +90,15 @@ TEST(Trace, OneJsonObjectPerLine) {
     monitor.timerId = 104;
     EXPECT_EQ(
         TickJson(7, monitor, "Game Not Found"),
-        R"({"kind":"tick","tick":7,"timer":104,"status":"Game Not Found","signature":null,"actions":null})");
+        R"({"kind":"tick","tick":7,"timer":104,"status":"Game Not Found","signature":null,"actions":null,"scale":1})");
     TickRecord play;
     play.timerId = 105;
     play.signature = ".........X....";
     play.actions = std::vector<std::int32_t>{9, 13};
+    play.scale = 1.25;
     EXPECT_EQ(TickJson(4294967295u, play, "Say \"hi\"\n"),
               R"({"kind":"tick","tick":4294967295,"timer":105,"status":"Say \"hi\"\u000a",)"
-              R"("signature":".........X....","actions":[9,13]})");
+              R"("signature":".........X....","actions":[9,13],"scale":1.25})");
     play.actions = std::vector<std::int32_t>{};
     EXPECT_NE(TickJson(1, play, "").find(R"("actions":[])"), std::string::npos);
     EXPECT_EQ(ClickJson(12, Point{-3, 40}, MouseButton::Right),

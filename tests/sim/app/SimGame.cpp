@@ -1,5 +1,6 @@
 #include "SimGame.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -29,7 +30,8 @@ GameScreenSpec EndOfGameSpec(std::int32_t score, std::int32_t tokens) {
     return spec;
 }
 
-SimGame::SimGame(SimDesktop& desktop, Point topLeft) : desktop_(desktop), topLeft_(topLeft) {
+SimGame::SimGame(SimDesktop& desktop, Point topLeft, BrowserDrawing drawing)
+    : desktop_(desktop), topLeft_(topLeft), drawing_(drawing) {
     SetBoard(BoardSpec(2, {Marker}));
     SetEndOfGame(EndOfGameSpec(1200, 35));
     GameWindowSpec spec;
@@ -39,14 +41,23 @@ SimGame::SimGame(SimDesktop& desktop, Point topLeft) : desktop_(desktop), topLef
     desktop_.SetClickHandler(window, [this](Point p, MouseButton) { OnClick(p); });
 }
 
+Bitmap SimGame::Picture(const GameScreenSpec& spec) const {
+    const Bitmap page = ComposeGameScreen(spec);
+    if (drawing_.factor == 1.0 && drawing_.pageAt == Point{}) return page;
+    const Size window{
+        drawing_.pageAt.x + static_cast<std::int32_t>(std::ceil(page.width * drawing_.factor)),
+        drawing_.pageAt.y + static_cast<std::int32_t>(std::ceil(page.height * drawing_.factor))};
+    return DrawAtDeviceScale(page, drawing_.factor, drawing_.pageAt, window);
+}
+
 void SimGame::SetBoard(const GameScreenSpec& spec) {
     board_ = spec;
-    boardPicture_ = ComposeGameScreen(spec);
+    boardPicture_ = Picture(spec);
 }
 
 void SimGame::SetEndOfGame(const GameScreenSpec& spec) {
     endOfGame_ = spec;
-    endOfGamePicture_ = ComposeGameScreen(spec);
+    endOfGamePicture_ = Picture(spec);
 }
 
 void SimGame::ShowBoard() {
@@ -60,7 +71,7 @@ void SimGame::ShowEndOfGame() {
 }
 
 void SimGame::Show(const GameScreenSpec& spec) {
-    ShowGameScreen(desktop_, window, ComposeGameScreen(spec));
+    ShowGameScreen(desktop_, window, Picture(spec));
     showing = Screen::Other;
 }
 
@@ -73,7 +84,9 @@ bool SimGame::HitsPlay(Point p) {
            p.y >= Origin.y + PlayArea.top && p.y <= Origin.y + PlayArea.bottom;
 }
 
-void SimGame::OnClick(Point p) {
+void SimGame::OnClick(Point windowPoint) {
+    const Point p{PagePixelAt(windowPoint.x, drawing_.factor, drawing_.pageAt.x),
+                  PagePixelAt(windowPoint.y, drawing_.factor, drawing_.pageAt.y)};
     clicks.push_back(p);
     if (showing == Screen::Board && !board_.markers.empty() && HitsMarker(p, board_.markers.front())) {
         ++gamesEnded;

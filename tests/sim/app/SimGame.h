@@ -5,6 +5,13 @@
 #include "fixtures/GameScreens.h"
 #include "platform/sim/SimDesktop.h"
 
+// How the browser draws the page: at a device scale, each page pixel a block of screen pixels,
+// the page starting at the window's screen pixel pageAt.
+struct BrowserDrawing {
+    double factor = 1.0;
+    Point pageAt{};
+};
+
 // The game in a browser-like window of the simulated desktop, reacting to clicks
 // as the game does: a click on the board's marker ends the game, a click on the
 // end-of-game screen's Play button starts the next one. Other screens ignore clicks.
@@ -17,7 +24,7 @@ public:
     static constexpr Size WindowSize{1200, 860};
     static constexpr Point Marker{620, 520};
 
-    SimGame(SimDesktop& desktop, Point topLeft = {60, 40});
+    SimGame(SimDesktop& desktop, Point topLeft = {60, 40}, BrowserDrawing drawing = {});
 
     // The board and end-of-game screens of the games that follow (composed once here).
     void SetBoard(const GameScreenSpec& spec);
@@ -30,7 +37,7 @@ public:
 
     WindowId window = NoWindow;
     Screen showing = Screen::Other;
-    // Window points of every click, in order.
+    // Page points of every click, in order: window points where the page is drawn as it is.
     std::vector<Point> clicks;
     int gamesEnded = 0;
     int gamesStarted = 0;
@@ -43,9 +50,11 @@ public:
 
 private:
     void OnClick(Point windowPoint);
+    Bitmap Picture(const GameScreenSpec& spec) const;
 
     SimDesktop& desktop_;
     Point topLeft_;
+    BrowserDrawing drawing_;
     GameScreenSpec board_;
     GameScreenSpec endOfGame_;
     Bitmap boardPicture_;

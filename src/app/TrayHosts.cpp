@@ -1,0 +1,36 @@
+#include "app/TrayHosts.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QString>
+
+namespace {
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// A host that does not answer within this long is taken for none.
+constexpr int AnswerMs = 1000;
+std::optional<bool> presentOverride;
+}  // namespace
+
+bool StatusNotifierWatcherPresent() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(WatcherService).value();
+}
+
+bool StatusNotifierHostRegistered() {
+    if (!StatusNotifierWatcherPresent()) return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, AnswerMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+void OverrideTrayPresent(std::optional<bool> present) { presentOverride = present; }
+
+std::optional<bool> TrayPresentOverride() { return presentOverride; }

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
+
+// A browser drawing at a device scale other than 1 draws each pixel of its page as a block of
+// screen pixels. The game is read in the page's own pixels (the layout's): window coordinates
+// stay what they are at scale 1, and layout pixel i of a window stands for the screen pixel
+// phase + floor((i + 0.5) × factor) from the window's outer top-left corner, on each axis: the
+// middle of its block, which is where it is read and where it is clicked.
+struct DeviceScale {
+    double factor = 1.0;
+    Point phase{};
+    friend bool operator==(const DeviceScale&, const DeviceScale&) = default;
+};
+
+// One screen pixel for each of the layout's: nothing to convert.
+bool IsUnitScale(const DeviceScale& scale);
+// The screen pixel (from the window's outer top-left) that stands for one layout pixel, on one axis.
+std::int32_t DeviceOffset(std::int32_t layout, double factor, std::int32_t phase);
+Point LayoutToDevice(Point layout, const DeviceScale& scale);
+// How many layout pixels `device` screen pixels hold: those whose screen pixel lies among them.
+std::int32_t LayoutLength(std::int32_t device, double factor, std::int32_t phase);
+Size LayoutSize(Size device, const DeviceScale& scale);
+
+// The scale at which the program reads one window, the game's; every other window is read as
+// it is. Setting a unit scale, or another window, forgets the last one.
+void SetWindowScale(WindowId window, const DeviceScale& scale);
+DeviceScale WindowScaleOf(WindowId window);
+// Back to the start: every window read as it is.
+void ResetWindowScale();
