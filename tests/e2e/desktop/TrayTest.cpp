@@ -85,8 +85,13 @@ protected:
     void MinimiseToTray(CBaseTemplateDlg& w) {
         w.showMinimized();
         ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
-        Advance(100);
-        ASSERT_TRUE(w.isHidden());
+        // Just after a restore the window manager's word on it may still be on its way: its
+        // "shown" can undo the minimise for a moment before its "minimised" redoes it, and
+        // each minimise sets the delay again. Virtual time then moves on until the window hides.
+        ASSERT_TRUE(WaitFor([&] {
+            Advance(100);
+            return w.isHidden();
+        }));
         ASSERT_TRUE(WaitFor([&] { return IconCentre(x).x() >= 0 && w.TrayIconGeometry().isValid(); }))
             << "the icon is in the tray: " << IconCount(x) << " icons";
         // The host lays its icons out once they are embedded; the icon then stays put.
