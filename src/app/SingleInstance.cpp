@@ -68,6 +68,13 @@ bool SingleInstance::Claim() {
     return true;
 }
 
+bool SingleInstance::TakeOver() {
+    DebugLog("Single start: the Zentaro that holds %s does not answer; this start takes the lock over",
+             lockPath_.c_str());
+    lock_.removeStaleLockFile();
+    return Claim();
+}
+
 void SingleInstance::OnCall(std::function<void()> bringToFront) { bringToFront_ = std::move(bringToFront); }
 
 void SingleInstance::Answer() {

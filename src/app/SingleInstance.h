@@ -24,6 +24,10 @@ public:
     // Asks the running Zentaro to come to the front; true once it has answered. It may be
     // starting up, with the lock taken and no socket yet: it is asked again until `patience` runs out.
     bool CallRunning(std::chrono::milliseconds patience);
+    // Claims the lock although its holder seems alive: for when it did not answer a call. The
+    // holder's process number may have gone to another thread or process, which the lock file
+    // cannot tell from a running Zentaro.
+    bool TakeOver();
     // What a later start asks is done by `bringToFront`, on this thread's event loop.
     void OnCall(std::function<void()> bringToFront);
 

@@ -77,8 +77,11 @@ int main(int argc, char** argv) {
             std::cout << "Zentaro is already running on this desktop: its window is brought to the front.\n";
             return ExitDone;
         }
-        std::cerr << "zentaro: another Zentaro holds " << instance.LockPath() << " but does not answer\n";
-        return ExitFailed;
+        // Nothing answers for the lock's holder: it is gone, its process number taken since.
+        if (!instance.TakeOver()) {
+            std::cerr << "zentaro: another Zentaro holds " << instance.LockPath() << " but does not answer\n";
+            return ExitFailed;
+        }
     }
     // Only the session's Zentaro remembers a look: a second start changes nothing.
     std::vector<std::string> lookProblems;

@@ -3,6 +3,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <QLockFile>
+
 #include <gtest/gtest.h>
 
 #include "app/SingleInstance.h"
@@ -64,6 +66,26 @@ TEST_F(Sessions, OneClaimPerDisplay) {
 TEST_F(Sessions, NoAnswerWhereNothingListens) {
     SingleInstance caller(":93");
     EXPECT_FALSE(caller.CallRunning(std::chrono::milliseconds(300)));
+}
+
+// A lock left by a killed Zentaro whose process number now belongs to a running process of the
+// same name (here this test's own) looks held; when nothing answers for it, it is taken over.
+TEST_F(Sessions, ALockWhoseHolderNeverAnswersIsTakenOver) {
+    const std::filesystem::path lock = folder_ / "zentaro-_94.lock";
+    {
+        QLockFile leftBehind(QString::fromStdString(lock.string()));
+        ASSERT_TRUE(leftBehind.tryLock(0));
+        // Left as a killed process leaves it: the file stays, with this process's number in it.
+        std::filesystem::copy_file(lock, folder_ / "kept.lock");
+    }
+    std::filesystem::rename(folder_ / "kept.lock", lock);
+
+    SingleInstance later(":94");
+    ASSERT_FALSE(later.Claim()) << "the lock's process number runs a process of the same name";
+    EXPECT_FALSE(later.CallRunning(std::chrono::milliseconds(300)));
+    EXPECT_TRUE(later.TakeOver());
+    SingleInstance third(":94");
+    EXPECT_FALSE(third.Claim()) << "taken over, the lock is held again";
 }
 
 }  // namespace
