@@ -22,11 +22,12 @@ apart as the reader does it.
 """
 import json
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bmp import write_bmp  # noqa: E402
+from make_game_pictures import Picture, box, either  # noqa: E402
+from make_glyph_table import cut_glyphs, read_bmp  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "practice", "looks", "2")
@@ -80,32 +81,6 @@ def squares(a, b, cx, cy):
     return lambda x, y: a if max(abs(x - cx), abs(y - cy)) % 2 == 0 else b
 
 
-class Picture:
-    def __init__(self, w, h, background):
-        self.w, self.h = w, h
-        self.px = [[background(x, y) for x in range(w)] for y in range(h)]
-
-    def paint(self, inside, colour):
-        for y in range(self.h):
-            for x in range(self.w):
-                if inside(x, y):
-                    self.px[y][x] = colour(x, y)
-
-    def stamp(self, mask, left, top, colour):
-        for j, row in enumerate(mask):
-            for i, c in enumerate(row):
-                x, y = left + i, top + j
-                if c == "#" and 0 <= x < self.w and 0 <= y < self.h:
-                    self.px[y][x] = colour(x, y)
-
-    def pixel(self, x, y):
-        return self.px[y][x]
-
-
-def box(l, t, r, b):
-    return lambda x, y: l <= x <= r and t <= y <= b
-
-
 def diamond(cx, cy, r):
     return lambda x, y: abs(x - cx) + abs(y - cy) <= r
 
@@ -124,10 +99,6 @@ def disc(cx, cy, r):
 
 def ring(cx, cy, r_in, r_out):
     return lambda x, y: r_in * r_in < (x - cx) ** 2 + (y - cy) ** 2 <= r_out * r_out + 0.5
-
-
-def either(*shapes):
-    return lambda x, y: any(s(x, y) for s in shapes)
 
 
 def but_not(shape, hole):
@@ -476,17 +447,6 @@ def write_glyphs(folder):
 
 # ---------------------------------------------------------------- checks
 
-def read_bmp(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    offset = struct.unpack_from("<I", data, 10)[0]
-    width, height = struct.unpack_from("<ii", data, 18)
-    assert struct.unpack_from("<H", data, 28)[0] == 24 and height > 0, path
-    stride = (width * 3 + 3) // 4 * 4
-    return [[tuple(data[offset + (height - 1 - y) * stride + 3 * x + 2 - c] for c in range(3))
-             for x in range(width)] for y in range(height)]
-
-
 def mismatches(a, b, tolerance):
     return sum(1 for ra, rb in zip(a, b) for pa, pb in zip(ra, rb)
                if any(abs(ca - cb) > tolerance for ca, cb in zip(pa, pb)))
@@ -513,30 +473,6 @@ def check_pictures(pics):
     print(f"pictures: fewest pixels apart at tolerance 55: {share:.0%} (look 2 {pid} against built-in {other})")
 
 
-def cut_glyphs(ink_rows):
-    """The reader's cut: from the ink-free column left of a glyph to the first ink-free
-    column after it, rows trimmed to its ink."""
-    width, height = len(ink_rows[0]), len(ink_rows)
-    has_ink = [any(ink_rows[y][x] for y in range(height)) for x in range(width)]
-    glyphs, x = [], 0
-    while True:
-        start, seen_free = -1, False
-        for c in range(x, width):
-            if not has_ink[c]:
-                seen_free = True
-            elif seen_free:
-                start = c - 1
-                break
-        if start < 0:
-            return glyphs
-        end = next((c for c in range(start + 1, width) if not has_ink[c]), -1)
-        if end < 0:
-            return glyphs
-        inked = [y for y in range(height) if any(ink_rows[y][c] for c in range(start, end))]
-        glyphs.append([[ink_rows[y][c] for c in range(start, end + 1)] for y in range(inked[0], inked[-1] + 1)])
-        x = end
-
-
 def score(a, b):
     """The reader's glyph score: shared ink, top-left corners together, over the larger ink."""
     ink_a = sum(map(sum, a))
@@ -553,7 +489,8 @@ def strip_models(folder):
     for entry in index:
         pixels = read_bmp(os.path.join(folder, entry["file"]))
         ink = tuple(entry["ink"])
-        glyphs = cut_glyphs([[p == ink for p in row] for row in pixels])
+        cut = cut_glyphs([[p == ink for p in row] for row in pixels])
+        glyphs = [[[c == "#" for c in row] for row in glyph] for glyph in cut]
         chars = [g["char"] for g in entry["glyphs"]]
         assert len(glyphs) == len(chars), f"{entry['file']}: {len(glyphs)} glyphs cut for {len(chars)} digits"
         models.setdefault(entry["glyphSet"], []).extend(zip(chars, glyphs))
