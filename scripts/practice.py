@@ -33,10 +33,11 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGE = os.path.join(ROOT, "practice", "index.html")
 PAGE_TITLE = "Zen Practice Game"
-# The game's canvas, from the page's layout file (the part between the outer braces is JSON).
+# The page's layout file (the part between the outer braces is JSON), and the game's canvas in it.
 with open(os.path.join(ROOT, "practice", "layout.js")) as layout_file:
     _layout = layout_file.read()
-    CANVAS = tuple(json.loads(_layout[_layout.index("{"):_layout.rindex("}") + 1])["canvas"])
+    LAYOUT = json.loads(_layout[_layout.index("{"):_layout.rindex("}") + 1])
+CANVAS = tuple(LAYOUT["canvas"])
 WINDOW_SIZE = (1280, 800)
 SCREEN_WIDTH = 1920
 # Every button the decision presses.

@@ -10,19 +10,18 @@ read here the way the page draws from it. Sixteen screens show every picture and
 Exits non-zero when a screenshot cannot be taken or Zentaro refuses or misreads anything.
 """
 import argparse
-import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PAGE = os.path.join(ROOT, "practice", "index.html")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import practice  # noqa: E402  (the page, its layout and the browser, as the practice run finds them)
 
-with open(os.path.join(ROOT, "practice", "layout.js")) as layout_file:
-    _text = layout_file.read()
-    LAYOUT = json.loads(_text[_text.index("{"):_text.rindex("}") + 1])
+ROOT = practice.ROOT
+PAGE = practice.PAGE
+LAYOUT = practice.LAYOUT
 
 # The screens the page holds still, as the practice page's README lists them: the address, the screen
 # kind, and which of its pictures and numbers to teach from it.
@@ -68,7 +67,7 @@ def centred_in(size, rect, origin):
 def screenshot(address, path):
     profile = tempfile.mkdtemp(prefix="zen-teach-chromium-")
     try:
-        args = ["chromium", "--headless", "--disable-gpu", "--force-color-profile=srgb",
+        args = [practice.chromium_binary(), "--headless", "--disable-gpu", "--force-color-profile=srgb",
                 "--force-device-scale-factor=1", "--hide-scrollbars", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--user-data-dir=" + profile, "--window-size=%d,%d" % tuple(LAYOUT["canvas"]),
