@@ -30,7 +30,7 @@ done
 
 install_packages() {
   local packages=(
-    build-essential g++ cmake ninja-build pkg-config git
+    build-essential g++ cmake ninja-build pkg-config git ccache
     libx11-dev libx11-xcb-dev libxext-dev libxtst-dev libxrandr-dev libxdamage-dev libxfixes-dev
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev gstreamer1.0-plugins-base libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -74,6 +74,8 @@ build() {
       extra=(-DCMAKE_CXX_COMPILER=clang++-14 -DZEN_FUZZ=ON -DZEN_SANITIZE=fuzzer-no-link,address,undefined
              -DZEN_BUILD_TESTS=OFF -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   esac
+  # Checkouts side by side share the compiler cache.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
   cmake -S . -B "$build_dir" -G Ninja "${extra[@]}" >/dev/null
   cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
 }
