@@ -20,12 +20,4 @@ export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
-if scripts/with-x.sh ctest --test-dir "$build_dir" "${filter[@]}" --output-on-failure -j 2; then
-  exit 0
-fi
-# A test against a real X server can lose a race with its window manager on a busy machine.
-# What failed runs once more, alone: a fault fails again, a lost race says so and passes.
-echo "test: running once more, one at a time, what failed:" >&2
-sed 's/^/  /' "$build_dir/Testing/Temporary/LastTestsFailed.log" >&2
-scripts/with-x.sh ctest --test-dir "$build_dir" --rerun-failed --output-on-failure -j 1
-echo "test: every test that failed passed when run again: they are flaky, not broken" >&2
+scripts/with-x.sh ctest --test-dir "$build_dir" "${filter[@]}" --output-on-failure -j 2
