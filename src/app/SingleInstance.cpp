@@ -53,8 +53,8 @@ std::string ChooseFolder(std::vector<std::string>& problems) {
     }
     const std::string own = QDir::tempPath().toStdString() + "/zentaro-" + std::to_string(::geteuid());
     // Made here, or found from an earlier start; whoever made it, Unfit says whether it is ours alone.
-    ::mkdir(own.c_str(), S_IRWXU);
-    const std::string why = Unfit(own);
+    const std::string why =
+        ::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST ? ErrorText(errno) : Unfit(own);
     if (why.empty()) {
         if (!refused.empty()) problems.push_back(refused + "; it is kept in " + own + " instead");
         return own;
