@@ -179,7 +179,7 @@ bool SingleInstance::LockHeld() {
     struct stat seen {};
     if (::lstat(lockPath_.c_str(), &seen) != 0) return false;
     heldLock_ = {seen.st_dev, seen.st_ino};
-    // Another user's file this one cannot open, or anything but a file: only an answer tells.
+    // Another user's file this one cannot open, or a link: only an answer tells.
     const int fd = ::open(lockPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return true;
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
