@@ -72,13 +72,26 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     SingleInstance instance(qEnvironmentVariable("DISPLAY").toStdString());
-    if (!instance.Claim()) {
+    // Why this start is not guarded, or not where the user would look, is told as it comes.
+    std::size_t told = 0;
+    const auto tellProblems = [&instance, &told] {
+        for (; told < instance.Problems().size(); ++told) {
+            const std::string& problem = instance.Problems()[told];
+            std::cerr << "zentaro: " << problem << '\n';
+            DebugLog("Single start: %s", problem.c_str());
+        }
+    };
+    const bool claimed = instance.Claim();
+    tellProblems();
+    if (!claimed) {
         if (instance.CallRunning(RunningAnswerPatience)) {
             std::cout << "Zentaro is already running on this desktop: its window is brought to the front.\n";
             return ExitDone;
         }
-        // Nothing answers for the lock's holder: it is gone, its process number taken since.
-        if (!instance.TakeOver()) {
+        // Nothing answers for the lock's holder: it hangs, or cannot be told it is gone.
+        const bool taken = instance.TakeOver();
+        tellProblems();
+        if (!taken) {
             std::cerr << "zentaro: another Zentaro holds " << instance.LockPath() << " but does not answer\n";
             return ExitFailed;
         }

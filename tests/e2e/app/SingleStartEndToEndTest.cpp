@@ -1,10 +1,12 @@
 // One Zentaro per desktop session: a second start of the real program on the test run's X
 // server (with openbox) brings the first one's window to the front and ends.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -20,6 +22,28 @@ constexpr auto Moment = std::chrono::seconds(15);
 constexpr auto SecondStartLimit = std::chrono::seconds(2);
 constexpr const char* AlreadyRunning =
     "Zentaro is already running on this desktop: its window is brought to the front.";
+
+// Sets an environment variable for the programs started while it lasts.
+class Setting {
+public:
+    Setting(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~Setting() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class SingleStart : public ::testing::Test {
 protected:
@@ -87,6 +111,15 @@ TEST_F(SingleStart, ASecondStartBringsTheFirstToTheFrontAndEndsAndAKilledOneBloc
     EXPECT_TRUE(Eventually([&] { return InFront(); }, Moment)) << "the first one's window comes to the front";
     EXPECT_TRUE(first->Running());
 
+    // The same display named by the local server's socket and with its screen is the same desktop.
+    const std::string display = std::getenv("DISPLAY");
+    if (display.rfind(':', 0) == 0) {
+        const Setting sameDisplay("DISPLAY", "unix" + display + ".0");
+        StartSecond(second);
+        EXPECT_EQ(second->ExitStatus(), 0) << second->Output();
+        EXPECT_NE(second->Output().find(AlreadyRunning), std::string::npos) << second->Output();
+    }
+
     // The commands that open no window answer beside it as ever (--analyse without its file, its usage).
     const struct {
         const char* command;
@@ -130,4 +163,33 @@ TEST_F(SingleStart, TheFirstComesOutOfTheTray) {
         Eventually([&] { return probe.ClientTitled(ZentaroCaption) == own && probe.Viewable(own); }, Moment))
         << "shown again";
     EXPECT_TRUE(Eventually([&] { return InFront(); }, Moment)) << "and in front";
+}
+
+// Where no folder of the user's can hold the lock (XDG_RUNTIME_DIR is a file, and something
+// else has the name of the user's own folder in the temporary folder), each is named on the
+// terminal and in the log, and Zentaro runs without the guard.
+TEST_F(SingleStart, FoldersThatCannotHoldTheLockAreNamedAndTheStartGoesOn) {
+    const std::filesystem::path runtime = folders[1] / "runtime", temp = folders[1] / "temp";
+    const std::filesystem::path own = temp / ("zentaro-" + std::to_string(::geteuid()));
+    std::ofstream(runtime) << "not a folder";
+    std::filesystem::create_directories(temp);
+    std::ofstream(own) << "not a folder";
+    {
+        const Setting runtimeFolder("XDG_RUNTIME_DIR", runtime.string()), tempFolder("TMPDIR", temp.string());
+        ASSERT_NO_FATAL_FAILURE(StartFirst("[GENERAL]\nAlwaysOnTop:=0\n"));
+    }
+    const std::string said[] = {
+        "the runtime folder " + runtime.string() +
+            " (XDG_RUNTIME_DIR) cannot hold the single-start lock: it is not a folder\n",
+        "the folder " + own.string() +
+            " cannot hold the single-start lock: it is not a folder; this Zentaro runs without it, and a "
+            "second start will not find it\n"};
+    const std::vector<std::string> log = ReadLines(folders[0] / "DebugLog.txt");
+    for (const std::string& line : said) {
+        EXPECT_NE(first->Output().find("zentaro: " + line), std::string::npos) << first->Output();
+        EXPECT_NE(std::find(log.begin(), log.end(), "Single start: " + line.substr(0, line.size() - 1)),
+                  log.end())
+            << line;
+    }
+    EXPECT_TRUE(first->Running());
 }
