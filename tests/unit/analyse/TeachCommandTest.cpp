@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -138,4 +141,30 @@ TEST_F(TeachCommand, UsageErrorsExitTwo) {
         EXPECT_EQ(run.code, 2) << args[5] << " " << args.back();
         EXPECT_FALSE(run.err.empty());
     }
+}
+
+TEST_F(TeachCommand, AFolderOfThePlayersThatIsNoLookIsRefusedAndLeftAsItWas) {
+    const fs::path papers = root / "papers";
+    fs::create_directories(papers / "holiday");
+    std::ofstream(papers / "report.odt") << "the report";
+    std::ofstream(papers / "holiday" / "beach.txt") << "sand";
+    fs::copy_file(picture, papers / "board.bmp");
+    fs::permissions(papers, fs::perms(0751));
+    look = papers.string();
+
+    const CommandRun run = Run(TeachBoard({"--from", (papers / "board.bmp").string(), "--picture", "168"}));
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("zentaro: refused: " + look +
+                           " is neither empty nor a look: it holds \"board.bmp\" and 2 more and no look.txt"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("zentaro: nothing was saved"), std::string::npos) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(papers))
+        names.push_back(fs::relative(entry.path(), papers).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"board.bmp", "holiday", "holiday/beach.txt", "report.odt"}));
+    EXPECT_EQ((fs::status(papers).permissions() & fs::perms::all), fs::perms(0751));
+    std::ifstream beach(papers / "holiday" / "beach.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(beach), {}), "sand");
 }

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,4 +142,112 @@ TEST(LookFolderOf, ANameIsKeptAmongTheUsersLooksAFolderIsItself) {
         setenv("XDG_DATA_HOME", previous.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::perms Mode(const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; }
+
+}  // namespace
+
+TEST_F(LookFolderTest, ALookIsSavedOnlyInAMissingOrEmptyFolderOrOverALook) {
+    const struct {
+        const char* folder;
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+        const char* refused;  // empty when the look is saved
+    } cases[] = {
+        {"empty", {}, {}, ""},
+        {"pictures-only", {"168.bmp", "170.bmp"}, {}, ""},
+        {"papers",
+         {"report.odt", "168.bmp"},
+         {"holiday"},
+         "papers is neither empty nor a look: it holds \"holiday\" and 1 more and no look.txt"},
+        {"stray", {"999.bmp"}, {}, "stray is neither empty nor a look: it holds \"999.bmp\" and no look.txt"},
+        {"odd", {"look.txt"}, {"170.bmp"}, "odd/170.bmp is a folder, where a look keeps a file of its own"},
+    };
+    Look look;
+    look.pictures[157] = Plain(11, 11, Rgb32(5, 5, 5));
+    for (const auto& c : cases) {
+        const fs::path folder = root / c.folder;
+        fs::create_directories(folder);
+        for (const std::string& name : c.files) Put(folder / name, "the player's " + name);
+        for (const std::string& name : c.folders) {
+            fs::create_directories(folder / name);
+            Put(folder / name / "inside.txt", "kept");
+        }
+        fs::permissions(folder, fs::perms(0751));
+        const std::vector<std::string> before = Names(folder);
+
+        std::string why;
+        const bool saved = WriteLookFolder(look, folder.string(), why);
+        EXPECT_EQ(saved, !*c.refused) << c.folder << ": " << why;
+        EXPECT_EQ(Mode(folder), fs::perms(0751)) << c.folder;
+        if (saved) {
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"157.bmp", "look.txt"})) << c.folder;
+            continue;
+        }
+        EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+        EXPECT_EQ(Names(folder), before) << c.folder;
+        for (const std::string& name : c.files) EXPECT_EQ(Slurp(folder / name), "the player's " + name);
+        for (const std::string& name : c.folders) EXPECT_EQ(Slurp(folder / name / "inside.txt"), "kept");
+    }
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"empty", "odd", "papers", "pictures-only", "stray"}))
+        << "no scraps left";
+}
+
+TEST_F(LookFolderTest, ALookKeepsThePlayersFilesAndFoldersWhereTheyWere) {
+    const mode_t mask = ::umask(022);
+    Look before;
+    before.pictures[157] = Plain(11, 11, Rgb32(5, 5, 5));
+    std::string why;
+    ASSERT_TRUE(WriteLookFolder(before, Folder("mine"), why)) << why;
+    EXPECT_EQ(Mode(root / "mine"), fs::perms(0755)) << "a new folder is made as any other";
+    ::umask(mask);
+
+    const fs::path mine = root / "mine";
+    Put(mine / "notes.txt", "the blue face is darker at night");
+    fs::create_directories(mine / "sketches" / "old");
+    Put(mine / "sketches" / "old" / "first.txt", "first try");
+    fs::create_symlink("notes.txt", mine / "notes-link");
+    fs::permissions(mine, fs::perms(0750));
+    const auto notesLinks = fs::hard_link_count(mine / "notes.txt");
+    struct stat notes {};
+    ASSERT_EQ(::stat((mine / "notes.txt").c_str(), &notes), 0);
+
+    // A save that fails keeps them too.
+    Look broken = before;
+    broken.pictures[168] = Bitmap();
+    EXPECT_FALSE(WriteLookFolder(broken, mine.string(), why));
+
+    Look after;
+    after.pictures[170] = Plain(15, 15, Rgb32(6, 6, 6));
+    ASSERT_TRUE(WriteLookFolder(after, mine.string() + "/", why)) << why;
+    EXPECT_EQ(Names(mine),
+              (std::vector<std::string>{"170.bmp", "look.txt", "notes-link", "notes.txt", "sketches"}))
+        << "157.bmp, the look's own, goes";
+    EXPECT_EQ(Slurp(mine / "notes.txt"), "the blue face is darker at night");
+    EXPECT_EQ(Slurp(mine / "sketches" / "old" / "first.txt"), "first try");
+    EXPECT_EQ(fs::read_symlink(mine / "notes-link"), "notes.txt");
+    struct stat moved {};
+    ASSERT_EQ(::stat((mine / "notes.txt").c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_ino, notes.st_ino) << "the very file, not a copy";
+    EXPECT_EQ(fs::hard_link_count(mine / "notes.txt"), notesLinks);
+    EXPECT_EQ(Mode(mine), fs::perms(0750));
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"mine"})) << "no scraps left";
+
+    std::vector<std::string> problems;
+    const Look read = ReadLookFolder(mine.string(), problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(read.pictures.size(), 1u);
+    EXPECT_EQ(read.pictures.count(170), 1u);
 }
