@@ -129,6 +129,12 @@ bool IsLookEntry(const std::string& name) {
            std::to_string(id) == name.substr(0, dot) && FindLookPicture(id);
 }
 
+// Whether something is at `path`; what cannot be looked at is there, for its reading to name why.
+bool Present(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
 Look& ActiveLook() {
     static Look look;
     return look;
@@ -182,14 +188,21 @@ bool ParseLookFile(std::string_view text, Look& look, std::string& why) {
 
 Look ReadLookFolder(const std::string& folder, std::vector<std::string>& problems) {
     Look look;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        problems.push_back(folder + ": no such folder; the built-in look is used");
+    const auto useBuiltIn = [&](const std::string& problem) {
+        problems.push_back(folder + ": " + problem + "; the built-in look is used");
         return look;
-    }
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (status.type() == std::filesystem::file_type::not_found) return useBuiltIn("no such folder");
+    if (error) return useBuiltIn(error.message());
+    if (!std::filesystem::is_directory(status)) return useBuiltIn("not a folder");
+    // A folder that can be read but not searched shows names whose files cannot be opened.
+    if (!std::filesystem::exists(PathInFolder(folder, "."), error) && error)
+        return useBuiltIn("the folder cannot be searched: " + error.message());
     for (const LookPicture& entry : LookPictureTable()) {
         const std::string path = PathInFolder(folder, std::to_string(entry.id) + ".bmp");
-        if (!std::filesystem::exists(path, error)) continue;
+        if (!Present(path)) continue;
         const FileRead read = ReadRegularFile(path, PictureFileLimit);
         const Bitmap builtIn = BuiltInTemplate(entry.id);
         Bitmap picture;
@@ -212,7 +225,7 @@ Look ReadLookFolder(const std::string& folder, std::vector<std::string>& problem
         look.pictures[entry.id] = std::move(picture);
     }
     const std::string file = PathInFolder(folder, LookFileName);
-    if (std::filesystem::exists(file, error)) {
+    if (Present(file)) {
         const FileRead read = ReadRegularFile(file, LookFileLimit);
         std::string why;
         if (!read.ok) {

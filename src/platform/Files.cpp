@@ -123,7 +123,9 @@ void SyncFolder(const std::string& folder) {
 int OpenRegularFile(const std::string& path, std::string& why) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        why = errno == ENOENT ? "no such file" : ErrorText(errno);
+        why = errno != ENOENT                 ? ErrorText(errno)
+              : lstat(path.c_str(), &st) == 0 ? "a symbolic link to a missing file"
+                                              : "no such file";
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {

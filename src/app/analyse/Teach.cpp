@@ -139,7 +139,7 @@ int RunTeach(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::error_code error;
     if (const std::string refusal = LookFolderRefusal(folder); !refusal.empty()) {
         refused.push_back(refusal);
-    } else if (std::filesystem::exists(folder, error)) {
+    } else if (std::filesystem::exists(folder, error) || error) {
         look = ReadLookFolder(folder, problems);
     }
     for (const std::string& problem : problems) refused.push_back("the look as it is: " + problem);

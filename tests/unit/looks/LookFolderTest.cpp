@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/FileFaults.h"
 #include "game/Look.h"
 #include "imaging/Search.h"
 
@@ -250,4 +251,61 @@ TEST_F(LookFolderTest, ALookKeepsThePlayersFilesAndFoldersWhereTheyWere) {
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(read.pictures.size(), 1u);
     EXPECT_EQ(read.pictures.count(170), 1u);
+}
+
+TEST_F(LookFolderTest, EveryLookFileThatCannotBeReadIsNamedWithItsReason) {
+    fs::permissions(root, fs::perms(0755));
+    const std::string whole = BitmapFileBytes(Plain(17, 17, Rgb32(9, 9, 9)));
+    const fs::path links = root / "links";
+    fs::create_directories(links);
+    fs::create_symlink("look.txt", links / "look.txt");
+    fs::create_symlink("170.bmp", links / "168.bmp");
+    fs::create_symlink("168.bmp", links / "170.bmp");
+    fs::create_symlink("gone.bmp", links / "173.bmp");
+    fs::create_symlink("loop", root / "loop");
+    const fs::path locked = root / "locked";
+    fs::create_directories(locked);
+    Put(locked / "look.txt", "digit 2005 3 2026-12-13T10:00:00 0,2/1,1\n");
+    fs::permissions(locked / "look.txt", fs::perms::none);
+    const fs::path closed = root / "closed";
+    fs::create_directories(closed);
+    Put(closed / "168.bmp", whole);
+    fs::permissions(closed, fs::perms(0644));
+    const fs::path shut = root / "shut";
+    fs::create_directories(shut / "inner");
+    Put(shut / "inner" / "168.bmp", whole);
+    fs::permissions(shut, fs::perms(0600));
+
+    const struct {
+        fs::path folder;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {links,
+         {(links / "168.bmp").string() + ": Too many levels of symbolic links; the built-in picture is used",
+          (links / "170.bmp").string() + ": Too many levels of symbolic links; the built-in picture is used",
+          (links / "173.bmp").string() + ": a symbolic link to a missing file; the built-in picture is used",
+          (links / "look.txt").string() +
+              ": Too many levels of symbolic links; the built-in digits are used"}},
+        {root / "loop",
+         {(root / "loop").string() + ": Too many levels of symbolic links; the built-in look is used"}},
+        {locked, {(locked / "look.txt").string() + ": Permission denied; the built-in digits are used"}},
+        {closed,
+         {closed.string() + ": the folder cannot be searched: Permission denied; the built-in look is used"}},
+        {shut / "inner", {(shut / "inner").string() + ": Permission denied; the built-in look is used"}},
+    };
+    for (const auto& c : cases) {
+        // Root may read and search anything: the reading runs as a user whom permissions bind.
+        const std::string problems = AsUnprivilegedUser([&] {
+            std::vector<std::string> found;
+            const Look look = ReadLookFolder(c.folder.string(), found);
+            std::string text = look.Empty() ? "" : "not empty\n";
+            for (const std::string& p : found) text += p + "\n";
+            return text;
+        });
+        std::string expected;
+        for (const std::string& p : c.problems) expected += p + "\n";
+        EXPECT_EQ(problems, expected) << c.folder;
+    }
+    fs::permissions(closed, fs::perms(0755));
+    fs::permissions(shut, fs::perms(0755));
 }
