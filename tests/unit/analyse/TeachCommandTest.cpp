@@ -168,3 +168,33 @@ TEST_F(TeachCommand, AFolderOfThePlayersThatIsNoLookIsRefusedAndLeftAsItWas) {
     std::ifstream beach(papers / "holiday" / "beach.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(beach), {}), "sand");
 }
+
+TEST_F(TeachCommand, ADigitMistypedIsMendedByTeachingTheScreenAgain) {
+    GameScreenSpec spec;
+    spec.kind = 1;
+    spec.origin = Origin;
+    spec.choiceNumber = 120;
+    picture = (root / "plain.bmp").string();
+    ASSERT_TRUE(SaveBitmapFile(ComposeGameScreen(spec), picture));
+
+    // The 1 taught as a 9 reads as one: the check agrees with the player, who mistyped.
+    const CommandRun typo = Run(TeachBoard({"--number", "choice=920"}));
+    EXPECT_EQ(typo.code, 0) << typo.out << typo.err;
+    EXPECT_NE(typo.out.find("right  the choice 920: 920\n"), std::string::npos) << typo.out;
+
+    const CommandRun mended = Run(TeachBoard({"--number", "choice=120"}));
+    EXPECT_EQ(mended.code, 0) << mended.out << mended.err;
+    EXPECT_NE(mended.out.find("cut: the choice 120: 3 glyphs of set 2005, 1 new, 1 of other digits replaced"),
+              std::string::npos)
+        << mended.out;
+    EXPECT_NE(mended.out.find("right  the choice 120: 120\n"), std::string::npos) << mended.out;
+    std::ifstream file(fs::path(look) / "look.txt");
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    EXPECT_EQ(text.find("digit 2005 9 "), std::string::npos) << text;
+
+    // Taught once more, nothing changes.
+    const CommandRun again = Run(TeachBoard({"--number", "choice=120"}));
+    EXPECT_EQ(again.code, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find("cut: the choice 120: 3 glyphs of set 2005, 0 new\n"), std::string::npos)
+        << again.out;
+}
