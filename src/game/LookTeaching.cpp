@@ -145,8 +145,24 @@ bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string
         refused.push_back("there is no picture to teach from");
         return false;
     }
+    // Points outside the picture are refused before any arithmetic is done with them.
+    const auto inside = [&](Point p) {
+        return p.x >= 0 && p.y >= 0 && p.x < screen.window.width && p.y < screen.window.height;
+    };
+    const std::string bounds = ", which is " + std::to_string(screen.window.width) + " × " +
+                               std::to_string(screen.window.height) + " pixels";
+    if (!inside(screen.origin)) {
+        refused.push_back("the anchor's centre " + PointText(screen.origin) + " lies outside the picture" +
+                          bounds);
+        return false;
+    }
     const std::vector<LookPicture> shown = PicturesOfScreen(screen.screenKind);
     for (const auto& [id, centre] : screen.places) {
+        if (!inside(centre)) {
+            refused.push_back("picture " + std::to_string(id) + " at " + PointText(centre) +
+                              " lies outside the picture" + bounds);
+            continue;
+        }
         const auto entry =
             std::find_if(shown.begin(), shown.end(), [id = id](const LookPicture& p) { return p.id == id; });
         if (entry == shown.end()) {

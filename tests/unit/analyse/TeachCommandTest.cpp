@@ -198,3 +198,32 @@ TEST_F(TeachCommand, ADigitMistypedIsMendedByTeachingTheScreenAgain) {
     EXPECT_NE(again.out.find("cut: the choice 120: 3 glyphs of set 2005, 0 new\n"), std::string::npos)
         << again.out;
 }
+
+TEST_F(TeachCommand, PointsOutsideThePictureAreRefusedAsTheyWereGiven) {
+    const struct {
+        const char* origin;
+        const char* picture;
+        const char* refused;
+    } cases[] = {
+        {"2147483647,2147483647", "168",
+         "refused: the anchor's centre (2147483647, 2147483647) lies outside the picture, which is 1100 × "
+         "860 "
+         "pixels"},
+        {"-2147483648,-2147483648", "168", "the anchor's centre (-2147483648, -2147483648) lies outside"},
+        {"1100,300", "168", "the anchor's centre (1100, 300) lies outside"},
+        {"300,860", "168", "the anchor's centre (300, 860) lies outside"},
+        {"300,300", "179=2147483647,2147483647",
+         "refused: picture 179 at (2147483647, 2147483647) lies outside the picture, which is 1100 × 860 "
+         "pixels"},
+        {"300,300", "179=-2147483648,300", "picture 179 at (-2147483648, 300) lies outside the picture"},
+        {"300,300", "179=-1,300", "picture 179 at (-1, 300) lies outside the picture"},
+        {"300,300", "179=1099,300", "picture 179 at (1099, 300) reaches past the picture"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = Run({"--teach", look, "--from", picture, "--screen", "board", "--origin",
+                                    c.origin, "--picture", c.picture, "--number", "choice=3"});
+        EXPECT_EQ(run.code, 1) << c.origin << " " << c.picture;
+        EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(look));
+    }
+}
