@@ -37,6 +37,6 @@ std::string MakeFolderBeside(const std::string& folder, std::string& why);
 // first, so that it stays where it was. The folder keeps its permissions and, where allowed, its
 // owner; with no folder there yet, `fresh` takes its name and the permissions a new folder gets.
 // On failure `folder` stays as it was, with all it held, `fresh` is removed and `why` says what
-// went wrong.
+// went wrong (should an entry not come back, `fresh` stays with it, and `why` names both).
 bool ReplaceFolder(const std::string& fresh, const std::string& folder,
                    const std::function<bool(const std::string& name)>& own, std::string& why);
