@@ -245,6 +245,7 @@ std::string LookFolderRefusal(const std::string& folder) {
     const fs::file_status status = fs::symlink_status(folder, error);
     if (status.type() == fs::file_type::not_found) return {};
     if (error) return folder + ": " + error.message();
+    if (fs::is_symlink(status)) return folder + " is a symbolic link; a look is saved in a folder of its own";
     if (!fs::is_directory(status)) return folder + " is not a folder";
     std::vector<std::string> others;
     bool lookFile = false;
