@@ -155,6 +155,7 @@ TEST_F(TeachLook, AFailedSaveSaysSoAndKeepsWhatWasThere) {
     const struct {
         std::string name;
         std::string report;
+        bool diskFull = false;
     } cases[] = {
         {"taken",
          "Not saved: " + (looks / "taken").string() + " is not a folder. Nothing there was changed."},
@@ -163,14 +164,13 @@ TEST_F(TeachLook, AFailedSaveSaysSoAndKeepsWhatWasThere) {
              " is neither empty nor a look: it holds \"holiday\" and 1 more and no look.txt; a "
              "look is saved in a new or empty folder, or over a look. Nothing there was changed."},
         // Writing fails as on a full disk: the look saved before stays.
-        {"mine", "Not saved: "},
+        {"mine", "Not saved: ", true},
     };
     for (const auto& c : cases) {
         teach.LookNameField()->setText(QString::fromStdString(c.name));
-        {
-            FileSizeLimit full(16);
-            EXPECT_FALSE(teach.Save()) << c.name;
-        }
+        std::optional<FileSizeLimit> full;
+        if (c.diskFull) full.emplace(16);
+        EXPECT_FALSE(teach.Save()) << c.name;
         EXPECT_NE(teach.SaveReport().find(c.report), std::string::npos) << teach.SaveReport();
     }
     EXPECT_NE(teach.SaveReport().find("The look as it was is kept."), std::string::npos)
