@@ -364,6 +364,12 @@ bool CTeachLookDlg::Save() {
             QStringLiteral("Give the look a name of its own: the built-in look is Zentaro's."));
         return false;
     }
+    // A folder of the player's that is no look is left as it is, and said so.
+    if (const std::string refusal = LookFolderRefusal(folder); !refusal.empty()) {
+        saveStatus_->setText(
+            QStringLiteral("Not saved: %1. Nothing there was changed.").arg(QString::fromStdString(refusal)));
+        return false;
+    }
     std::string why;
     if (!WriteLookFolder(look_, folder, why)) {
         saveStatus_->setText(

@@ -120,6 +120,21 @@ std::string TakeLine(std::string_view line, Look& look) {
     return "\"" + word + "\" is neither picture nor digit";
 }
 
+// The names a look's own files have: its look file and the pictures it may hold.
+bool IsLookEntry(const std::string& name) {
+    if (name == LookFileName) return true;
+    const std::size_t dot = name.size() > 4 ? name.size() - 4 : 0;
+    std::int32_t id = 0;
+    return dot && name.compare(dot, 4, ".bmp") == 0 && Number(std::string_view(name).substr(0, dot), id) &&
+           std::to_string(id) == name.substr(0, dot) && FindLookPicture(id);
+}
+
+// Whether something is at `path`; what cannot be looked at is there, for its reading to name why.
+bool Present(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
 Look& ActiveLook() {
     static Look look;
     return look;
@@ -173,14 +188,21 @@ bool ParseLookFile(std::string_view text, Look& look, std::string& why) {
 
 Look ReadLookFolder(const std::string& folder, std::vector<std::string>& problems) {
     Look look;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        problems.push_back(folder + ": no such folder; the built-in look is used");
+    const auto useBuiltIn = [&](const std::string& problem) {
+        problems.push_back(folder + ": " + problem + "; the built-in look is used");
         return look;
-    }
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (status.type() == std::filesystem::file_type::not_found) return useBuiltIn("no such folder");
+    if (error) return useBuiltIn(error.message());
+    if (!std::filesystem::is_directory(status)) return useBuiltIn("not a folder");
+    // A folder that can be read but not searched shows names whose files cannot be opened.
+    if (!std::filesystem::exists(PathInFolder(folder, "."), error) && error)
+        return useBuiltIn("the folder cannot be searched: " + error.message());
     for (const LookPicture& entry : LookPictureTable()) {
         const std::string path = PathInFolder(folder, std::to_string(entry.id) + ".bmp");
-        if (!std::filesystem::exists(path, error)) continue;
+        if (!Present(path)) continue;
         const FileRead read = ReadRegularFile(path, PictureFileLimit);
         const Bitmap builtIn = BuiltInTemplate(entry.id);
         Bitmap picture;
@@ -203,7 +225,7 @@ Look ReadLookFolder(const std::string& folder, std::vector<std::string>& problem
         look.pictures[entry.id] = std::move(picture);
     }
     const std::string file = PathInFolder(folder, LookFileName);
-    if (std::filesystem::exists(file, error)) {
+    if (Present(file)) {
         const FileRead read = ReadRegularFile(file, LookFileLimit);
         std::string why;
         if (!read.ok) {
@@ -217,7 +239,40 @@ Look ReadLookFolder(const std::string& folder, std::vector<std::string>& problem
     return look;
 }
 
-bool WriteLookFolder(const Look& look, const std::string& folder, std::string& why) {
+std::string LookFolderRefusal(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder, error);
+    if (status.type() == fs::file_type::not_found) return {};
+    if (error) return folder + ": " + error.message();
+    if (fs::is_symlink(status)) return folder + " is a symbolic link; a look is saved in a folder of its own";
+    if (!fs::is_directory(status)) return folder + " is not a folder";
+    std::vector<std::string> others;
+    bool lookFile = false;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!IsLookEntry(name)) {
+            others.push_back(name);
+        } else if (fs::is_directory(entry->symlink_status(error))) {
+            return entry->path().string() + " is a folder, where a look keeps a file of its own";
+        }
+        lookFile = lookFile || name == LookFileName;
+    }
+    if (error) return folder + ": " + error.message();
+    if (lookFile || others.empty()) return {};
+    std::sort(others.begin(), others.end());
+    const std::size_t more = others.size() - 1;
+    return folder + " is neither empty nor a look: it holds \"" + others.front() + "\"" +
+           (more ? " and " + std::to_string(more) + " more" : std::string()) + " and no " + LookFileName +
+           "; a look is saved in a new or empty folder, or over a look";
+}
+
+bool WriteLookFolder(const Look& look, const std::string& named, std::string& why) {
+    // "mine/" is the folder mine, whose new contents are made beside it, not in it.
+    std::string folder = named;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    why = LookFolderRefusal(folder);
+    if (!why.empty()) return false;
     const std::string fresh = MakeFolderBeside(folder, why);
     if (fresh.empty()) return false;
     bool ok = true;
@@ -236,7 +291,7 @@ bool WriteLookFolder(const Look& look, const std::string& folder, std::string& w
         std::filesystem::remove_all(fresh, ignored);
         return false;
     }
-    return ReplaceFolder(fresh, folder, why);
+    return ReplaceFolder(fresh, folder, IsLookEntry, why);
 }
 
 std::string LooksFolder() { return PathInFolder(UserDataDirectory(), "looks"); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/GlyphCode.h"
 #include "game/LookPictures.h"
 #include "game/ScreenElements.h"
 #include "imaging/Search.h"
@@ -77,9 +78,33 @@ void TeachNumber(const TaughtScreen& screen, const NamedReader& named, const std
                           ", but " + std::to_string(digits.size()) + " digits were given");
         return;
     }
-    std::size_t added = 0;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        LookDigit digit{reader.glyphSetId, digits[i], CodeGlyph(glyphs[i], reader.paper), screen.when};
+    std::vector<GlyphRuns> codes;
+    for (const Bitmap& glyph : glyphs) codes.push_back(CodeGlyph(glyph, reader.paper));
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        for (std::size_t j = i + 1; j < codes.size(); ++j) {
+            // A score of 100 is the same ink: no reader tells the two apart.
+            if (digits[i] != digits[j] && GlyphScore(codes[i], codes[j]) == 100) {
+                refused.push_back(name + " shows glyphs " + std::to_string(i + 1) + " and " +
+                                  std::to_string(j + 1) + " alike, but they were given as " + digits[i] +
+                                  " and " + digits[j]);
+                return;
+            }
+        }
+    }
+    std::size_t added = 0, replaced = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        LookDigit digit{reader.glyphSetId, digits[i], codes[i], screen.when};
+        // The player's word is the latest: a model of another digit that matches this glyph at least
+        // as well as its own model would have it read as that digit, and goes.
+        const std::int32_t own = GlyphScore(digit.runs, digit.runs);
+        const auto contradicts = [&](const LookDigit& d) {
+            return own > 0 && d.glyphSet == digit.glyphSet && d.character != digit.character &&
+                   GlyphScore(digit.runs, d.runs) >= own;
+        };
+        const std::size_t before = look.digits.size();
+        look.digits.erase(std::remove_if(look.digits.begin(), look.digits.end(), contradicts),
+                          look.digits.end());
+        replaced += before - look.digits.size();
         const bool known = std::any_of(look.digits.begin(), look.digits.end(), [&](const LookDigit& d) {
             return d.glyphSet == digit.glyphSet && d.character == digit.character && d.runs == digit.runs;
         });
@@ -87,8 +112,10 @@ void TeachNumber(const TaughtScreen& screen, const NamedReader& named, const std
         look.digits.push_back(std::move(digit));
         ++added;
     }
-    taught.push_back(name + " " + digits + ": " + std::to_string(glyphs.size()) + " glyphs of set " +
-                     std::to_string(reader.glyphSetId) + ", " + std::to_string(added) + " new");
+    taught.push_back(
+        name + " " + digits + ": " + std::to_string(glyphs.size()) + " glyphs of set " +
+        std::to_string(reader.glyphSetId) + ", " + std::to_string(added) + " new" +
+        (replaced ? ", " + std::to_string(replaced) + " of other digits replaced" : std::string()));
 }
 }  // namespace
 
@@ -118,8 +145,24 @@ bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string
         refused.push_back("there is no picture to teach from");
         return false;
     }
+    // Points outside the picture are refused before any arithmetic is done with them.
+    const auto inside = [&](Point p) {
+        return p.x >= 0 && p.y >= 0 && p.x < screen.window.width && p.y < screen.window.height;
+    };
+    const std::string bounds = ", which is " + std::to_string(screen.window.width) + " × " +
+                               std::to_string(screen.window.height) + " pixels";
+    if (!inside(screen.origin)) {
+        refused.push_back("the anchor's centre " + PointText(screen.origin) + " lies outside the picture" +
+                          bounds);
+        return false;
+    }
     const std::vector<LookPicture> shown = PicturesOfScreen(screen.screenKind);
     for (const auto& [id, centre] : screen.places) {
+        if (!inside(centre)) {
+            refused.push_back("picture " + std::to_string(id) + " at " + PointText(centre) +
+                              " lies outside the picture" + bounds);
+            continue;
+        }
         const auto entry =
             std::find_if(shown.begin(), shown.end(), [id = id](const LookPicture& p) { return p.id == id; });
         if (entry == shown.end()) {

@@ -41,9 +41,11 @@ struct TaughtScreen {
 Rect PictureBox(Point centre, Size size);
 
 // Cuts what the screen shows into `look`: each picture placed, each number's digits. Whatever
-// cannot be taught (a picture of another screen, one outside the picture or outside where the
-// reader looks for it, a number whose glyphs do not match its digits) is refused with a sentence
-// in `refused` and leaves the look as it was; `taught` says what was cut. True when nothing was
+// cannot be taught (an anchor or a picture outside the picture, a picture of another screen or
+// outside where the reader looks for it, a number whose glyphs do not match its digits) is refused
+// with a sentence in `refused` and leaves the look as it was; `taught` says what was cut. A digit
+// taught replaces the look's models of other digits that match its glyph as well as its own model
+// does, so that teaching a screen again mends a digit mistyped before. True when nothing was
 // refused.
 bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string>& taught,
                  std::vector<std::string>& refused);

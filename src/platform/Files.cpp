@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -67,10 +68,46 @@ bool WriteAll(int fd, const std::string& bytes, std::string& why) {
     return true;
 }
 
-mode_t NewFileMode() {
+mode_t UserMask() {
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+mode_t NewFileMode() { return 0666 & ~UserMask(); }
+mode_t NewFolderMode() { return 0777 & ~UserMask(); }
+
+// The names in a folder but "." and "..".
+bool FolderNames(const std::string& folder, std::vector<std::string>& names, std::string& why) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        why = folder + ": " + ErrorText(errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) break;
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0) why = folder + ": " + ErrorText(error);
+    return error == 0;
+}
+
+// Renames an entry to a name that nothing holds yet; errno says why not.
+bool MoveEntry(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: looked at first, and renamed.
+    struct stat st {};
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 // The rename is on disk only once the folder is.
@@ -86,7 +123,9 @@ void SyncFolder(const std::string& folder) {
 int OpenRegularFile(const std::string& path, std::string& why) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        why = errno == ENOENT ? "no such file" : ErrorText(errno);
+        why = errno != ENOENT                 ? ErrorText(errno)
+              : lstat(path.c_str(), &st) == 0 ? "a symbolic link to a missing file"
+                                              : "no such file";
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -200,7 +239,8 @@ std::string MakeFolderBeside(const std::string& folder, std::string& why) {
     return fresh;
 }
 
-bool ReplaceFolder(const std::string& fresh, const std::string& folder, std::string& why) {
+bool ReplaceFolder(const std::string& fresh, const std::string& folder,
+                   const std::function<bool(const std::string& name)>& own, std::string& why) {
     const auto fail = [&](const std::string& reason) {
         why = reason;
         std::error_code ignored;
@@ -208,29 +248,76 @@ bool ReplaceFolder(const std::string& fresh, const std::string& folder, std::str
         return false;
     };
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) {
-        if (errno != ENOENT) return fail(folder + ": " + ErrorText(errno));
-        if (rename(fresh.c_str(), folder.c_str()) != 0) return fail(folder + ": " + ErrorText(errno));
+    const bool exists = lstat(folder.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return fail(folder + ": " + ErrorText(errno));
+    if (exists && !S_ISDIR(st.st_mode)) return fail(folder + " is not a folder");
+
+    // The player's entries go into the new folder by name, each in one step, and come back when it
+    // cannot take the old one's place: renamed, not copied, they are never anywhere twice or nowhere.
+    std::vector<std::string> carried;
+    const auto failCarried = [&](const std::string& reason) {
+        std::string stuck;
+        for (auto name = carried.rbegin(); name != carried.rend(); ++name) {
+            if (!MoveEntry(fresh + "/" + *name, folder + "/" + *name))
+                stuck += (stuck.empty() ? "" : ", ") + *name;
+        }
+        if (stuck.empty()) return fail(reason);
+        // What could not go back must not be removed with the new folder.
+        why = reason + "; " + stuck + " could not be moved back from " + fresh;
+        return false;
+    };
+    if (exists) {
+        std::vector<std::string> names;
+        if (!FolderNames(folder, names, why)) return fail(why);
+        for (const std::string& name : names) {
+            if (own(name)) continue;
+            if (!MoveEntry(folder + "/" + name, fresh + "/" + name))
+                return failCarried(folder + "/" + name + ": " + ErrorText(errno));
+            carried.push_back(name);
+        }
+    }
+    // The new folder was private while it was filled.
+    if (chmod(fresh.c_str(), exists ? st.st_mode & 07777 : NewFolderMode()) != 0)
+        return failCarried(fresh + ": " + ErrorText(errno));
+    if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+        // Only root may give the folder back to its owner.
+        (void)!chown(fresh.c_str(), st.st_uid, st.st_gid);
+    }
+    if (!exists) {
+        if (!MoveEntry(fresh, folder)) return fail(folder + ": " + ErrorText(errno));
         SyncFolder(Folder(folder));
         return true;
     }
-    if (!S_ISDIR(st.st_mode)) return fail(folder + " is not a folder");
     // Both names swap in one step: at no moment is there no folder, or half of one.
     std::string old = fresh;
     if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) return fail(folder + ": " + ErrorText(errno));
+        if (errno != EINVAL && errno != ENOSYS) return failCarried(folder + ": " + ErrorText(errno));
         // A file system without the exchange: the old folder steps aside, and comes back
         // when the new one cannot take its place.
         old = folder + ".old-" + std::to_string(getpid());
-        if (rename(folder.c_str(), old.c_str()) != 0) return fail(folder + ": " + ErrorText(errno));
+        if (rename(folder.c_str(), old.c_str()) != 0) return failCarried(folder + ": " + ErrorText(errno));
         if (rename(fresh.c_str(), folder.c_str()) != 0) {
             const int error = errno;
             rename(old.c_str(), folder.c_str());
-            return fail(folder + ": " + ErrorText(error));
+            return failCarried(folder + ": " + ErrorText(error));
         }
     }
     SyncFolder(Folder(folder));
-    std::error_code ignored;
-    std::filesystem::remove_all(old, ignored);
+    // The old folder keeps its own entries only, unless something was put in it meanwhile: that
+    // follows the rest, and the old folder stays where anything cannot.
+    chmod(old.c_str(), S_IRWXU);
+    std::vector<std::string> left;
+    std::string ignoredWhy;
+    if (FolderNames(old, left, ignoredWhy)) {
+        for (const std::string& name : left) {
+            std::error_code ignored;
+            if (own(name)) {
+                std::filesystem::remove_all(old + "/" + name, ignored);
+            } else {
+                MoveEntry(old + "/" + name, folder + "/" + name);
+            }
+        }
+    }
+    rmdir(old.c_str());
     return true;
 }

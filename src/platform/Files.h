@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Files the program reads and writes on the user's behalf. Only regular files are
@@ -31,7 +32,11 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 // A new, empty folder beside `folder` (made when missing, with its parents) to fill and then
 // put in its place with ReplaceFolder; empty with the reason in `why` when it cannot be made.
 std::string MakeFolderBeside(const std::string& folder, std::string& why);
-// Puts the folder `fresh` in the place of `folder` in one step and removes what was there; with
-// no folder there yet, `fresh` simply takes its name. On failure `folder` stays as it was, `fresh`
-// is removed and `why` says what went wrong.
-bool ReplaceFolder(const std::string& fresh, const std::string& folder, std::string& why);
+// Puts the folder `fresh` in the place of `folder` in one step. Of what `folder` held, only the
+// entries `own` claims (by name) are replaced and removed: every other entry is moved into `fresh`
+// first, so that it stays where it was. The folder keeps its permissions and, where allowed, its
+// owner; with no folder there yet, `fresh` takes its name and the permissions a new folder gets.
+// On failure `folder` stays as it was, with all it held, `fresh` is removed and `why` says what
+// went wrong (should an entry not come back, `fresh` stays with it, and `why` names both).
+bool ReplaceFolder(const std::string& fresh, const std::string& folder,
+                   const std::function<bool(const std::string& name)>& own, std::string& why);

@@ -137,7 +137,11 @@ int RunTeach(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::vector<std::string> problems;
     Look look;
     std::error_code error;
-    if (std::filesystem::exists(folder, error)) look = ReadLookFolder(folder, problems);
+    if (const std::string refusal = LookFolderRefusal(folder); !refusal.empty()) {
+        refused.push_back(refusal);
+    } else if (std::filesystem::exists(folder, error) || error) {
+        look = ReadLookFolder(folder, problems);
+    }
     for (const std::string& problem : problems) refused.push_back("the look as it is: " + problem);
 
     std::vector<std::string> taught;

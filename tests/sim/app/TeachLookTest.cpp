@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include "SimGame.h"
 #include "app/TeachLookDlg.h"
 #include "app/analyse/Analyse.h"
+#include "fixtures/FileFaults.h"
 #include "fixtures/GameScreens.h"
 #include "game/Look.h"
 #include "imaging/Search.h"
@@ -134,19 +137,54 @@ TEST_F(TeachLook, AlignPlaceTypeSaveAndReadBack) {
 }
 
 TEST_F(TeachLook, AFailedSaveSaysSoAndKeepsWhatWasThere) {
-    const std::filesystem::path looks = folder / "data" / "zentaro" / "looks";
-    std::filesystem::create_directories(looks);
+    namespace fs = std::filesystem;
+    const fs::path looks = folder / "data" / "zentaro" / "looks";
+    fs::create_directories(looks);
     std::ofstream(looks / "taken") << "not a folder";
+    const fs::path papers = folder / "papers";
+    fs::create_directories(papers / "holiday");
+    std::ofstream(papers / "report.odt") << "the report";
+    std::ofstream(papers / "holiday" / "beach.txt") << "sand";
+    Look mine;
+    mine.pictures[157] = BuiltInTemplate(157);
+    std::string why;
+    ASSERT_TRUE(WriteLookFolder(mine, (looks / "mine").string(), why)) << why;
+
     CTeachLookDlg teach(NoWindow);
     teach.UsePicture(ComposeGameScreen(OtherLookBoard()));
-    teach.LookNameField()->setText("taken");
-    EXPECT_FALSE(teach.Save());
-    EXPECT_NE(teach.SaveReport().find("Not saved: "), std::string::npos) << teach.SaveReport();
-    EXPECT_NE(teach.SaveReport().find("The look as it was is kept."), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_regular_file(looks / "taken"));
+    const struct {
+        std::string name;
+        std::string report;
+        bool diskFull = false;
+    } cases[] = {
+        {"taken",
+         "Not saved: " + (looks / "taken").string() + " is not a folder. Nothing there was changed."},
+        {papers.string(),
+         "Not saved: " + papers.string() +
+             " is neither empty nor a look: it holds \"holiday\" and 1 more and no look.txt; a "
+             "look is saved in a new or empty folder, or over a look. Nothing there was changed."},
+        // Writing fails as on a full disk: the look saved before stays.
+        {"mine", "Not saved: ", true},
+    };
+    for (const auto& c : cases) {
+        teach.LookNameField()->setText(QString::fromStdString(c.name));
+        std::optional<FileSizeLimit> full;
+        if (c.diskFull) full.emplace(16);
+        EXPECT_FALSE(teach.Save()) << c.name;
+        EXPECT_NE(teach.SaveReport().find(c.report), std::string::npos) << teach.SaveReport();
+    }
+    EXPECT_NE(teach.SaveReport().find("The look as it was is kept."), std::string::npos)
+        << teach.SaveReport();
     EXPECT_EQ(LoadLookChoice(), "");
-    for (const auto& entry : std::filesystem::directory_iterator(looks))
-        EXPECT_EQ(entry.path().filename(), "taken");
+    EXPECT_TRUE(fs::is_regular_file(looks / "taken"));
+    EXPECT_TRUE(fs::is_regular_file(looks / "mine" / "157.bmp"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(looks)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::recursive_directory_iterator(papers))
+        names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mine", "papers/holiday", "papers/holiday/beach.txt",
+                                               "papers/report.odt", "taken"}));
 }
 
 TEST_F(TeachLook, APictureIsTakenOnceTheWindowHasSteppedAsideAndTheCountdownRunOut) {

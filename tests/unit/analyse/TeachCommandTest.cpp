@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -137,5 +140,90 @@ TEST_F(TeachCommand, UsageErrorsExitTwo) {
         const CommandRun run = Run(args);
         EXPECT_EQ(run.code, 2) << args[5] << " " << args.back();
         EXPECT_FALSE(run.err.empty());
+    }
+}
+
+TEST_F(TeachCommand, AFolderOfThePlayersThatIsNoLookIsRefusedAndLeftAsItWas) {
+    const fs::path papers = root / "papers";
+    fs::create_directories(papers / "holiday");
+    std::ofstream(papers / "report.odt") << "the report";
+    std::ofstream(papers / "holiday" / "beach.txt") << "sand";
+    fs::copy_file(picture, papers / "board.bmp");
+    fs::permissions(papers, fs::perms(0751));
+    look = papers.string();
+
+    const CommandRun run = Run(TeachBoard({"--from", (papers / "board.bmp").string(), "--picture", "168"}));
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("zentaro: refused: " + look +
+                           " is neither empty nor a look: it holds \"board.bmp\" and 2 more and no look.txt"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("zentaro: nothing was saved"), std::string::npos) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(papers))
+        names.push_back(fs::relative(entry.path(), papers).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"board.bmp", "holiday", "holiday/beach.txt", "report.odt"}));
+    EXPECT_EQ((fs::status(papers).permissions() & fs::perms::all), fs::perms(0751));
+    std::ifstream beach(papers / "holiday" / "beach.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(beach), {}), "sand");
+}
+
+TEST_F(TeachCommand, ADigitMistypedIsMendedByTeachingTheScreenAgain) {
+    GameScreenSpec spec;
+    spec.kind = 1;
+    spec.origin = Origin;
+    spec.choiceNumber = 120;
+    picture = (root / "plain.bmp").string();
+    ASSERT_TRUE(SaveBitmapFile(ComposeGameScreen(spec), picture));
+
+    // The 1 taught as a 9 reads as one: the check agrees with the player, who mistyped.
+    const CommandRun typo = Run(TeachBoard({"--number", "choice=920"}));
+    EXPECT_EQ(typo.code, 0) << typo.out << typo.err;
+    EXPECT_NE(typo.out.find("right  the choice 920: 920\n"), std::string::npos) << typo.out;
+
+    const CommandRun mended = Run(TeachBoard({"--number", "choice=120"}));
+    EXPECT_EQ(mended.code, 0) << mended.out << mended.err;
+    EXPECT_NE(mended.out.find("cut: the choice 120: 3 glyphs of set 2005, 1 new, 1 of other digits replaced"),
+              std::string::npos)
+        << mended.out;
+    EXPECT_NE(mended.out.find("right  the choice 120: 120\n"), std::string::npos) << mended.out;
+    std::ifstream file(fs::path(look) / "look.txt");
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    EXPECT_EQ(text.find("digit 2005 9 "), std::string::npos) << text;
+
+    // Taught once more, nothing changes.
+    const CommandRun again = Run(TeachBoard({"--number", "choice=120"}));
+    EXPECT_EQ(again.code, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find("cut: the choice 120: 3 glyphs of set 2005, 0 new\n"), std::string::npos)
+        << again.out;
+}
+
+TEST_F(TeachCommand, PointsOutsideThePictureAreRefusedAsTheyWereGiven) {
+    const struct {
+        const char* origin;
+        const char* picture;
+        const char* refused;
+    } cases[] = {
+        {"2147483647,2147483647", "168",
+         "refused: the anchor's centre (2147483647, 2147483647) lies outside the picture, which is 1100 × "
+         "860 "
+         "pixels"},
+        {"-2147483648,-2147483648", "168", "the anchor's centre (-2147483648, -2147483648) lies outside"},
+        {"1100,300", "168", "the anchor's centre (1100, 300) lies outside"},
+        {"300,860", "168", "the anchor's centre (300, 860) lies outside"},
+        {"300,300", "179=2147483647,2147483647",
+         "refused: picture 179 at (2147483647, 2147483647) lies outside the picture, which is 1100 × 860 "
+         "pixels"},
+        {"300,300", "179=-2147483648,300", "picture 179 at (-2147483648, 300) lies outside the picture"},
+        {"300,300", "179=-1,300", "picture 179 at (-1, 300) lies outside the picture"},
+        {"300,300", "179=1099,300", "picture 179 at (1099, 300) reaches past the picture"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = Run({"--teach", look, "--from", picture, "--screen", "board", "--origin",
+                                    c.origin, "--picture", c.picture, "--number", "choice=3"});
+        EXPECT_EQ(run.code, 1) << c.origin << " " << c.picture;
+        EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(look));
     }
 }

@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fixtures/FileFaults.h"
 #include "game/Look.h"
 #include "imaging/Search.h"
 
@@ -139,4 +143,169 @@ TEST(LookFolderOf, ANameIsKeptAmongTheUsersLooksAFolderIsItself) {
         setenv("XDG_DATA_HOME", previous.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::perms Mode(const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; }
+
+}  // namespace
+
+TEST_F(LookFolderTest, ALookIsSavedOnlyInAMissingOrEmptyFolderOrOverALook) {
+    const struct {
+        const char* folder;
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+        const char* refused;  // empty when the look is saved
+    } cases[] = {
+        {"empty", {}, {}, ""},
+        {"pictures-only", {"168.bmp", "170.bmp"}, {}, ""},
+        {"papers",
+         {"report.odt", "168.bmp"},
+         {"holiday"},
+         "papers is neither empty nor a look: it holds \"holiday\" and 1 more and no look.txt"},
+        {"stray", {"999.bmp"}, {}, "stray is neither empty nor a look: it holds \"999.bmp\" and no look.txt"},
+        {"odd", {"look.txt"}, {"170.bmp"}, "odd/170.bmp is a folder, where a look keeps a file of its own"},
+    };
+    Look look;
+    look.pictures[157] = Plain(11, 11, Rgb32(5, 5, 5));
+    for (const auto& c : cases) {
+        const fs::path folder = root / c.folder;
+        fs::create_directories(folder);
+        for (const std::string& name : c.files) Put(folder / name, "the player's " + name);
+        for (const std::string& name : c.folders) {
+            fs::create_directories(folder / name);
+            Put(folder / name / "inside.txt", "kept");
+        }
+        fs::permissions(folder, fs::perms(0751));
+        const std::vector<std::string> before = Names(folder);
+
+        std::string why;
+        const bool saved = WriteLookFolder(look, folder.string(), why);
+        EXPECT_EQ(saved, !*c.refused) << c.folder << ": " << why;
+        EXPECT_EQ(Mode(folder), fs::perms(0751)) << c.folder;
+        if (saved) {
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"157.bmp", "look.txt"})) << c.folder;
+            continue;
+        }
+        EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+        EXPECT_EQ(Names(folder), before) << c.folder;
+        for (const std::string& name : c.files) EXPECT_EQ(Slurp(folder / name), "the player's " + name);
+        for (const std::string& name : c.folders) EXPECT_EQ(Slurp(folder / name / "inside.txt"), "kept");
+    }
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"empty", "odd", "papers", "pictures-only", "stray"}))
+        << "no scraps left";
+}
+
+TEST_F(LookFolderTest, ALookKeepsThePlayersFilesAndFoldersWhereTheyWere) {
+    const mode_t mask = ::umask(022);
+    Look before;
+    before.pictures[157] = Plain(11, 11, Rgb32(5, 5, 5));
+    std::string why;
+    ASSERT_TRUE(WriteLookFolder(before, Folder("mine"), why)) << why;
+    EXPECT_EQ(Mode(root / "mine"), fs::perms(0755)) << "a new folder is made as any other";
+    ::umask(mask);
+
+    const fs::path mine = root / "mine";
+    Put(mine / "notes.txt", "the blue face is darker at night");
+    fs::create_directories(mine / "sketches" / "old");
+    Put(mine / "sketches" / "old" / "first.txt", "first try");
+    fs::create_symlink("notes.txt", mine / "notes-link");
+    fs::permissions(mine, fs::perms(0750));
+    const auto notesLinks = fs::hard_link_count(mine / "notes.txt");
+    struct stat notes {};
+    ASSERT_EQ(::stat((mine / "notes.txt").c_str(), &notes), 0);
+
+    // A save that fails keeps them too.
+    Look broken = before;
+    broken.pictures[168] = Bitmap();
+    EXPECT_FALSE(WriteLookFolder(broken, mine.string(), why));
+
+    Look after;
+    after.pictures[170] = Plain(15, 15, Rgb32(6, 6, 6));
+    ASSERT_TRUE(WriteLookFolder(after, mine.string() + "/", why)) << why;
+    EXPECT_EQ(Names(mine),
+              (std::vector<std::string>{"170.bmp", "look.txt", "notes-link", "notes.txt", "sketches"}))
+        << "157.bmp, the look's own, goes";
+    EXPECT_EQ(Slurp(mine / "notes.txt"), "the blue face is darker at night");
+    EXPECT_EQ(Slurp(mine / "sketches" / "old" / "first.txt"), "first try");
+    EXPECT_EQ(fs::read_symlink(mine / "notes-link"), "notes.txt");
+    struct stat moved {};
+    ASSERT_EQ(::stat((mine / "notes.txt").c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_ino, notes.st_ino) << "the very file, not a copy";
+    EXPECT_EQ(fs::hard_link_count(mine / "notes.txt"), notesLinks);
+    EXPECT_EQ(Mode(mine), fs::perms(0750));
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"mine"})) << "no scraps left";
+
+    std::vector<std::string> problems;
+    const Look read = ReadLookFolder(mine.string(), problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(read.pictures.size(), 1u);
+    EXPECT_EQ(read.pictures.count(170), 1u);
+}
+
+TEST_F(LookFolderTest, EveryLookFileThatCannotBeReadIsNamedWithItsReason) {
+    fs::permissions(root, fs::perms(0755));
+    const std::string whole = BitmapFileBytes(Plain(17, 17, Rgb32(9, 9, 9)));
+    const fs::path links = root / "links";
+    fs::create_directories(links);
+    fs::create_symlink("look.txt", links / "look.txt");
+    fs::create_symlink("170.bmp", links / "168.bmp");
+    fs::create_symlink("168.bmp", links / "170.bmp");
+    fs::create_symlink("gone.bmp", links / "173.bmp");
+    fs::create_symlink("loop", root / "loop");
+    const fs::path locked = root / "locked";
+    fs::create_directories(locked);
+    Put(locked / "look.txt", "digit 2005 3 2026-12-13T10:00:00 0,2/1,1\n");
+    fs::permissions(locked / "look.txt", fs::perms::none);
+    const fs::path closed = root / "closed";
+    fs::create_directories(closed);
+    Put(closed / "168.bmp", whole);
+    fs::permissions(closed, fs::perms(0644));
+    const fs::path shut = root / "shut";
+    fs::create_directories(shut / "inner");
+    Put(shut / "inner" / "168.bmp", whole);
+    fs::permissions(shut, fs::perms(0600));
+
+    const struct {
+        fs::path folder;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {links,
+         {(links / "168.bmp").string() + ": Too many levels of symbolic links; the built-in picture is used",
+          (links / "170.bmp").string() + ": Too many levels of symbolic links; the built-in picture is used",
+          (links / "173.bmp").string() + ": a symbolic link to a missing file; the built-in picture is used",
+          (links / "look.txt").string() +
+              ": Too many levels of symbolic links; the built-in digits are used"}},
+        {root / "loop",
+         {(root / "loop").string() + ": Too many levels of symbolic links; the built-in look is used"}},
+        {locked, {(locked / "look.txt").string() + ": Permission denied; the built-in digits are used"}},
+        {closed,
+         {closed.string() + ": the folder cannot be searched: Permission denied; the built-in look is used"}},
+        {shut / "inner", {(shut / "inner").string() + ": Permission denied; the built-in look is used"}},
+    };
+    for (const auto& c : cases) {
+        // Root may read and search anything: the reading runs as a user whom permissions bind.
+        const std::string problems = AsUnprivilegedUser([&] {
+            std::vector<std::string> found;
+            const Look look = ReadLookFolder(c.folder.string(), found);
+            std::string text = look.Empty() ? "" : "not empty\n";
+            for (const std::string& p : found) text += p + "\n";
+            return text;
+        });
+        std::string expected;
+        for (const std::string& p : c.problems) expected += p + "\n";
+        EXPECT_EQ(problems, expected) << c.folder;
+    }
+    fs::permissions(closed, fs::perms(0755));
+    fs::permissions(shut, fs::perms(0755));
 }

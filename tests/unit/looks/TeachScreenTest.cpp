@@ -117,15 +117,19 @@ TEST(TeachScreen, ANumberWhoseGlyphsDoNotMatchItsDigitsIsRefused) {
         const char* name;
         const char* digits;
         const char* why;
+        std::int32_t shown = 2345;
     } cases[] = {
         {"layout", "234", "the layout shows 4 glyphs in (540, 779) to (624, 807), but 3 digits were given"},
         {"layout", "23a5", "is not 1 to 10 digits"},
         {"layout", "", "is not 1 to 10 digits"},
+        {"layout", "1171", "the layout shows glyphs 1 and 3 alike, but they were given as 1 and 7", 1111},
         {"score", "12", "no number \"score\" shows on the board screen"},
         {"colour", "1", "no number \"colour\""},
     };
     for (const auto& c : cases) {
-        TaughtScreen screen = Taught(Board());
+        GameScreenSpec spec = Board();
+        spec.layoutNumber = c.shown;
+        TaughtScreen screen = Taught(spec);
         screen.numbers[c.name] = c.digits;
         Look look;
         std::vector<std::string> taught, refused;

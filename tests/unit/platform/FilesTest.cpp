@@ -96,4 +96,29 @@ TEST_F(FilesTest, WhatCannotBeReplacedStaysAsItIs) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+TEST_F(FilesTest, AFolderThatCannotBeReplacedKeepsAllItHeld) {
+    // The new folder holds a name the player's folder holds too: that entry cannot be carried
+    // across, and those carried before it come back.
+    const fs::path folder = dir / "look";
+    fs::create_directories(folder / "sketches");
+    std::ofstream(folder / "clash") << "the player's";
+    for (int i = 0; i < 8; ++i) std::ofstream(folder / ("note" + std::to_string(i))) << i;
+    std::ofstream(folder / "sketches" / "first") << "first";
+    std::ofstream(folder / "own") << "old";
+    std::string why;
+    const std::string fresh = MakeFolderBeside(folder.string(), why);
+    ASSERT_FALSE(fresh.empty()) << why;
+    std::ofstream(fs::path(fresh) / "own") << "new";
+    std::ofstream(fs::path(fresh) / "clash") << "new";
+
+    EXPECT_FALSE(ReplaceFolder(
+        fresh, folder.string(), [](const std::string& name) { return name == "own"; }, why));
+    EXPECT_NE(why.find((folder / "clash").string() + ": File exists"), std::string::npos) << why;
+    EXPECT_EQ(Slurp("look/clash"), "the player's");
+    EXPECT_EQ(Slurp("look/own"), "old");
+    EXPECT_EQ(Slurp("look/sketches/first"), "first");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Slurp("look/note" + std::to_string(i)), std::to_string(i));
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
 }  // namespace
