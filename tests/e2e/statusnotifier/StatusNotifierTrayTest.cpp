@@ -156,11 +156,15 @@ protected:
         DesktopSession::SetUp();
         WriteSettings("[GENERAL]\nMinimizeToTray:=1\nAlwaysOnTop:=0\n");
     }
-    // Minimises into the tray; the icon registers with the watcher.
+    // Minimises into the tray; the icon registers with the watcher, which keeps the icons of the
+    // tests before too.
     QString MinimiseToTray() {
+        const qsizetype before = ThePanel().watcher.Items().size();
         MinimiseIntoTheTray();
-        EXPECT_TRUE(WaitFor([] { return !ThePanel().watcher.Items().isEmpty(); })) << "the icon registered";
-        return ThePanel().watcher.Items().isEmpty() ? QString() : ThePanel().watcher.Items().constLast();
+        EXPECT_TRUE(WaitFor([&] { return ThePanel().watcher.Items().size() > before; }))
+            << "the icon registered";
+        return ThePanel().watcher.Items().size() > before ? ThePanel().watcher.Items().constLast()
+                                                          : QString();
     }
 };
 }  // namespace
