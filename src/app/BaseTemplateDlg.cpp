@@ -51,8 +51,9 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
 CBaseTemplateDlg::~CBaseTemplateDlg() {
     // No timer may reach a window that is going.
     if (PlatformInstalled()) {
-        for (const int id : {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer,
-                             ClockDelayTimer, FocusTimer, HintWaitTimer, PlayWaitTimer, TrayWatchTimer}) {
+        for (const int id :
+             {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer, ClockDelayTimer,
+              FocusTimer, HintWaitTimer, PlayWaitTimer, TrayWatchTimer, TrayRestoreTimer}) {
             TheEventLoop().KillTimer(this, id);
         }
     }

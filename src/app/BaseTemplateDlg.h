@@ -97,7 +97,10 @@ private:
     void PrepareTrayIcon();
     void TrayHideTick();
     void TrayWatchTick();
+    void TrayRestoreTick();
     void RestoreFromTray();
+    // Whether the window manager has the window minimised (iconic), by the desktop's word.
+    bool IconicOnDesktop() const;
     // Whether the tray that shows (or would show) the icon is there.
     bool TrayPresent() const;
 
@@ -119,6 +122,10 @@ private:
     QSystemTrayIcon tray_;
     // Qt shows it through a StatusNotifier host, as it chose when the icon was made.
     bool statusNotifierTray_ = false;
+    // Looks at the window manager's state of the window so far, on the way into the tray or out.
+    int trayChecks_ = 0;
+    // Restored from the tray and not yet shown normally by the window manager.
+    bool restoring_ = false;
     TraceLog* trace_ = nullptr;
     TickRecord* tick_ = nullptr;
     bool autoPlayWhenLocated_ = false;

@@ -46,6 +46,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     switch (id) {
     case TrayHideTimer: TrayHideTick(); break;
     case TrayWatchTimer: TrayWatchTick(); break;
+    case TrayRestoreTimer: TrayRestoreTick(); break;
     case MonitorTimer: MonitorTick(); break;
     case AutoPlayTimer: AutoPlayTick(); break;
     case PlayTimeTimer: PlayTimeTick(); break;

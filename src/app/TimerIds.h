@@ -16,6 +16,8 @@ enum CycleTimer : int {
     TeachPictureTimer = 121,
     // Looks, while the window is in the tray, whether the tray is still there.
     TrayWatchTimer = 122,
+    // Looks, after a restore from the tray, whether the window manager shows the window.
+    TrayRestoreTimer = 123,
 };
 
 constexpr unsigned MonitorPeriodMs = 500;
@@ -28,3 +30,7 @@ constexpr unsigned SolverPollMs = 20;
 constexpr unsigned SavePositionDelayMs = 1000;
 // Asking a StatusNotifier tray opens a bus connection each time: once a second is enough.
 constexpr unsigned TrayWatchPeriodMs = 1000;
+// How often, and how many times, the window manager's state of the window is looked at while
+// it is on its way into the tray or back out of it.
+constexpr unsigned TrayCheckPeriodMs = 50;
+constexpr int TrayCheckLimit = 40;

@@ -5,6 +5,7 @@
 #include "app/TimerIds.h"
 #include "app/TrayHosts.h"
 #include "config/Settings.h"
+#include "discovery/WindowFilters.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 
@@ -46,27 +47,43 @@ void CBaseTemplateDlg::changeEvent(QEvent* event) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const bool minimised = windowState().testFlag(Qt::WindowMinimized);
     if (!minimised || change->oldState().testFlag(Qt::WindowMinimized) || !RunSettings.MinimizeToTray) return;
+    // Already hidden, or minimised by the window manager on the way back out of the tray: not the
+    // user's minimise.
+    if (isHidden() || restoring_) return;
     // Hidden with no tray to come back from, the window would be lost to the user.
     if (!TrayPresent()) {
         DebugLog("Minimize to tray: no system tray is running, so the window is minimised as usual");
         return;
     }
+    trayChecks_ = 0;
     TheEventLoop().SetTimer(this, TrayHideTimer, TrayHideDelayMs);
+}
+
+bool CBaseTemplateDlg::IconicOnDesktop() const {
+    return OwnMainWindow != NoWindow && TheDesktop().IsMinimised(OwnMainWindow);
 }
 
 void CBaseTemplateDlg::TrayHideTick() {
     TheEventLoop().KillTimer(this, TrayHideTimer);
     // Restored within the delay: it stays where the user brought it back.
     if (!isMinimized()) return;
-    hide();
-    tray_.show();
-    // The tray went in the meantime: the icon shows nowhere, so the window stays minimised as usual.
+    // Hidden before the window manager has finished minimising it, the window can be left
+    // marked to come back minimised, which the toolkit then no longer knows of.
+    if (!IconicOnDesktop()) {
+        if (++trayChecks_ < TrayCheckLimit) {
+            TheEventLoop().SetTimer(this, TrayHideTimer, TrayCheckPeriodMs);
+            return;
+        }
+        DebugLog("Minimize to tray: the window manager did not minimise the window, so it stays as it is");
+        return;
+    }
+    // The tray went in the meantime: the icon would show nowhere, so the window stays minimised as usual.
     if (!TrayPresent()) {
-        tray_.hide();
-        showMinimized();
         DebugLog("Minimize to tray: the system tray went away, so the window is minimised as usual");
         return;
     }
+    hide();
+    tray_.show();
     TheEventLoop().SetTimer(this, TrayWatchTimer, TrayWatchPeriodMs);
 }
 
@@ -83,8 +100,31 @@ void CBaseTemplateDlg::TrayWatchTick() {
 
 void CBaseTemplateDlg::RestoreFromTray() {
     TheEventLoop().KillTimer(this, TrayWatchTimer);
+    TheEventLoop().KillTimer(this, TrayHideTimer);
+    restoring_ = true;
+    trayChecks_ = 0;
+    // A late word of the window manager on the hidden window can leave the toolkit taking it for
+    // a normal one while it is still marked to come back minimised; showing it normally would then
+    // change nothing, and the window would come back minimised. Minimised first, it is a change.
+    if (isHidden() && !isMinimized()) setWindowState(windowState() | Qt::WindowMinimized);
     showNormal();
     tray_.hide();
+    TheEventLoop().SetTimer(this, TrayRestoreTimer, TrayCheckPeriodMs);
+}
+
+// The window manager has the last word on how the window comes back: shown minimised after all,
+// the window is shown normally once more, when the toolkit has heard of it.
+void CBaseTemplateDlg::TrayRestoreTick() {
+    const bool iconic = IconicOnDesktop();
+    const bool shown = !iconic && (OwnMainWindow == NoWindow || TheDesktop().IsVisible(OwnMainWindow));
+    if (shown || isHidden() || ++trayChecks_ >= TrayCheckLimit) {
+        TheEventLoop().KillTimer(this, TrayRestoreTimer);
+        restoring_ = false;
+        return;
+    }
+    if (!iconic || !isMinimized()) return;
+    DebugLog("Restore from tray: the window manager showed the window minimised, so it is shown again");
+    showNormal();
 }
 
 void CBaseTemplateDlg::OnTrayNotify(std::uint32_t iconId, TrayMouse mouse) {

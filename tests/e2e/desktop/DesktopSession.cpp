@@ -70,3 +70,27 @@ void DesktopSession::Advance(std::uint64_t ms) {
         QApplication::processEvents();
     }
 }
+
+void DesktopSession::MinimiseIntoTheTray() {
+    ASSERT_TRUE(WaitFor([&] { return Manager().Normal(); })) << "shown before it is minimised: " << Manager();
+    dialog->showMinimized();
+    ASSERT_TRUE(WaitFor([&] { return Manager().Iconic(); })) << Manager();
+    // The clock stops where the window hides, so that what is timed from there is timed exactly.
+    ASSERT_TRUE(WaitFor([&] {
+        Advance(10);
+        return dialog->isHidden();
+    })) << Manager();
+    ASSERT_TRUE(WaitFor([&] { return Manager().Withdrawn(); })) << Manager();
+}
+
+void DesktopSession::ExpectShownAgain() {
+    ASSERT_TRUE(WaitFor([&] {
+        Advance(10);
+        return Manager().Normal();
+    })) << Manager();
+    Advance(1000);
+    EXPECT_FALSE(WaitFor([&] { return !Manager().Normal(); }, std::chrono::milliseconds(300)))
+        << "it stays shown: " << Manager();
+    EXPECT_TRUE(WaitFor([&] { return dialog->isVisible() && !dialog->isMinimized(); }))
+        << "the toolkit knows it shown: minimised " << dialog->isMinimized();
+}

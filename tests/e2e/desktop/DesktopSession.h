@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowManagerState.h"
 #include "app/BaseTemplateDlg.h"
 #include "platform/sim/SimEventLoop.h"
 #include "platform/x11/X11Desktop.h"
@@ -25,6 +26,15 @@ protected:
                         std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Advances the virtual clock, with Qt's events running between the steps.
     void Advance(std::uint64_t ms);
+
+    // What the window manager says of the main window: the X server's word, not the toolkit's.
+    WindowManagerState Manager() const { return ReadWindowManagerState(dialog->winId()); }
+    // Minimises the main window as the window manager's button would, once the manager shows it,
+    // and runs the virtual clock until the window has gone into the tray: the manager let it go.
+    void MinimiseIntoTheTray();
+    // Runs the virtual clock until the window manager shows the main window normally; it then
+    // stays so, and the toolkit knows it.
+    void ExpectShownAgain();
 
     SimEventLoop loop{1000};
     std::unique_ptr<X11Desktop> desktop;

@@ -81,18 +81,10 @@ protected:
             << "the tray host took the tray selection";
         WriteSettings("[GENERAL]\nMinimizeToTray:=1\nAlwaysOnTop:=0\n");
     }
-    // Minimises as the window manager's button would, and lets the 100 ms timer run.
-    void MinimiseToTray(CBaseTemplateDlg& w) {
-        w.showMinimized();
-        ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
-        // Just after a restore the window manager's word on it may still be on its way: its
-        // "shown" can undo the minimise for a moment before its "minimised" redoes it, and
-        // each minimise sets the delay again. Virtual time then moves on until the window hides.
-        ASSERT_TRUE(WaitFor([&] {
-            Advance(100);
-            return w.isHidden();
-        }));
-        ASSERT_TRUE(WaitFor([&] { return IconCentre(x).x() >= 0 && w.TrayIconGeometry().isValid(); }))
+    // Minimises into the tray, and waits until the host has laid the icon out.
+    void MinimiseToTray() {
+        ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+        ASSERT_TRUE(WaitFor([&] { return IconCentre(x).x() >= 0 && dialog->TrayIconGeometry().isValid(); }))
             << "the icon is in the tray: " << IconCount(x) << " icons";
         // The host lays its icons out once they are embedded; the icon then stays put.
         QPoint at = IconCentre(x);
@@ -111,13 +103,28 @@ protected:
 TEST_F(Tray, MinimisingHidesTheWindowAndDoubleClickingTheIconRestoresIt) {
     CBaseTemplateDlg& w = Start();
     EXPECT_EQ(IconCount(x), 0) << "no icon while the window is shown";
-    MinimiseToTray(w);
+    ASSERT_NO_FATAL_FAILURE(MinimiseToTray());
     EXPECT_EQ(w.TrayToolTip(), "Zentaro");
 
     Click(x, IconCentre(x), 1, 2);
-    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); }))
-        << "restored; the icon was at " << IconCentre(x).x() << "," << IconCentre(x).y();
+    ExpectShownAgain();
     EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; })) << "and the icon is gone";
+    EXPECT_FALSE(w.TrayIconShown());
+}
+
+// The window manager's word on the window can come after it was hidden: it then unmaps an iconic
+// window and takes its state away, and the toolkit, reading what is left, takes the hidden window
+// for a normal one. The restore still brings it back shown.
+TEST_F(Tray, ALateWordOfTheWindowManagerDoesNotKeepTheWindowMinimised) {
+    CBaseTemplateDlg& w = Start();
+    ASSERT_NO_FATAL_FAILURE(MinimiseToTray());
+    WriteNetWmState(w.winId(), false);
+    ASSERT_TRUE(WaitFor([&] { return !w.isMinimized(); })) << "the toolkit heard the late word";
+    DeleteNetWmState(w.winId());
+
+    Click(x, IconCentre(x), 1, 2);
+    EXPECT_TRUE(WaitFor([&] { return Manager().Normal(); })) << "shown at the first asking: " << Manager();
+    ExpectShownAgain();
     EXPECT_FALSE(w.TrayIconShown());
 }
 
@@ -125,7 +132,7 @@ TEST_F(Tray, TheIconsMenuRestoresAndExits) {
     CBaseTemplateDlg& w = Start();
     bool finished = false;
     QObject::connect(&w, &QDialog::finished, [&] { finished = true; });
-    MinimiseToTray(w);
+    ASSERT_NO_FATAL_FAILURE(MinimiseToTray());
 
     const auto choose = [&](const char* text) {
         Click(x, IconCentre(x), 3, 1);
@@ -139,12 +146,12 @@ TEST_F(Tray, TheIconsMenuRestoresAndExits) {
         Click(x, w.TrayMenu()->mapToGlobal(place.center()), 1, 1);
         ASSERT_TRUE(WaitFor([&] { return !w.TrayMenu()->isVisible(); }));
     };
-    choose("Restore");
-    EXPECT_TRUE(WaitFor([&] { return w.isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(choose("Restore"));
+    ExpectShownAgain();
     EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; }));
 
-    MinimiseToTray(w);
-    choose("Exit");
+    ASSERT_NO_FATAL_FAILURE(MinimiseToTray());
+    ASSERT_NO_FATAL_FAILURE(choose("Exit"));
     EXPECT_TRUE(WaitFor([&] { return finished; })) << "Exit ends the main window";
     EXPECT_TRUE(WaitFor([&] { return IconCount(x) == 0; })) << "and leaves no icon behind";
 }
@@ -152,34 +159,39 @@ TEST_F(Tray, TheIconsMenuRestoresAndExits) {
 // The tray reports double clicks: a single one is not the double click that restores.
 TEST_F(Tray, ASingleClickLeavesTheWindowInTheTray) {
     CBaseTemplateDlg& w = Start();
-    MinimiseToTray(w);
+    ASSERT_NO_FATAL_FAILURE(MinimiseToTray());
     Click(x, IconCentre(x), 1, 1);
     WaitFor([] { return false; }, std::chrono::milliseconds(800));
+    EXPECT_TRUE(Manager().Withdrawn()) << Manager();
     EXPECT_TRUE(w.isHidden());
     EXPECT_TRUE(w.TrayIconShown());
 }
 
 TEST_F(Tray, TheTrayGoingAwayBringsTheWindowBack) {
     CBaseTemplateDlg& w = Start();
-    MinimiseToTray(w);
+    ASSERT_NO_FATAL_FAILURE(MinimiseToTray());
     Host().Stop();
     ASSERT_TRUE(WaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }));
     Advance(900);
     EXPECT_TRUE(w.isHidden()) << "not before the tray is looked at again";
     Advance(100);
-    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); }));
+    ExpectShownAgain();
     EXPECT_FALSE(w.TrayIconShown());
 }
 
 // Gone between the minimise and the hiding, the tray could never show the icon.
 TEST_F(Tray, WithTheTrayGoneBeforeTheIconShowsTheWindowStaysMinimised) {
     CBaseTemplateDlg& w = Start();
+    ASSERT_TRUE(WaitFor([&] { return Manager().Normal(); })) << Manager();
     w.showMinimized();
-    ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
+    ASSERT_TRUE(WaitFor([&] { return Manager().Iconic(); })) << Manager();
     Host().Stop();
     ASSERT_TRUE(WaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }));
     Advance(100);
-    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && w.isMinimized(); }));
+    EXPECT_FALSE(WaitFor([&] { return !Manager().Iconic(); }, std::chrono::milliseconds(300)))
+        << "it stays minimised: " << Manager();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isMinimized());
     EXPECT_FALSE(w.TrayIconShown());
     EXPECT_EQ(IconCount(x), 0);
 }

@@ -156,36 +156,37 @@ protected:
         DesktopSession::SetUp();
         WriteSettings("[GENERAL]\nMinimizeToTray:=1\nAlwaysOnTop:=0\n");
     }
-    // Minimises as the window manager's button would; the icon registers with the watcher.
-    QString MinimiseToTray(CBaseTemplateDlg& w) {
-        w.showMinimized();
-        EXPECT_TRUE(WaitFor([&] { return w.isMinimized(); }));
-        Advance(100);
-        EXPECT_TRUE(w.isHidden());
-        EXPECT_TRUE(WaitFor([] { return !ThePanel().watcher.Items().isEmpty(); })) << "the icon registered";
-        return ThePanel().watcher.Items().isEmpty() ? QString() : ThePanel().watcher.Items().constLast();
+    // Minimises into the tray; the icon registers with the watcher, which keeps the icons of the
+    // tests before too.
+    QString MinimiseToTray() {
+        const qsizetype before = ThePanel().watcher.Items().size();
+        MinimiseIntoTheTray();
+        EXPECT_TRUE(WaitFor([&] { return ThePanel().watcher.Items().size() > before; }))
+            << "the icon registered";
+        return ThePanel().watcher.Items().size() > before ? ThePanel().watcher.Items().constLast()
+                                                          : QString();
     }
 };
 }  // namespace
 
 TEST_F(StatusNotifierTray, OneActivationOfTheIconRestoresTheWindow) {
     CBaseTemplateDlg& w = Start();
-    const QString item = MinimiseToTray(w);
+    const QString item = MinimiseToTray();
     ASSERT_FALSE(item.isEmpty());
     ASSERT_TRUE(w.TrayIconShown());
 
     ThePanel().Activate(item);
-    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); }));
+    ExpectShownAgain();
     EXPECT_FALSE(w.TrayIconShown());
 }
 
 TEST_F(StatusNotifierTray, ThePanelGoingAwayBringsTheWindowBack) {
     CBaseTemplateDlg& w = Start();
-    ASSERT_FALSE(MinimiseToTray(w).isEmpty());
+    ASSERT_FALSE(MinimiseToTray().isEmpty());
     ThePanel().Down();
     Advance(900);
     EXPECT_TRUE(w.isHidden()) << "not before the tray is looked at again";
     Advance(100);
-    EXPECT_TRUE(WaitFor([&] { return w.isVisible() && !w.isMinimized(); }));
+    ExpectShownAgain();
     EXPECT_FALSE(w.TrayIconShown());
 }

@@ -15,6 +15,7 @@
 #include "app/TimerIds.h"
 #include "app/TrayHosts.h"
 #include "config/Settings.h"
+#include "discovery/WindowFilters.h"
 #include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
 #include "platform/Resources.h"
@@ -66,11 +67,21 @@ protected:
         AppSession::TearDown();
     }
     // Minimises the window as the minimise command does where a tray runs (the offscreen
-    // platform has none): the hiding timer is armed.
+    // platform has none), with the window manager minimising it at once: the hiding timer is armed.
     void MinimiseWithATray(CBaseTemplateDlg& w) {
         OverrideTrayPresent(true);
+        if (OwnMainWindow == NoWindow) PutMainWindowOnDesktop();
         w.showMinimized();
+        desktop.SetMinimised(OwnMainWindow, true);
         loop.SetTimer(&w, TrayHideTimer, 100);
+    }
+    // The window manager shows the window again after a restore.
+    void ManagerShows() { desktop.SetMinimised(OwnMainWindow, false); }
+    std::string Log() const {
+        std::ifstream log(folder / "DebugLog.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
     }
     QMenu* Popup(const char* title) {
         for (QAction* a : dialog->MainMenu()->actions())
@@ -250,10 +261,70 @@ TEST_F(Menus, WithoutATrayMinimisingStaysInTheTaskBarAndSaysWhy) {
     EXPECT_FALSE(TimerOn(TrayHideTimer));
     EXPECT_FALSE(w.isHidden()) << "never hidden with no way back";
     EXPECT_FALSE(w.TrayIconShown());
-    std::ifstream log(folder / "DebugLog.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(text.str().find("no system tray"), std::string::npos) << text.str();
+    EXPECT_NE(Log().find("no system tray"), std::string::npos) << Log();
+    SetDebugLogPath("");
+}
+
+// Hidden before the window manager has minimised it, the window could come back minimised.
+TEST_F(Menus, TheWindowGoesIntoTheTrayOnlyOnceTheWindowManagerHasMinimisedIt) {
+    WriteSettings("[GENERAL]\nMinimizeToTray:=1\n");
+    CBaseTemplateDlg& w = Start();
+    OverrideTrayPresent(true);
+    const WindowId own = PutMainWindowOnDesktop();
+    w.showMinimized();
+    Advance(100);
+    EXPECT_TRUE(w.isVisible()) << "not while the window manager shows it";
+    EXPECT_TRUE(TimerOn(TrayHideTimer));
+    Advance(400);
+    EXPECT_TRUE(w.isVisible());
+    desktop.SetMinimised(own, true);
+    Advance(49);
+    EXPECT_TRUE(w.isVisible());
+    Advance(1);
+    EXPECT_FALSE(w.isVisible()) << "looked at every 50 ms";
+    EXPECT_TRUE(w.TrayIconShown());
+}
+
+TEST_F(Menus, AWindowManagerThatDoesNotMinimiseTheWindowKeepsItOutOfTheTray) {
+    WriteSettings("[GENERAL]\nMinimizeToTray:=1\n");
+    SetDebugLogPath((folder / "DebugLog.txt").string());
+    CBaseTemplateDlg& w = Start();
+    OverrideTrayPresent(true);
+    const WindowId own = PutMainWindowOnDesktop();
+    w.showMinimized();
+    Advance(2049);
+    EXPECT_TRUE(TimerOn(TrayHideTimer));
+    Advance(1);
+    EXPECT_FALSE(TimerOn(TrayHideTimer)) << "looked at 40 times";
+    EXPECT_NE(Log().find("did not minimise"), std::string::npos) << Log();
+    desktop.SetMinimised(own, true);
+    Advance(1000);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isMinimized()) << "minimised as usual";
+    EXPECT_FALSE(w.TrayIconShown());
+    SetDebugLogPath("");
+}
+
+// The window manager may show the restored window minimised: that is no minimise of the user's,
+// and the window is shown again.
+TEST_F(Menus, ARestoredWindowTheWindowManagerShowsMinimisedIsShownAgain) {
+    WriteSettings("[GENERAL]\nMinimizeToTray:=1\n");
+    SetDebugLogPath((folder / "DebugLog.txt").string());
+    CBaseTemplateDlg& w = Start();
+    MinimiseWithATray(w);
+    Advance(100);
+    ASSERT_FALSE(w.isVisible());
+    Item(w.TrayMenu(), "Restore")->trigger();
+    w.setWindowState(Qt::WindowMinimized);  // the toolkit hears the manager's word
+    EXPECT_FALSE(TimerOn(TrayHideTimer)) << "it does not go back into the tray";
+    Advance(50);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_NE(Log().find("showed the window minimised"), std::string::npos) << Log();
+    ManagerShows();
+    Advance(50);
+    EXPECT_FALSE(TimerOn(TrayRestoreTimer)) << "shown: no more looking";
+    w.showMinimized();
+    EXPECT_TRUE(TimerOn(TrayHideTimer)) << "a minimise is the user's again";
     SetDebugLogPath("");
 }
 
@@ -293,6 +364,7 @@ TEST_F(Menus, TheTrayTimerHidesTheWindowAndRestoreBringsItBack) {
     w.OnTrayNotify(1, CBaseTemplateDlg::TrayMouse::DoubleClick);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.TrayIconShown());
+    ManagerShows();
 
     MinimiseWithATray(w);
     Advance(100);
