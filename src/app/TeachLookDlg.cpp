@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -39,6 +41,23 @@ QPixmap Zoomed(const Bitmap& picture) {
     if (picture.IsNull()) return {};
     const QImage image = BitmapToImage(picture);
     return QPixmap::fromImage(image.scaled(image.width() * Zoom, image.height() * Zoom));
+}
+
+// What a player does to a window: a modal window keeps it from the others.
+bool PlayersDoing(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Close: return true;
+    default: return false;
+    }
 }
 
 std::string PlainName(const std::string& choice) {
@@ -162,9 +181,42 @@ CTeachLookDlg::~CTeachLookDlg() {
     if (PlatformInstalled()) TheEventLoop().KillTimer(this, TeachPictureTimer);
 }
 
+int CTeachLookDlg::exec() {
+    setWindowModality(Qt::ApplicationModal);
+    setResult(0);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
+}
+
+bool CTeachLookDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Hidden, a modal window no longer blocks the others: while it steps aside, what the player
+    // does reaches none of the program's windows, as while it shows.
+    if (aside_ && watched->isWidgetType() && PlayersDoing(event->type())) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void CTeachLookDlg::StepAside(bool aside) {
+    aside_ = aside;
+    if (aside) {
+        placed_ = pos();
+        qApp->installEventFilter(this);
+        hide();
+        return;
+    }
+    qApp->removeEventFilter(this);
+    // Where it was, not where a dialog first shows (over the main window).
+    move(placed_);
+    show();
+    raise();
+    activateWindow();
+}
+
 void CTeachLookDlg::TakePicture(std::uint32_t afterMs) {
     // Whatever covers the game hides it: this window steps aside until the picture is taken.
-    hide();
+    StepAside(true);
     TheEventLoop().SetTimer(this, TeachPictureTimer, afterMs + RedrawMs);
 }
 
@@ -173,8 +225,7 @@ void CTeachLookDlg::OnTimer(int id) {
     TheEventLoop().KillTimer(this, TeachPictureTimer);
     SnapshotWindow(gameWindow_);
     const Bitmap picture = WindowSnapshot;
-    show();
-    raise();
+    StepAside(false);
     if (picture.IsNull()) {
         proposal_->setText(QStringLiteral("The game's window could not be read; open a screenshot instead."));
         return;

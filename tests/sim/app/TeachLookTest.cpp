@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "game/Look.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
+#include "ui/SkinLayout.h"
 
 namespace {
 
@@ -187,4 +189,31 @@ TEST_F(TeachLook, TheGameIsNotReadWhileTheWindowIsOpenAndAfreshAfter) {
     EXPECT_FALSE(w.screen.IsLocated()) << "the reading starts afresh, with the look that may have been saved";
     ASSERT_TRUE(AdvanceUntil([&] { return w.display.CurrentSignature() != board; }, 2000));
     EXPECT_EQ(w.display.CurrentSignature()[9], 'X') << "the end-of-game screen is read";
+}
+
+TEST_F(TeachLook, RunFromTheMenuItStaysOpenWhileItStepsAsideAndTheMainWindowTakesNoClick) {
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start();
+    ASSERT_TRUE(AdvanceUntil([&] { return Status(0) == "Monitoring game..."; }, 2000));
+    bool back = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<CTeachLookDlg> teach = dynamic_cast<CTeachLookDlg*>(QApplication::activeModalWidget());
+        ASSERT_FALSE(teach.isNull());
+        Button(*teach, "Take the game window's picture")->click();
+        // Once the click is handled, as the player's next move would be.
+        QTimer::singleShot(0, [&, teach] {
+            if (!teach) return;
+            EXPECT_FALSE(teach->isVisible());
+            QTest::mouseClick(w.ButtonForControl(CollapseControl), Qt::LeftButton);
+            EXPECT_EQ(w.Expanded, 1) << "the main window took a click";
+            Advance(400);
+            EXPECT_TRUE(teach->isVisible());
+            EXPECT_FALSE(teach->Layout().picture.IsNull());
+            back = true;
+            teach->reject();
+        });
+    });
+    Command(32800);
+    EXPECT_TRUE(back) << "closed only by the player";
+    EXPECT_EQ(w.Expanded, 1);
 }
