@@ -92,6 +92,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent)
     auto* side = new QVBoxLayout;
     proposal_ = new QLabel(this);
     proposal_->setWordWrap(true);
+    if (gameWindow_ == NoWindow) proposal_->setText(CannotTake());
     screen_ = new QComboBox(this);
     for (std::int32_t kind = 1; kind <= 6; ++kind)
         screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
@@ -198,6 +199,25 @@ bool CTeachLookDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+QString CTeachLookDlg::CannotTake() const {
+    if (gameWindow_ == NoWindow)
+        return QStringLiteral(
+            "Zentaro has not found the game's window: open the game and let Zentaro "
+            "find it before you open this window, or open a screenshot.");
+    Desktop& desktop = TheDesktop();
+    if (!desktop.Exists(gameWindow_))
+        return QStringLiteral(
+            "The game's window is gone: open a screenshot, or close this window and "
+            "let Zentaro find the game again.");
+    if (desktop.IsMinimised(gameWindow_))
+        return QStringLiteral("The game's window is minimised: restore it, then take its picture again.");
+    if (!desktop.IsVisible(gameWindow_))
+        return QStringLiteral(
+            "The game's window is not shown: bring it onto the screen, then take its "
+            "picture again.");
+    return {};
+}
+
 void CTeachLookDlg::StepAside(bool aside) {
     aside_ = aside;
     if (aside) {
@@ -215,6 +235,11 @@ void CTeachLookDlg::StepAside(bool aside) {
 }
 
 void CTeachLookDlg::TakePicture(std::uint32_t afterMs) {
+    const QString why = CannotTake();
+    if (!why.isEmpty()) {
+        proposal_->setText(why);
+        return;
+    }
     // Whatever covers the game hides it: this window steps aside until the picture is taken.
     StepAside(true);
     TheEventLoop().SetTimer(this, TeachPictureTimer, afterMs + RedrawMs);
@@ -223,11 +248,19 @@ void CTeachLookDlg::TakePicture(std::uint32_t afterMs) {
 void CTeachLookDlg::OnTimer(int id) {
     if (id != TeachPictureTimer) return;
     TheEventLoop().KillTimer(this, TeachPictureTimer);
-    SnapshotWindow(gameWindow_);
-    const Bitmap picture = WindowSnapshot;
+    QString why = CannotTake();
+    Bitmap picture;
+    if (why.isEmpty()) {
+        SnapshotWindow(gameWindow_);
+        picture = WindowSnapshot;
+        if (picture.IsNull() || picture.width <= 1 || picture.height <= 1)
+            why = QStringLiteral(
+                "The game's window gave an empty picture: take it again, or open a "
+                "screenshot.");
+    }
     StepAside(false);
-    if (picture.IsNull()) {
-        proposal_->setText(QStringLiteral("The game's window could not be read; open a screenshot instead."));
+    if (!why.isEmpty()) {
+        proposal_->setText(why);
         return;
     }
     UsePicture(picture);

@@ -62,6 +62,8 @@ protected:
 
 private:
     void TakePicture(std::uint32_t afterMs);
+    // Why the game window's picture cannot be taken now; empty when it can.
+    QString CannotTake() const;
     // Out of the game's way while the picture is taken, then back in front.
     void StepAside(bool aside);
     void OpenScreenshot();
