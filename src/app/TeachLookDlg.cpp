@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -41,6 +43,23 @@ QPixmap Zoomed(const Bitmap& picture) {
     return QPixmap::fromImage(image.scaled(image.width() * Zoom, image.height() * Zoom));
 }
 
+// What a player does to a window: a modal window keeps it from the others.
+bool PlayersDoing(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Close: return true;
+    default: return false;
+    }
+}
+
 std::string PlainName(const std::string& choice) {
     return choice.empty() || choice.find('/') != std::string::npos ? DefaultLookName : choice;
 }
@@ -73,6 +92,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent)
     auto* side = new QVBoxLayout;
     proposal_ = new QLabel(this);
     proposal_->setWordWrap(true);
+    if (gameWindow_ == NoWindow) proposal_->setText(CannotTake());
     screen_ = new QComboBox(this);
     for (std::int32_t kind = 1; kind <= 6; ++kind)
         screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
@@ -162,21 +182,85 @@ CTeachLookDlg::~CTeachLookDlg() {
     if (PlatformInstalled()) TheEventLoop().KillTimer(this, TeachPictureTimer);
 }
 
+int CTeachLookDlg::exec() {
+    setWindowModality(Qt::ApplicationModal);
+    setResult(0);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
+}
+
+bool CTeachLookDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Hidden, a modal window no longer blocks the others: while it steps aside, what the player
+    // does reaches none of the program's windows, as while it shows.
+    if (aside_ && watched->isWidgetType() && PlayersDoing(event->type())) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+QString CTeachLookDlg::CannotTake() const {
+    if (gameWindow_ == NoWindow)
+        return QStringLiteral(
+            "Zentaro has not found the game's window: open the game and let Zentaro "
+            "find it before you open this window, or open a screenshot.");
+    Desktop& desktop = TheDesktop();
+    if (!desktop.Exists(gameWindow_))
+        return QStringLiteral(
+            "The game's window is gone: open a screenshot, or close this window and "
+            "let Zentaro find the game again.");
+    if (desktop.IsMinimised(gameWindow_))
+        return QStringLiteral("The game's window is minimised: restore it, then take its picture again.");
+    if (!desktop.IsVisible(gameWindow_))
+        return QStringLiteral(
+            "The game's window is not shown: bring it onto the screen, then take its "
+            "picture again.");
+    return {};
+}
+
+void CTeachLookDlg::StepAside(bool aside) {
+    aside_ = aside;
+    if (aside) {
+        placed_ = pos();
+        qApp->installEventFilter(this);
+        hide();
+        return;
+    }
+    qApp->removeEventFilter(this);
+    // Where it was, not where a dialog first shows (over the main window).
+    move(placed_);
+    show();
+    raise();
+    activateWindow();
+}
+
 void CTeachLookDlg::TakePicture(std::uint32_t afterMs) {
+    const QString why = CannotTake();
+    if (!why.isEmpty()) {
+        proposal_->setText(why);
+        return;
+    }
     // Whatever covers the game hides it: this window steps aside until the picture is taken.
-    hide();
+    StepAside(true);
     TheEventLoop().SetTimer(this, TeachPictureTimer, afterMs + RedrawMs);
 }
 
 void CTeachLookDlg::OnTimer(int id) {
     if (id != TeachPictureTimer) return;
     TheEventLoop().KillTimer(this, TeachPictureTimer);
-    SnapshotWindow(gameWindow_);
-    const Bitmap picture = WindowSnapshot;
-    show();
-    raise();
-    if (picture.IsNull()) {
-        proposal_->setText(QStringLiteral("The game's window could not be read; open a screenshot instead."));
+    QString why = CannotTake();
+    Bitmap picture;
+    if (why.isEmpty()) {
+        SnapshotWindow(gameWindow_);
+        picture = WindowSnapshot;
+        if (picture.IsNull() || picture.width <= 1 || picture.height <= 1)
+            why = QStringLiteral(
+                "The game's window gave an empty picture: take it again, or open a "
+                "screenshot.");
+    }
+    StepAside(false);
+    if (!why.isEmpty()) {
+        proposal_->setText(why);
         return;
     }
     UsePicture(picture);

@@ -31,6 +31,10 @@ public:
     explicit CTeachLookDlg(WindowId gameWindow, QWidget* parent = nullptr);
     ~CTeachLookDlg() override;
 
+    // Modal until closed, through an event loop that only `finished` ends: the window hides while
+    // a picture is taken, and hiding would end QDialog's own.
+    int exec() override;
+
     // A picture of the game window to teach from, as a screenshot opened or a picture taken gives it.
     void UsePicture(const Bitmap& picture);
     void ChooseScreen(std::int32_t screenKind);
@@ -53,8 +57,15 @@ public:
 
     void OnTimer(int id) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TakePicture(std::uint32_t afterMs);
+    // Why the game window's picture cannot be taken now; empty when it can.
+    QString CannotTake() const;
+    // Out of the game's way while the picture is taken, then back in front.
+    void StepAside(bool aside);
     void OpenScreenshot();
     void FillPictureList();
     void FillLookList();
@@ -82,4 +93,6 @@ private:
     QLineEdit* lookName_;
     QLabel* saveStatus_;
     bool filling_ = false;
+    bool aside_ = false;
+    QPoint placed_;
 };

@@ -233,6 +233,54 @@ bool Probe::StackedAbove(Window upper, Window lower) {
     return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
 }
 
+namespace {
+// The top-level windows, bottom to top.
+std::vector<Window> Stacking(Display* display) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) || !children)
+        return {};
+    std::vector<Window> out(children, children + count);
+    XFree(children);
+    return out;
+}
+}  // namespace
+
+bool Probe::ShownAt(Window w, Point p) {
+    // The top-level window holding `w`: its frame, or itself without a manager.
+    Window top = w;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, top, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) break;
+        top = parent;
+    }
+    const std::vector<Window> stacking = Stacking(display_);
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, *it, &a) || a.map_state != IsViewable) continue;
+        const int border = a.border_width;
+        if (p.x < a.x || p.y < a.y || p.x >= a.x + a.width + 2 * border || p.y >= a.y + a.height + 2 * border)
+            continue;
+        return *it == top;
+    }
+    return false;
+}
+
+Window Probe::Popup() {
+    const std::vector<Window> stacking = Stacking(display_);
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, *it, &a) || a.map_state != IsViewable || !a.override_redirect)
+            continue;
+        // A window manager keeps a tiny one off the screen.
+        if (a.x + a.width > 0 && a.y + a.height > 0 && a.width > 1 && a.height > 1) return *it;
+    }
+    return 0;
+}
+
 void Probe::MovePointer(Point p) {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), p.x, p.y, CurrentTime);
     XSync(display_, False);

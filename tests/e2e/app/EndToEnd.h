@@ -75,6 +75,11 @@ public:
     void Activate(Window w);
     // Whether the window manager stacks `upper` above `lower`.
     bool StackedAbove(Window upper, Window lower);
+    // Whether the screen shows the window (or its frame) at the point, in front of every other.
+    bool ShownAt(Window w, Point p);
+    // The frontmost shown pop-up (a window the manager does not handle, such as an open menu),
+    // or 0.
+    Window Popup();
 
     // The user's hand, through the XTEST extension: the program sees real pointer
     // motion and button events, and the window manager acts on them as on a mouse.

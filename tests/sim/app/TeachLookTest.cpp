@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "game/Look.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
+#include "ui/SkinLayout.h"
 
 namespace {
 
@@ -226,3 +228,106 @@ TEST_F(TeachLook, TheGameIsNotReadWhileTheWindowIsOpenAndAfreshAfter) {
     ASSERT_TRUE(AdvanceUntil([&] { return w.display.CurrentSignature() != board; }, 2000));
     EXPECT_EQ(w.display.CurrentSignature()[9], 'X') << "the end-of-game screen is read";
 }
+
+TEST_F(TeachLook, RunFromTheMenuItStaysOpenWhileItStepsAsideAndTheMainWindowTakesNoClick) {
+    SimGame game(desktop);
+    CBaseTemplateDlg& w = Start();
+    ASSERT_TRUE(AdvanceUntil([&] { return Status(0) == "Monitoring game..."; }, 2000));
+    bool back = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<CTeachLookDlg> teach = dynamic_cast<CTeachLookDlg*>(QApplication::activeModalWidget());
+        ASSERT_FALSE(teach.isNull());
+        Button(*teach, "Take the game window's picture")->click();
+        // Once the click is handled, as the player's next move would be.
+        QTimer::singleShot(0, [&, teach] {
+            if (!teach) return;
+            EXPECT_FALSE(teach->isVisible());
+            QTest::mouseClick(w.ButtonForControl(CollapseControl), Qt::LeftButton);
+            EXPECT_EQ(w.Expanded, 1) << "the main window took a click";
+            Advance(400);
+            EXPECT_TRUE(teach->isVisible());
+            EXPECT_FALSE(teach->Layout().picture.IsNull());
+            back = true;
+            teach->reject();
+        });
+    });
+    Command(32800);
+    EXPECT_TRUE(back) << "closed only by the player";
+    EXPECT_EQ(w.Expanded, 1);
+}
+
+TEST_F(TeachLook, WithoutAGameWindowItSaysWhyAtOnce) {
+    CTeachLookDlg teach(NoWindow);
+    EXPECT_FALSE(Button(teach, "Take the game window's picture")->isEnabled());
+    EXPECT_FALSE(Button(teach, "Take it in 3 seconds")->isEnabled());
+    EXPECT_EQ(teach.ProposalText(),
+              "Zentaro has not found the game's window: open the game and let Zentaro find it before you "
+              "open this window, or open a screenshot.");
+}
+
+namespace {
+struct CaptureFault {
+    const char* name;
+    void (*fault)(SimDesktop&, WindowId);
+    // Whether the window can tell before it steps aside.
+    bool toldAtOnce;
+    const char* says;
+};
+
+class TeachLookFault : public TeachLook, public ::testing::WithParamInterface<CaptureFault> {};
+
+void Remove(SimDesktop& d, WindowId w) { d.RemoveWindow(w); }
+void Minimise(SimDesktop& d, WindowId w) { d.SetMinimised(w, true); }
+void Hide(SimDesktop& d, WindowId w) { d.SetVisible(w, false); }
+void ShrinkToNothing(SimDesktop& d, WindowId w) { d.MoveWindow(w, {500, 500, 500, 500}); }
+}  // namespace
+
+TEST_P(TeachLookFault, AFailedCaptureSaysWhyBothAtOnceAndAfterTheCountdown) {
+    GameScreenSpec spec;
+    spec.kind = 1;
+    spec.origin = Origin;
+    const auto saysWhy = [&](CTeachLookDlg& teach) {
+        EXPECT_TRUE(teach.isVisible());
+        EXPECT_TRUE(teach.Layout().picture.IsNull());
+        EXPECT_EQ(teach.ProposalText(), GetParam().says);
+    };
+    {
+        SCOPED_TRACE("before the picture is asked for");
+        const WindowId game = AddGameWindow(desktop, ComposeGameScreen(spec));
+        CTeachLookDlg teach(game);
+        teach.show();
+        GetParam().fault(desktop, game);
+        Button(teach, "Take the game window's picture")->click();
+        EXPECT_EQ(teach.isVisible(), GetParam().toldAtOnce) << "it stays for what it can tell";
+        Advance(400);
+        saysWhy(teach);
+        desktop.RemoveWindow(game);
+    }
+    {
+        SCOPED_TRACE("during the countdown");
+        const WindowId game = AddGameWindow(desktop, ComposeGameScreen(spec));
+        CTeachLookDlg teach(game);
+        teach.show();
+        Button(teach, "Take it in 3 seconds")->click();
+        Advance(100);
+        GetParam().fault(desktop, game);
+        Advance(3300);
+        saysWhy(teach);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TeachLookFault,
+    ::testing::Values(
+        CaptureFault{
+            "Gone", Remove, true,
+            "The game's window is gone: open a screenshot, or close this window and let Zentaro find "
+            "the game again."},
+        CaptureFault{"Minimised", Minimise, true,
+                     "The game's window is minimised: restore it, then take its picture again."},
+        CaptureFault{
+            "Hidden", Hide, true,
+            "The game's window is not shown: bring it onto the screen, then take its picture again."},
+        CaptureFault{"NoPixels", ShrinkToNothing, false,
+                     "The game's window gave an empty picture: take it again, or open a screenshot."}),
+    [](const ::testing::TestParamInfo<CaptureFault>& info) { return info.param.name; });

@@ -1,0 +1,290 @@
+// The teaching window of the real program takes the game window's picture on an X server of
+// the test's own, with the openbox window manager and with none: worked with the pointer as a
+// player works it (XTEST), it steps aside, comes back where it was with the picture, and the
+// picture is the game's own screen, not the teaching window over it.
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EndToEnd.h"
+#include "GameWindow.h"
+#include "PrivateDisplay.h"
+#include "ZentaroProcess.h"
+
+namespace {
+
+constexpr auto Moment = std::chrono::seconds(15);
+constexpr const char* TeachTitle = "Teach the game's look";
+// Over the game: whatever the teaching window covers would show in a picture taken under it.
+constexpr Point TeachPlace{100, 100};
+// The colours the canvas draws the layout in: the selected picture's frame, and the board's areas.
+constexpr std::uint32_t SelectedFrame = 0xFF2020;
+constexpr std::uint32_t BoardFrame = 0x40FF60;
+// The part of the game window compared with the canvas, which shows at least that much of it.
+constexpr Size Compared{560, 400};
+
+Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+void Click(Probe& probe, Point p) {
+    probe.MovePointer(p);
+    probe.PrimaryButton(true);
+    probe.PrimaryButton(false);
+}
+
+bool Inside(const Bitmap& b, Point p) { return p.x >= 0 && p.y >= 0 && p.x < b.width && p.y < b.height; }
+
+// The rows of a pop-up menu that hold dark text, as [top, bottom) bands, top to bottom.
+std::vector<std::pair<int, int>> TextBands(const Bitmap& menu) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < menu.height; ++y) {
+        bool text = false;
+        for (int x = 4; x < menu.width - 4 && !text; ++x) {
+            const std::uint32_t c = menu.At(x, y);
+            text = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 100;
+        }
+        if (!text) continue;
+        if (!bands.empty() && bands.back().second == y) {
+            bands.back().second = y + 1;
+        } else {
+            bands.push_back({y, y + 1});
+        }
+    }
+    return bands;
+}
+
+// The push buttons in the top row of a dialog's client area (client coordinates), left to
+// right: the runs of their top edges, on the first row that differs from the dialog's ground.
+std::vector<Rect> TopRowButtons(const Bitmap& client) {
+    if (client.IsNull()) return {};
+    const std::uint32_t ground = client.At(0, 0);
+    for (int y = 0; y < client.height / 4; ++y) {
+        std::vector<Rect> runs;
+        for (int x = 0; x < client.width; ++x) {
+            if (client.At(x, y) == ground) continue;
+            if (!runs.empty() && runs.back().right == x) {
+                runs.back().right = x + 1;
+            } else {
+                runs.push_back({x, y, x + 1, y + 1});
+            }
+        }
+        if (runs.empty()) continue;
+        std::vector<Rect> buttons;
+        for (Rect r : runs) {
+            if (r.right - r.left < 30) continue;
+            r.bottom = y + 16;  // within any push button's height
+            buttons.push_back(r);
+        }
+        return buttons;
+    }
+    return {};
+}
+
+// Where the canvas of the teaching window shows the game's top-left pixel (client
+// coordinates): where the most of a sample of the game's pixels show.
+Point PictureCorner(const Bitmap& client, const Bitmap& game) {
+    Point best{};
+    int bestCount = -1;
+    for (int top = 0; top < 200; ++top) {
+        for (int left = 0; left < 120; ++left) {
+            int count = 0;
+            for (int y = 0; y < Compared.height; y += 23) {
+                for (int x = 0; x < Compared.width; x += 29) {
+                    const Point at{left + x, top + y};
+                    count += Inside(client, at) && client.At(at.x, at.y) == (game.At(x, y) & 0xFFFFFF);
+                }
+            }
+            if (count > bestCount) {
+                bestCount = count;
+                best = {left, top};
+            }
+        }
+    }
+    return best;
+}
+
+// The share of the compared part of the game that the canvas shows as it is, from `corner`.
+double SameShare(const Bitmap& client, const Bitmap& game, Point corner) {
+    int same = 0;
+    for (int y = 0; y < Compared.height; ++y) {
+        for (int x = 0; x < Compared.width; ++x) {
+            const Point at{corner.x + x, corner.y + y};
+            same += Inside(client, at) && client.At(at.x, at.y) == (game.At(x, y) & 0xFFFFFF);
+        }
+    }
+    return static_cast<double>(same) / (Compared.width * Compared.height);
+}
+
+// The centre of the frame drawn in `colour` around `inside`: halfway between the nearest
+// pixels of that colour left and right of it, and above and below it.
+std::optional<Point> FrameCentre(const Bitmap& b, Point inside, std::uint32_t colour) {
+    const auto reach = [&](int dx, int dy) -> std::optional<int> {
+        for (int step = 1; step < 80; ++step) {
+            const Point at{inside.x + dx * step, inside.y + dy * step};
+            if (!Inside(b, at)) return std::nullopt;
+            if (b.At(at.x, at.y) == colour) return step;
+        }
+        return std::nullopt;
+    };
+    const auto left = reach(-1, 0), right = reach(1, 0), up = reach(0, -1), down = reach(0, 1);
+    if (!left || !right || !up || !down) return std::nullopt;
+    return Point{inside.x + (*right - *left) / 2, inside.y + (*down - *up) / 2};
+}
+
+bool HasColour(const Bitmap& b, Point corner, std::uint32_t colour) {
+    for (int y = 0; y < Compared.height; ++y) {
+        for (int x = 0; x < Compared.width; ++x) {
+            const Point at{corner.x + x, corner.y + y};
+            if (Inside(b, at) && b.At(at.x, at.y) == colour) return true;
+        }
+    }
+    return false;
+}
+
+class TeachLookCapture : public ::testing::TestWithParam<PrivateDisplay::Manager> {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("zen_teach_e2e_" + std::to_string(::getpid()) + "_" +
+                  (GetParam() == PrivateDisplay::Manager::Openbox ? "openbox" : "none"));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static Bitmap TeachClient(Probe& probe, Window teach) {
+        const Rect r = probe.ClientRect(teach);
+        return probe.Grab(teach, {0, 0, r.right - r.left, r.bottom - r.top});
+    }
+
+    // The canvas shows `game`'s own pixels, with the layout drawn over few of them, and the
+    // layout's anchor on the game's anchor: Zentaro recognised the screen.
+    static ::testing::AssertionResult ShowsPicture(Probe& probe, Window teach, const Bitmap& game,
+                                                   Point anchor, bool board) {
+        const Bitmap client = TeachClient(probe, teach);
+        if (client.IsNull()) return ::testing::AssertionFailure() << "no picture of the teaching window";
+        // The game window's picture may start at its frame's corner: the search finds where the
+        // game's own pixels start.
+        const Point corner = PictureCorner(client, game);
+        const double share = SameShare(client, game, corner);
+        if (share < 0.9)
+            return ::testing::AssertionFailure()
+                   << "the canvas shows " << share * 100 << "% of the game's pixels, from (" << corner.x
+                   << ", " << corner.y << ")";
+        const Point at{corner.x + anchor.x, corner.y + anchor.y};
+        const std::optional<Point> frame = FrameCentre(client, at, SelectedFrame);
+        if (!frame || std::abs(frame->x - at.x) > 1 || std::abs(frame->y - at.y) > 1)
+            return ::testing::AssertionFailure() << "the anchor's frame is not on the game's anchor";
+        if (HasColour(client, corner, BoardFrame) != board)
+            return ::testing::AssertionFailure() << (board ? "no board areas drawn" : "board areas drawn");
+        return ::testing::AssertionSuccess();
+    }
+
+    std::filesystem::path folder;
+};
+
+}  // namespace
+
+TEST_P(TeachLookCapture, BothButtonsStepAsideAndComeBackWithTheGamesOwnPicture) {
+    PrivateDisplay x(GetParam());
+    ASSERT_TRUE(x.Ready()) << "Xvfb and openbox are installed by scripts/setup.sh";
+    Probe probe;
+    ASSERT_NE(probe.display(), nullptr);
+    const PlayedGame played = TestGame();
+    GameWindow game(played);
+    ASSERT_TRUE(Eventually([&] { return probe.Viewable(game.id()); }, Moment));
+    const std::filesystem::path trace = folder / "trace.jsonl";
+    ZentaroProcess zentaro(folder, {"--trace", trace.string()});
+    Window own = 0;
+    ASSERT_TRUE(Eventually([&] { return (own = probe.ClientTitled(ZentaroCaption)) != 0; }, Moment))
+        << zentaro.Output();
+    ASSERT_TRUE(Eventually([&] { return Trace(trace).HasTick(R"("Monitoring game...")"); }, Moment))
+        << zentaro.Output();
+
+    // Options > Teach the game's look…, the second entry of the menu.
+    Click(probe, {probe.ClientRect(own).left + 20, probe.ClientRect(own).top + 10});
+    Window menu = 0;
+    ASSERT_TRUE(Eventually([&] { return (menu = probe.Popup()) != 0; }, Moment)) << "the Options menu opens";
+    // Read once it is drawn: the same three lines of text twice running.
+    std::vector<std::pair<int, int>> bands, before;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const Rect r = probe.ClientRect(menu);
+            before =
+                std::exchange(bands, TextBands(probe.Grab(menu, {0, 0, r.right - r.left, r.bottom - r.top})));
+            return bands.size() == 3 && bands == before;
+        },
+        Moment))
+        << "three entries";
+    const Rect menuRect = probe.ClientRect(menu);
+    Click(probe, {Centre(menuRect).x, menuRect.top + (bands[1].first + bands[1].second) / 2});
+    Window teach = 0;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            return (teach = probe.ClientTitled(TeachTitle)) != 0 && probe.Viewable(teach) &&
+                   probe.Framed(teach);
+        },
+        Moment))
+        << zentaro.Output();
+    probe.MoveByHand(teach, TeachPlace);
+    ASSERT_TRUE(Eventually(
+        [&] {
+            return probe.FrameRect(teach).left == TeachPlace.x && probe.FrameRect(teach).top == TeachPlace.y;
+        },
+        Moment));
+    const Rect placed = probe.FrameRect(teach);
+    std::vector<Rect> buttons;
+    ASSERT_TRUE(
+        Eventually([&] { return (buttons = TopRowButtons(TeachClient(probe, teach))).size() == 3; }, Moment))
+        << "take now, take in 3 seconds, open a screenshot";
+    const Point teachOrigin = probe.ClientOrigin(teach);
+    const auto onScreen = [&](const Rect& button) {
+        const Point c = Centre(button);
+        return Point{teachOrigin.x + c.x, teachOrigin.y + c.y};
+    };
+
+    // Now: the window steps aside, and comes back where it was with the board's picture.
+    Click(probe, onScreen(buttons[0]));
+    EXPECT_TRUE(Eventually([&] { return !probe.Viewable(teach); }, Moment)) << "it steps aside";
+    ASSERT_TRUE(Eventually([&] { return probe.Viewable(teach); }, Moment)) << "it comes back";
+    const Bitmap board = ComposeGameScreen(played.board);
+    EXPECT_TRUE(Eventually(
+        [&] { return static_cast<bool>(ShowsPicture(probe, teach, board, played.board.origin, true)); },
+        Moment))
+        << ShowsPicture(probe, teach, board, played.board.origin, true).message();
+    EXPECT_EQ(probe.FrameRect(teach), placed);
+    EXPECT_TRUE(probe.ShownAt(teach, Centre(placed)));
+
+    // In 3 seconds: meanwhile the player plays the marker, which the teaching window covered,
+    // and the picture shows the end of the game.
+    Click(probe, onScreen(buttons[1]));
+    ASSERT_TRUE(Eventually([&] { return !probe.Viewable(teach); }, Moment)) << "it steps aside";
+    const auto aside = std::chrono::steady_clock::now();
+    const Point gameOrigin = probe.ClientOrigin(game.id());
+    Click(probe, {gameOrigin.x + played.marker.x, gameOrigin.y + played.marker.y});
+    ASSERT_TRUE(Eventually([&] { return game.GamesEnded() == 1; }, Moment)) << "the marker is played";
+    ASSERT_TRUE(Eventually([&] { return probe.Viewable(teach); }, Moment)) << "it comes back";
+    EXPECT_GE(std::chrono::steady_clock::now() - aside, std::chrono::seconds(3));
+    const Bitmap end = ComposeGameScreen(played.end);
+    EXPECT_TRUE(Eventually(
+        [&] { return static_cast<bool>(ShowsPicture(probe, teach, end, played.end.origin, false)); }, Moment))
+        << ShowsPicture(probe, teach, end, played.end.origin, false).message();
+    EXPECT_EQ(probe.FrameRect(teach), placed);
+    EXPECT_TRUE(probe.ShownAt(teach, Centre(placed))) << "in front of the game just played";
+    EXPECT_TRUE(zentaro.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, TeachLookCapture,
+                         ::testing::Values(PrivateDisplay::Manager::Openbox,
+                                           PrivateDisplay::Manager::NoManager),
+                         [](const ::testing::TestParamInfo<PrivateDisplay::Manager>& info) {
+                             return info.param == PrivateDisplay::Manager::Openbox ? "Openbox"
+                                                                                   : "NoWindowManager";
+                         });
