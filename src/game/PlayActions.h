@@ -1,8 +1,30 @@
 #pragma once
+#include <cstdint>
+
 #include "game/Engine.h"
 #include "game/GameScreen.h"
+#include "game/ScreenSignature.h"
+#include "platform/Desktop.h"
 
 // Carries out an ActionList on the game with synthesised clicks, but only while
 // AutoPlay runs, the game is in the foreground and the user leaves the mouse
 // alone; a refused action is skipped. Always answers true (the caller's ready flag).
+//
+// A button just pressed is not pressed again until the screen has answered: a
+// browser that draws late still shows the button, and a second press would land on
+// whatever the game shows by then. The screen has answered when the game is read
+// in another window, on another screen or with another signature; a press the game
+// never saw is made again once ButtonAnswerMs have passed.
 bool PlayActions(GameScreen& screen, const ActionList& actions);
+
+constexpr std::uint32_t ButtonAnswerMs = 1500;
+
+// The last button pressed and the screen it was pressed on, until the screen answers.
+struct UnansweredPress {
+    std::int32_t code = -1;  // -1: none
+    std::uint32_t tick = 0;
+    WindowId window = NoWindow;
+    std::int32_t screenKind = 0;
+    ScreenSignature signature;
+};
+extern UnansweredPress LastButtonPress;

@@ -278,3 +278,51 @@ TEST_F(AutoPlaySession, PlaysTheSolversChoiceOnTheBoard) {
         [&] { return std::find(game.clicks.begin(), game.clicks.end(), target) != game.clicks.end(); },
         3000));
 }
+
+// A browser that answers a press of Play late, or never sees it. At PlaySpeed 1 AutoPlay reads
+// the screen every 301 ms or so: without a wait for the answer it would press Play again on the
+// end-of-game screen still painted, and that press would land on the new board.
+struct LatePlayCase {
+    const char* name;
+    std::uint64_t paintLateMs;
+    int lostPresses;
+    // When the second press of Play may come after the first: never, or within these bounds.
+    std::uint64_t againFromMs;
+    std::uint64_t againByMs;
+};
+
+class LatePlayAnswer : public AutoPlaySession, public ::testing::WithParamInterface<LatePlayCase> {};
+
+TEST_P(LatePlayAnswer, PlayIsNotPressedAgainBeforeTheScreenAnswers) {
+    const LatePlayCase& c = GetParam();
+    WriteSettings("[SPEED]\nPlaySpeed:=1\n");
+    SimGame game(desktop);
+    game.PaintPlayAnswerLate(loop, c.paintLateMs);
+    game.LosePlayPresses(c.lostPresses);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    game.ShowEndOfGame();
+    desktop.ClearEvents();
+    game.clicks.clear();
+
+    ASSERT_TRUE(AdvanceUntil([&] { return game.gamesEnded == 1; }, 6000)) << "the next game is played";
+    EXPECT_EQ(game.misses, 0);
+    EXPECT_EQ(game.gamesStarted, 1);
+    const auto downs = desktop.EventsOf(SimDesktop::Event::Kind::ButtonDown);
+    ASSERT_EQ(downs.size(), game.clicks.size());
+    std::vector<std::uint64_t> plays;
+    for (std::size_t i = 0; i < downs.size(); ++i) {
+        if (SimGame::HitsPlay(game.clicks[i])) plays.push_back(downs[i].time);
+    }
+    ASSERT_EQ(plays.size(), 1u + static_cast<std::size_t>(c.lostPresses));
+    if (c.lostPresses > 0) {
+        EXPECT_GE(plays[1] - plays[0], c.againFromMs);
+        EXPECT_LE(plays[1] - plays[0], c.againByMs);
+    }
+}
+
+// The wait for the answer is 1.5 s: a press the game never saw is made again at the first tick after it.
+INSTANTIATE_TEST_SUITE_P(Browsers, LatePlayAnswer,
+                         ::testing::Values(LatePlayCase{"PaintsTheNewGameLate", 1000, 0, 0, 0},
+                                           LatePlayCase{"NeverSawThePress", 0, 1, 1500, 1500 + 301 + 50}),
+                         [](const auto& info) { return std::string(info.param.name); });

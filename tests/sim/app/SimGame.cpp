@@ -70,6 +70,11 @@ void SimGame::ShowEndOfGame() {
     showing = Screen::EndOfGame;
 }
 
+void SimGame::PaintPlayAnswerLate(SimEventLoop& loop, std::uint64_t ms) {
+    lateLoop_ = &loop;
+    lateMs_ = ms;
+}
+
 void SimGame::Show(const GameScreenSpec& spec) {
     ShowGameScreen(desktop_, window, Picture(spec));
     showing = Screen::Other;
@@ -92,7 +97,20 @@ void SimGame::OnClick(Point windowPoint) {
         ++gamesEnded;
         ShowEndOfGame();
     } else if (showing == Screen::EndOfGame && HitsPlay(p)) {
+        if (lostPlayPresses_ > 0) {
+            --lostPlayPresses_;
+            return;
+        }
         ++gamesStarted;
-        ShowBoard();
+        if (!lateLoop_) {
+            ShowBoard();
+            return;
+        }
+        showing = Screen::Board;
+        lateLoop_->Schedule(lateMs_, [this] {
+            if (showing == Screen::Board) ShowBoard();
+        });
+    } else if (showing != Screen::Other) {
+        ++misses;
     }
 }
