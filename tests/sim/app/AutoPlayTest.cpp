@@ -326,3 +326,49 @@ INSTANTIATE_TEST_SUITE_P(Browsers, LatePlayAnswer,
                          ::testing::Values(LatePlayCase{"PaintsTheNewGameLate", 1000, 0, 0, 0},
                                            LatePlayCase{"NeverSawThePress", 0, 1, 1500, 1500 + 301 + 50}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The page zoomed while the game is played, as Ctrl+plus by accident would: the game is lost,
+// and 5 s later its zoom is reset as a new window's is, and the game is found and played on.
+// While AutoPlay is off the page is left as the user zoomed it.
+class ZoomedMidPlay : public AutoPlaySession, public ::testing::WithParamInterface<bool> {
+protected:
+    int ZoomResets() const {
+        int n = 0;
+        for (const auto& e : desktop.EventsOf(SimDesktop::Event::Kind::KeyDown)) n += e.key == Key::Digit0;
+        return n;
+    }
+};
+
+TEST_P(ZoomedMidPlay, HasItsZoomResetOnceLostForFiveSeconds) {
+    const bool playing = GetParam();
+    SimGame game(desktop);
+    Start();
+    Advance(500);
+    if (playing) Command(AutoPlayControl);
+    ASSERT_EQ(AutoPlayOn, playing);
+    Advance(4000);
+    ASSERT_EQ(ZoomResets(), 1) << "the new window's, at 3 s";
+    const int started = game.gamesStarted;
+
+    game.ZoomPage(1.1);
+    const std::uint64_t zoomed = loop.Elapsed();
+    if (!playing) {
+        Advance(12000);
+        EXPECT_EQ(ZoomResets(), 1);
+        EXPECT_EQ(game.Zoom(), 1.1);
+        EXPECT_EQ(Status(0), "Searching for game area");
+        return;
+    }
+    // Lost at the first tick after the zoom (504 ms at most), reset at the first one 5 s after that.
+    ASSERT_TRUE(AdvanceUntil([&] { return ZoomResets() == 2; }, 8000));
+    EXPECT_GE(loop.Elapsed() - zoomed, 5000u);
+    EXPECT_LE(loop.Elapsed() - zoomed, 504u + 5000u + 500u);
+    EXPECT_EQ(game.Zoom(), 1.0);
+    EXPECT_TRUE(AdvanceUntil([&] { return game.gamesStarted >= started + 2; }, 20000))
+        << "found and played on";
+    EXPECT_EQ(game.misses, 0);
+    EXPECT_EQ(ZoomResets(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoPlay, ZoomedMidPlay, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Playing" : "Monitoring"); });

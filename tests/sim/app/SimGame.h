@@ -41,6 +41,10 @@ public:
     void PaintPlayAnswerLate(SimEventLoop& loop, std::uint64_t ms);
     // The next `count` presses of Play never reach the game.
     void LosePlayPresses(int count) { lostPlayPresses_ = count; }
+    // The browser's zoom: the page drawn `zoom` times larger in the same window, as Ctrl+plus
+    // draws it; Ctrl+0 sends it back to 1.
+    void ZoomPage(double zoom);
+    double Zoom() const { return zoom_; }
 
     WindowId window = NoWindow;
     Screen showing = Screen::Other;
@@ -59,6 +63,7 @@ public:
 
 private:
     void OnClick(Point windowPoint);
+    void OnKey(Key key, bool down);
     Bitmap Picture(const GameScreenSpec& spec) const;
 
     SimDesktop& desktop_;
@@ -68,6 +73,9 @@ private:
     GameScreenSpec endOfGame_;
     Bitmap boardPicture_;
     Bitmap endOfGamePicture_;
+    GameScreenSpec other_;
+    double zoom_ = 1.0;
+    bool controlDown_ = false;
     SimEventLoop* lateLoop_ = nullptr;
     std::uint64_t lateMs_ = 0;
     int lostPlayPresses_ = 0;
