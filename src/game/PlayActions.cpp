@@ -45,12 +45,18 @@ bool PressElement(const GameScreen& screen, std::int32_t code) {
     return ClickInRect(screen.gameWindow, r.left, r.top, r.right, r.bottom, CursorReturnMs, ButtonSettleMs);
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+    const Rect meet = Intersection(a, b);
+    return meet.left <= meet.right && meet.top <= meet.bottom;
+}
+
 // The screen as this tick read it differs from the one the last button was pressed on,
 // or the game has had time enough to answer.
 void ForgetAnsweredPress(const GameScreen& screen) {
     UnansweredPress& p = LastButtonPress;
     if (p.code < 0) return;
     if (screen.gameWindow != p.window || ScreenKind != p.screenKind || KeptSignature != p.signature ||
+        !Overlap(screen.elementRects[static_cast<std::size_t>(p.code)], p.rect) ||
         TheEventLoop().TickCount() - p.tick >= ButtonAnswerMs) {
         p = UnansweredPress{};
     }
@@ -62,7 +68,8 @@ void NotePress(const GameScreen& screen, std::int32_t code, std::uint32_t tick) 
         LastButtonPress = UnansweredPress{};
         return;
     }
-    LastButtonPress = {code, tick, screen.gameWindow, ScreenKind, KeptSignature};
+    LastButtonPress = {code,       tick,          screen.gameWindow,
+                       ScreenKind, KeptSignature, screen.elementRects[static_cast<std::size_t>(code)]};
 }
 
 }  // namespace

@@ -245,6 +245,18 @@ std::vector<AgainCase> AgainCases() {
         {"SameScreenOnceTheWaitIsOver", none, 1500, true},
         {"OtherSignature", [](PlayActionsTest&) { KeptSignature = ".........X...X"; }, 300, true},
         {"OtherScreen", [](PlayActionsTest&) { ScreenKind = 1; }, 300, true},
+        // The same button at its other place: another screen of the same kind.
+        {"ButtonElsewhere",
+         [](PlayActionsTest& t) {
+             t.screen.elementRects[PlayButton] = {250, 182, 251, 183};
+         },
+         300, true},
+        // Found by another picture of it (a look under the pointer), where it was.
+        {"ButtonOverlappingWhereItWas",
+         [](PlayActionsTest& t) {
+             t.screen.elementRects[PlayButton] = {251, 181, 252, 182};
+         },
+         300, false},
         {"OtherWindow",
          [](PlayActionsTest& t) {
              SimDesktop::WindowSpec spec;
