@@ -20,7 +20,7 @@
 // again once ButtonAnswerMs have passed.
 bool PlayActions(GameScreen& screen, const ActionList& actions);
 
-constexpr std::uint32_t ButtonAnswerMs = 1500;
+constexpr std::uint32_t ButtonAnswerMs = 2000;
 
 // The last button pressed and the screen it was pressed on, until the screen answers.
 struct UnansweredPress {

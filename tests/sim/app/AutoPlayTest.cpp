@@ -321,10 +321,10 @@ TEST_P(LatePlayAnswer, PlayIsNotPressedAgainBeforeTheScreenAnswers) {
     }
 }
 
-// The wait for the answer is 1.5 s: a press the game never saw is made again at the first tick after it.
+// The wait for the answer is 2 s: a press the game never saw is made again at the first tick after it.
 INSTANTIATE_TEST_SUITE_P(Browsers, LatePlayAnswer,
-                         ::testing::Values(LatePlayCase{"PaintsTheNewGameLate", 1000, 0, 0, 0},
-                                           LatePlayCase{"NeverSawThePress", 0, 1, 1500, 1500 + 301 + 50}),
+                         ::testing::Values(LatePlayCase{"PaintsTheNewGameLate", 1800, 0, 0, 0},
+                                           LatePlayCase{"NeverSawThePress", 0, 1, 2000, 2000 + 301 + 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The page zoomed while the game is played, as Ctrl+plus by accident would: the game is lost,

@@ -210,7 +210,7 @@ TEST_F(PlayActionsTest, SwappedButtonsPressTheRightButton) {
     EXPECT_EQ(downs[0].button, MouseButton::Right);
 }
 
-// The same button again, once the screen it was pressed on has answered or 1.5 s have passed.
+// The same button again, once the screen it was pressed on has answered or 2 s have passed.
 // The first press is made on the end-of-game screen as a tick read it; then the case changes
 // what the next tick reads and when it presses again.
 struct AgainCase {
@@ -241,8 +241,8 @@ std::vector<AgainCase> AgainCases() {
     auto none = [](PlayActionsTest&) {};
     return {
         {"SameScreenSoon", none, 300, false},
-        {"SameScreenJustBeforeTheWait", none, 1499, false},
-        {"SameScreenOnceTheWaitIsOver", none, 1500, true},
+        {"SameScreenJustBeforeTheWait", none, 1999, false},
+        {"SameScreenOnceTheWaitIsOver", none, 2000, true},
         {"OtherSignature", [](PlayActionsTest&) { KeptSignature = ".........X...X"; }, 300, true},
         {"OtherScreen", [](PlayActionsTest&) { ScreenKind = 1; }, 300, true},
         // The same button at its other place: another screen of the same kind.
