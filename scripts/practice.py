@@ -181,7 +181,8 @@ class Trace:
                 self.clicks += 1
             elif kind == "tick":
                 self.ticks += 1
-                if entry.get("status") in LOCATED_STATUSES:
+                # At a device scale other than 1 the status ends in the scale: " ×1.5".
+                if (entry.get("status") or "").split(" \u00d7")[0] in LOCATED_STATUSES:
                     self.located = True
                     if self.lost_after_zoom:
                         self.found_after_loss = True
