@@ -651,12 +651,18 @@
     return [...set].sort((a, b) => a - b).join(" ") || "none";
   }
 
+  // Device pixels per page pixel: the screen's scale times the browser's zoom.
+  function ratio() {
+    return Math.round(window.devicePixelRatio * 100) / 100;
+  }
+
   function show() {
     draw();
     const s = state;
     document.title = [TITLE, "game " + s.game, "score " + s.score, "misses " + s.misses, "ended " + s.ended,
       "final " + s.final, "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,
-      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed]
+      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed,
+      "ratio " + ratio()]
       .concat(LOOK === null ? [] : ["look " + LOOK]).join(DASH);
     document.getElementById("game-number").textContent = s.game;
     document.getElementById("score").textContent = s.score;
@@ -682,6 +688,10 @@
       hovering = over;
       draw();
     }
+  });
+  // A zoom lays the page out again: the title tells the new ratio.
+  window.addEventListener("resize", () => {
+    if (state.screen && !state.screen.held) show();
   });
   canvas.addEventListener("mouseleave", () => {
     if (hovering && !state.screen.held) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the practice game with Zentaro on the X display in $DISPLAY.
 
-Chromium shows practice/index.html in an app window at the screen's top-left corner, and Zentaro
+Chromium (or Firefox) shows practice/index.html in a window at the screen's top-left corner, and Zentaro
 (a copy of the program in a folder of this run, with its own settings and trace) starts with
 AutoPlay beside it. While they play, this prints a line for every finished game (the score the
 page shows, the score Zentaro read, the misses), and at the end a summary and a picture of the
@@ -9,7 +9,8 @@ desktop (and, with --gif, a short animation of the start of the play).
 
     python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--scale S]
                                 [--out DIR] [--zentaro PATH] [--gif] [--check] [--page-look NAME]
-                                [--look LOOK] [--never-located]
+                                [--look LOOK] [--never-located] [--browser firefox] [--load N]
+                                [--zoom-after-games N]
 
 --scale draws the page at that device scale, as Chromium does on a high-density screen (the
 window's size is given in page pixels, so the window takes that many times more of the screen).
@@ -19,6 +20,12 @@ best score equal the page's, every button the page showed was pressed, and Zenta
 covered the game. --page-look draws the page in another look (practice/looks/NAME), --look has
 Zentaro read with a look taught to it (scripts/teach-look.py teaches one), and --never-located
 fails if Zentaro finds the game at all, as it must not in a look it was not taught.
+
+--browser firefox shows the page in Firefox instead (at --scale through its device pixel ratio).
+--load N keeps N processors busy (stress-ng) while Zentaro plays, as a busy machine would.
+--zoom-after-games N zooms the page to 110 % (Ctrl+plus, as a player might by accident) a moment
+after game N has ended; with --check the run then fails unless Zentaro lost the game and, once it
+reset the zoom, found it again and played on to the end of another game.
 """
 import argparse
 import json
@@ -43,6 +50,10 @@ SCREEN_WIDTH = 1920
 # Every button the decision presses.
 BUTTONS = (0, 1, 3, 4, 5, 6, 7, 8, 9, 10)
 POLL_S = 0.1
+# --zoom-after-games: how long after that game ended the page is zoomed (the next game is under way
+# by then), and how long Zentaro is held after the page says it is zoomed, for the browser to draw it.
+ZOOM_DELAY_S = 2.0
+ZOOM_PAINT_S = 0.5
 LOCATED_STATUSES = ("Monitoring game...", "Playing...", "Thinking...")
 
 
@@ -122,6 +133,8 @@ def page_state(title):
         key, _, value = part.partition(" ")
         if re.fullmatch(r"-?\d+", value):
             state[key] = int(value)
+        elif key == "ratio":
+            state[key] = float(value)
         elif key in ("shown", "pressed", "kinds"):
             state[key] = [] if value == "none" else [int(v) for v in value.split()]
         else:
@@ -141,6 +154,10 @@ class Trace:
         self.ticks = 0
         # The status lines of a located game, as Zentaro shows them.
         self.located = False
+        # Since the page was zoomed: Zentaro lost the game, and found it again after that.
+        self.zoomed = False
+        self.lost_after_zoom = False
+        self.found_after_loss = False
 
     def read(self):
         try:
@@ -164,8 +181,13 @@ class Trace:
                 self.clicks += 1
             elif kind == "tick":
                 self.ticks += 1
-                if entry.get("status") in LOCATED_STATUSES:
+                # At a device scale other than 1 the status ends in the scale: " ×1.5".
+                if (entry.get("status") or "").split(" \u00d7")[0] in LOCATED_STATUSES:
                     self.located = True
+                    if self.lost_after_zoom:
+                        self.found_after_loss = True
+                elif self.zoomed:
+                    self.lost_after_zoom = True
 
 
 # ---------------------------------------------------------------- the two programs
@@ -178,11 +200,15 @@ def chromium_binary():
     raise SystemExit("practice: Chromium is not installed (scripts/setup.sh installs it)")
 
 
+def page_address(seed, look):
+    query = ([("seed", str(seed))] if seed is not None else []) + ([("look", look)] if look else [])
+    return "file://" + PAGE + ("?" + "&".join("%s=%s" % q for q in query) if query else "")
+
+
 def start_chromium(out, seed, scale=1, look=None):
     profile = os.path.join(out, "chromium-profile")
     shutil.rmtree(profile, ignore_errors=True)
-    query = ([("seed", str(seed))] if seed is not None else []) + ([("look", look)] if look else [])
-    address = "file://" + PAGE + ("?" + "&".join("%s=%s" % q for q in query) if query else "")
+    address = page_address(seed, look)
     args = [chromium_binary(),
             # Pixel for pixel: sRGB untouched, `scale` device pixels per page pixel, no warning bar over
             # the page.
@@ -198,6 +224,69 @@ def start_chromium(out, seed, scale=1, look=None):
         args.insert(1, "--no-sandbox")
     with open(os.path.join(out, "chromium.log"), "w") as log_file:
         return subprocess.Popen(args, stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
+
+
+# A fresh Firefox profile that shows the page and nothing else: no first-run pages, prompts or
+# network, colours untouched, `scale` device pixels per page pixel.
+FIREFOX_PREFS = {
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.aboutwelcome.enabled": False,
+    "startup.homepage_welcome_url": "",
+    "startup.homepage_welcome_url.additional": "",
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "datareporting.policy.dataSubmissionPolicyBypassNotification": True,
+    "datareporting.healthreport.uploadEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "termsofuse.bypassNotification": True,
+    "app.update.auto": False,
+    "extensions.update.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "browser.translations.automaticallyPopup": False,
+    "browser.sessionstore.resume_from_crash": False,
+    "gfx.color_management.mode": 0,
+}
+
+
+def firefox_binary():
+    for name in ("firefox-esr", "firefox"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise SystemExit("practice: Firefox is not installed (scripts/setup.sh installs firefox-esr)")
+
+
+def start_firefox(out, seed, scale=1, look=None):
+    profile = os.path.join(out, "firefox-profile")
+    shutil.rmtree(profile, ignore_errors=True)
+    os.makedirs(profile)
+    prefs = dict(FIREFOX_PREFS, **{"layout.css.devPixelsPerPx": "%g" % scale})
+    with open(os.path.join(profile, "user.js"), "w") as f:
+        for key, value in prefs.items():
+            f.write("user_pref(%s, %s);\n" % (json.dumps(key), json.dumps(value)))
+    # The window's place and size (in page pixels) as Firefox keeps them between runs.
+    with open(os.path.join(profile, "xulstore.json"), "w") as f:
+        json.dump({"chrome://browser/content/browser.xhtml": {"main-window": {
+            "screenX": "0", "screenY": "0", "width": str(WINDOW_SIZE[0]), "height": str(WINDOW_SIZE[1]),
+            "sizemode": "normal"}}}, f)
+    args = [firefox_binary(), "--no-remote", "--new-instance", "--profile", profile, page_address(seed, look)]
+    # An X11 window even in a Wayland session.
+    env = dict(os.environ, MOZ_ENABLE_WAYLAND="0")
+    with open(os.path.join(out, "firefox.log"), "w") as log_file:
+        return subprocess.Popen(args, stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True, env=env)
+
+
+def start_load(processors):
+    """Keeps `processors` processors busy until stopped."""
+    if not processors:
+        return None
+    if not shutil.which("stress-ng"):
+        raise SystemExit("practice: stress-ng is not installed (scripts/setup.sh installs it)")
+    return subprocess.Popen(["stress-ng", "--cpu", str(processors), "--quiet"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
 
 
 def prepare_zentaro(out, program, speed, fresh):
@@ -285,8 +374,11 @@ class Run:
         self.problems = []
         self.overlapped = None
         self.frames = []
+        self.browser_name = "Firefox" if options.browser == "firefox" else "Chromium"
+        # The games ended when the page was zoomed (None: not yet).
+        self.zoomed_after = None
 
-    def watch(self, chromium, zentaro, trace, game_window):
+    def watch(self, browser, zentaro, trace, game_window):
         started = time.monotonic()
         frame_at = started + 4.0
         while True:
@@ -297,8 +389,9 @@ class Run:
                 self.problems.append("Zentaro ended by itself (exit %s); see %s"
                                      % (zentaro.returncode, os.path.join(self.out, "zentaro.log")))
                 break
-            if chromium.poll() is not None:
-                self.problems.append("Chromium ended by itself; see %s" % os.path.join(self.out, "chromium.log"))
+            if browser.poll() is not None:
+                self.problems.append("%s ended by itself; see %s"
+                                     % (self.browser_name, os.path.join(self.out, self.options.browser + ".log")))
                 break
             state = page_state(window_title(game_window))
             if state:
@@ -308,6 +401,7 @@ class Run:
                     self.endings.append((number, state.get("final", 0), state["misses"] - self.misses_before, now))
                     self.misses_before = state["misses"]
             trace.read()
+            self.zoom_when_due(zentaro, trace, game_window, now)
             self.report(trace, now, final=False)
             self.check_cover(game_window)
             if self.options.gif and now >= frame_at and len(self.frames) < 30:
@@ -319,6 +413,37 @@ class Run:
                 break
             time.sleep(POLL_S)
         return time.monotonic() - started
+
+    def zoom_when_due(self, zentaro, trace, game_window, now):
+        """Zooms the page to 110 % once the game after the one named by --zoom-after-games is under way.
+
+        Zentaro is stopped meanwhile: a click it decided on the page as it was would land on the page
+        zoomed, which is not what is tried here. It goes on once the page says it is zoomed."""
+        due = self.options.zoom_after_games
+        if due is None or self.zoomed_after is not None or len(self.endings) < due:
+            return
+        if now - self.endings[due - 1][3] < ZOOM_DELAY_S:
+            return
+        os.killpg(zentaro.pid, signal.SIGSTOP)
+        try:
+            trace.read()
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "x-request.py"), "key-zoom-in"],
+                           check=True, timeout=10)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                state = page_state(window_title(game_window))
+                if state and state.get("ratio", 0) > self.options.scale * 1.05:
+                    break
+                time.sleep(POLL_S)
+            else:
+                self.problems.append("the page did not zoom: %s" % window_title(game_window))
+            # The page has laid itself out again; its next frame shows it.
+            time.sleep(ZOOM_PAINT_S)
+        finally:
+            os.killpg(zentaro.pid, signal.SIGCONT)
+        trace.zoomed = True
+        self.zoomed_after = len(self.endings)
+        log("zoomed the page to 110 %% after game %d" % self.zoomed_after)
 
     def report(self, trace, now, final):
         while self.reported < len(self.endings):
@@ -340,8 +465,25 @@ class Run:
         zentaro = frame_rect(own)
         scale = self.options.scale
         canvas = (client[0], client[1], client[0] + round(CANVAS[0] * scale), client[1] + round(CANVAS[1] * scale))
+        if self.options.browser == "firefox":
+            # The page starts below Firefox's tool bars.
+            canvas = canvas[:3] + (client[1] + client[3],)
         if zentaro and overlap(zentaro, canvas) and not self.overlapped:
             self.overlapped = "Zentaro's window %s covered the game %s" % (zentaro, canvas)
+
+    def zoom_verdict(self, trace, ended):
+        if self.zoomed_after is None:
+            return ["the page was never zoomed (game %d did not end)" % self.options.zoom_after_games]
+        failures = []
+        if not trace.lost_after_zoom:
+            failures.append("Zentaro never lost the game on the zoomed page")
+        elif not trace.found_after_loss:
+            failures.append("Zentaro did not find the game again after the page was zoomed")
+        if abs(self.page.get("ratio", 0) - self.options.scale) > 0.01:
+            failures.append("the page's zoom was not reset: pixel ratio %s" % self.page.get("ratio"))
+        if ended <= self.zoomed_after:
+            failures.append("no game ended after the page was zoomed")
+        return failures
 
     def verdict(self, trace):
         page, games = self.page, trace.games
@@ -375,6 +517,8 @@ class Run:
                 failures.append(self.overlapped)
             if self.options.games and ended < self.options.games:
                 failures.append("only %d of %d games ended" % (ended, self.options.games))
+            if self.options.zoom_after_games is not None:
+                failures += self.zoom_verdict(trace, ended)
             if ended >= 3:
                 # The page promises every screen, button and board move within its first three games.
                 unseen = sorted(set(BUTTONS) - set(page.get("shown", [])))
@@ -402,6 +546,12 @@ def main():
     parser.add_argument("--look", help="the look Zentaro reads with, a name or folder (default: its own)")
     parser.add_argument("--never-located", action="store_true",
                         help="fail if Zentaro locates the game at all (a look it was not taught)")
+    parser.add_argument("--browser", choices=("chromium", "firefox"), default="chromium",
+                        help="the browser that shows the page")
+    parser.add_argument("--load", type=int, default=0, metavar="N",
+                        help="keep N processors busy while Zentaro plays (stress-ng)")
+    parser.add_argument("--zoom-after-games", type=int, metavar="N",
+                        help="zoom the page to 110 %% a moment after game N has ended")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         raise SystemExit("practice: no X display ($DISPLAY is empty); scripts/run.sh starts one")
@@ -416,26 +566,33 @@ def main():
     os.makedirs(os.path.join(run.out, "frames"), exist_ok=True)
     for old in os.listdir(os.path.join(run.out, "frames")):
         os.remove(os.path.join(run.out, "frames", old))
-    chromium = zentaro = None
+    if options.zoom_after_games is not None and options.zoom_after_games < 1:
+        raise SystemExit("practice: --zoom-after-games is 1 or more")
+    browser = zentaro = load = None
     try:
-        chromium = start_chromium(run.out, options.seed, options.scale, options.page_look)
+        start_browser = start_firefox if options.browser == "firefox" else start_chromium
+        browser = start_browser(run.out, options.seed, options.scale, options.page_look)
         deadline = time.monotonic() + 60
         game_window = None
-        while not game_window and time.monotonic() < deadline and chromium.poll() is None:
+        while not game_window and time.monotonic() < deadline and browser.poll() is None:
             time.sleep(0.2)
             game_window = find_window(PAGE_TITLE)
         if not game_window:
             raise SystemExit("practice: the practice game's window did not appear; see %s"
-                             % os.path.join(run.out, "chromium.log"))
+                             % os.path.join(run.out, options.browser + ".log"))
         while "game 1" not in window_title(game_window):
             if "cannot load" in window_title(game_window) or time.monotonic() > deadline:
                 raise SystemExit("practice: the page could not start: %s" % window_title(game_window))
             time.sleep(0.2)
-        log("practice game: %s, seed %s" % (PAGE_TITLE, page_state(window_title(game_window)).get("seed", "?")))
+        log("practice game: %s, seed %s, in %s" % (PAGE_TITLE, page_state(window_title(game_window)).get("seed", "?"),
+                                                    run.browser_name))
+        load = start_load(options.load)
+        if load:
+            log("load: %d processors kept busy (stress-ng)" % options.load)
         zentaro, trace_path = start_zentaro(run.out, prepare_zentaro(run.out, options.zentaro, options.speed,
                                                                       options.fresh), options.look)
         trace = Trace(trace_path)
-        played = run.watch(chromium, zentaro, trace, game_window)
+        played = run.watch(browser, zentaro, trace, game_window)
         # A game that ended just now is read within Zentaro's next ticks, which are about 0.3 s
         # apart for each step of PlaySpeed.
         grace = time.monotonic() + 3 + options.speed
@@ -471,8 +628,9 @@ def main():
             log("the desktop at the end: %s" % picture)
         return 1 if failures else 0
     finally:
+        stop(load)
         stop(zentaro)
-        stop(chromium)
+        stop(browser)
 
 
 if __name__ == "__main__":

@@ -36,10 +36,11 @@ install_packages() {
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox x11-utils trayer desktop-file-utils
     weston xwayland dbus-daemon
-    chromium
+    chromium firefox-esr
     fonts-liberation
     python3
     imagemagick
+    stress-ng
   )
   # Only the fuzzing build needs clang and libFuzzer.
   if [ "$kind" = "--fuzz" ]; then

@@ -98,6 +98,18 @@ bool NotLocated(Point& origin) {
     origin = Point{};
     return false;
 }
+
+// The game lost in the window it was found in, for long enough, with that window in front: the
+// page may have been zoomed since, so the zoom is reset again, at once (the loss has outlasted
+// the settling time of a new window).
+void ArmZoomResetAfterLoss(WindowId gameWindow, std::uint32_t now) {
+    FindGameState& s = GameLocationState;
+    if (!s.lostSince || s.lossZoomReset || now - *s.lostSince < LostZoomResetMs) return;
+    if (!TheDesktop().IsForeground(gameWindow)) return;
+    WindowSettling = true;
+    s.SettleStart = *s.lostSince;
+    s.lossZoomReset = true;
+}
 }  // namespace
 
 Rect SearchRegion(std::int32_t phase, std::int32_t w, std::int32_t h, const Point& a) {
@@ -114,7 +126,8 @@ Rect SearchRegion(std::int32_t phase, std::int32_t w, std::int32_t h, const Poin
     }
 }
 
-bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& located) {
+bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& located,
+              bool resetZoomWhenLost) {
     MatchToleranceScope toleranceScope;
     FindGameState& s = GameLocationState;
     ScreenKind = 0;
@@ -141,7 +154,10 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
         s.GameFound = false;
         WindowSettling = true;
         s.SettleStart = now;
+        s.locatedInWindow = false;
+        s.lostSince.reset();
     }
+    if (resetZoomWhenLost) ArmZoomResetAfterLoss(gameWindow, now);
     PrepareBrowser(gameWindow, r);
     s.previousWindow = gameWindow;
 
@@ -156,7 +172,13 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
 
     SnapshotWindowAt(gameWindow, r);
     const std::int32_t kind = SearchAnchors(gameWindow, {w, h}, region);
-    if (kind == 0) return NotLocated(origin);
+    if (kind == 0) {
+        if (s.locatedInWindow && !s.lostSince) s.lostSince = now;
+        return NotLocated(origin);
+    }
+    s.locatedInWindow = true;
+    s.lostSince.reset();
+    s.lossZoomReset = false;
 
     origin = s.LastAnchor;
     KeepLocatedScale(gameWindow);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -38,6 +39,11 @@ struct FindGameState {
     Rect previousRect{};
     // The last anchor search, taken again while the snapshot shows the same pixels.
     AnchorReading lastReading;
+    // The game has been located in the current window; since when it has not been, while it
+    // stayed the game window; the zoom reset was armed again for this loss.
+    bool locatedInWindow = false;
+    std::optional<std::uint32_t> lostSince;
+    bool lossZoomReset = false;
 };
 extern FindGameState GameLocationState;
 
@@ -56,4 +62,11 @@ Rect SearchRegion(std::int32_t phase, std::int32_t width, std::int32_t height, c
 // right after origin is set and before ScreenKind is, so the screen model can
 // place its element rectangles exactly where the game was found. While the user
 // holds the primary button nothing changes and the previous answer comes back.
-bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& located);
+//
+// With `resetZoomWhenLost` (AutoPlay is playing), a game lost for LostZoomResetMs in the same
+// window, which is in front, has the zoom reset armed once more, as for a new window: a page
+// zoomed by accident after the game was found is otherwise never found again. Once per loss.
+bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& located,
+              bool resetZoomWhenLost = false);
+
+constexpr std::uint32_t LostZoomResetMs = 5000;

@@ -4,6 +4,7 @@
 #include "game/Board.h"
 #include "game/BoardReading.h"
 #include "game/ElementDetectors.h"
+#include "game/RunState.h"
 #include "game/ScreenElements.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
@@ -42,7 +43,8 @@ void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {
 }
 
 bool GameScreen::FindGame() {
-    return ::FindGame(gameWindow, origin, [this] { SetupRects(); });
+    return ::FindGame(
+        gameWindow, origin, [this] { SetupRects(); }, AutoPlayOn);
 }
 
 ScreenSignature GameScreen::BuildSignature() {

@@ -4,8 +4,13 @@
 #include <cstdint>
 
 #include "config/Settings.h"
+#include "discovery/GameLocation.h"
 #include "game/RunState.h"
+#include "game/ScreenState.h"
 #include "input/Mouse.h"
+#include "platform/Platform.h"
+
+UnansweredPress LastButtonPress;
 
 namespace {
 
@@ -16,27 +21,55 @@ constexpr std::uint32_t CursorReturnMs = 20;
 constexpr std::uint32_t ButtonSettleMs = 0;
 constexpr std::uint32_t PauseMsPerSpeedStep = 301;
 
-void PressTarget(WindowId window) {
+// True when a click was made.
+bool PressTarget(WindowId window) {
     const Point t = TargetPoint.Load();
-    if (t.x == -1 && t.y == -1) return;
+    if (t.x == -1 && t.y == -1) return false;
     if (!PointInWindow(window, t.x - TargetMargin, t.y - TargetMargin) ||
         !PointInWindow(window, t.x + TargetMargin, t.y + TargetMargin)) {
-        return;
+        return false;
     }
-    ClickAt(window, t.x, t.y, TargetHoldMs, CursorReturnMs);
+    return ClickAt(window, t.x, t.y, TargetHoldMs, CursorReturnMs);
 }
 
-void PressElement(const GameScreen& screen, std::int32_t code) {
-    if (code < 0 || static_cast<std::size_t>(code) >= screen.elementRects.size()) return;
+bool PressElement(const GameScreen& screen, std::int32_t code) {
+    if (code < 0 || static_cast<std::size_t>(code) >= screen.elementRects.size()) return false;
     const Rect& r = screen.elementRects[static_cast<std::size_t>(code)];
     // The click picks a point with l <= x < r and t <= y < b: a rectangle without
     // that room (an element never placed) has nothing to click.
-    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (r.right <= r.left || r.bottom <= r.top) return false;
     if (!PointInWindow(screen.gameWindow, r.left, r.top) ||
         !PointInWindow(screen.gameWindow, r.right, r.bottom)) {
+        return false;
+    }
+    return ClickInRect(screen.gameWindow, r.left, r.top, r.right, r.bottom, CursorReturnMs, ButtonSettleMs);
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const Rect meet = Intersection(a, b);
+    return meet.left <= meet.right && meet.top <= meet.bottom;
+}
+
+// The screen as this tick read it differs from the one the last button was pressed on,
+// or the game has had time enough to answer.
+void ForgetAnsweredPress(const GameScreen& screen) {
+    UnansweredPress& p = LastButtonPress;
+    if (p.code < 0) return;
+    if (screen.gameWindow != p.window || ScreenKind != p.screenKind || KeptSignature != p.signature ||
+        !Overlap(screen.elementRects[static_cast<std::size_t>(p.code)], p.rect) ||
+        TheEventLoop().TickCount() - p.tick >= ButtonAnswerMs) {
+        p = UnansweredPress{};
+    }
+}
+
+void NotePress(const GameScreen& screen, std::int32_t code, std::uint32_t tick) {
+    // Without a screen read in this tick there is nothing to tell the answer by.
+    if (ScreenKind == 0) {
+        LastButtonPress = UnansweredPress{};
         return;
     }
-    ClickInRect(screen.gameWindow, r.left, r.top, r.right, r.bottom, CursorReturnMs, ButtonSettleMs);
+    LastButtonPress = {code,       tick,          screen.gameWindow,
+                       ScreenKind, KeptSignature, screen.elementRects[static_cast<std::size_t>(code)]};
 }
 
 }  // namespace
@@ -44,15 +77,17 @@ void PressElement(const GameScreen& screen, std::int32_t code) {
 bool PlayActions(GameScreen& screen, const ActionList& actions) {
     if (!screen.IsLocated()) return true;
     if (PrimaryButtonDown()) return true;
+    ForgetAnsweredPress(screen);
     for (std::size_t k = 0; k < actions.size(); ++k) {
         const std::int32_t code = actions[k];
         if (!AutoPlayOn) break;
         if (code == PlayButtonCode && !RunSettings.AlwaysPlayAgain && !HintOnce) break;
         if (!screen.IsGameForeground()) break;
+        const std::uint32_t now = TheEventLoop().TickCount();
         if (code == PressTargetCode) {
-            PressTarget(screen.gameWindow);
-        } else {
-            PressElement(screen, code);
+            if (PressTarget(screen.gameWindow)) LastButtonPress = UnansweredPress{};
+        } else if (code != LastButtonPress.code && PressElement(screen, code)) {
+            NotePress(screen, code, now);
         }
         if (k + 1 < actions.size()) {
             WaitPumping(static_cast<std::uint32_t>(std::max(RunSettings.PlaySpeed, 0)) * PauseMsPerSpeedStep);

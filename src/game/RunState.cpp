@@ -2,6 +2,7 @@
 
 #include "game/Engine.h"
 #include "game/Look.h"
+#include "game/PlayActions.h"
 #include "game/ScreenState.h"
 
 bool AutoPlayOn = false;
@@ -14,6 +15,7 @@ void ResetGameState() {
     HintOnce = false;
     HintPressTick = 0;
     ReadyForMove = true;
+    LastButtonPress = UnansweredPress{};
     ResetScreenState();
     ResetDecisionState();
     UseLook(Look{});

@@ -13,6 +13,7 @@ extern std::uint32_t HintPressTick;
 // False while an AutoPlay step waits for the solver thread.
 extern bool ReadyForMove;
 
-// Everything the game library keeps process-wide back to its start: these flags, the screen
-// state, the decision state (after the solver thread has ended) and the built-in look.
+// Everything the game library keeps process-wide back to its start: these flags, the button
+// press awaiting its answer, the screen state, the decision state (after the solver thread has
+// ended) and the built-in look.
 void ResetGameState();

@@ -121,6 +121,10 @@ void SimDesktop::SetClickHandler(WindowId w, ClickHandler handler) {
     if (Window* win = Lookup(w)) win->onClick = std::move(handler);
 }
 
+void SimDesktop::SetKeyHandler(WindowId w, KeyHandler handler) {
+    if (Window* win = Lookup(w)) win->onKey = std::move(handler);
+}
+
 void SimDesktop::MoveWindow(WindowId w, Rect outer) {
     Window* win = Lookup(w);
     if (!win) return;
@@ -486,11 +490,16 @@ void SimDesktop::SendButton(MouseButton b, bool down) {
 }
 
 void SimDesktop::SendKey(Key k, bool down) {
+    const WindowId target = Foreground();
     Log({.kind = down ? Event::Kind::KeyDown : Event::Kind::KeyUp,
          .time = 0,
          .screen = cursor_,
          .key = k,
-         .target = Foreground()});
+         .target = target});
+    const Window* win = Lookup(target);
+    if (!win || !win->onKey) return;
+    const KeyHandler handler = win->onKey;
+    handler(k, down);
 }
 
 bool SimDesktop::PrimaryButtonHeld() { return userPrimary_ || PressOf(PrimaryButton()).down; }

@@ -21,6 +21,8 @@ public:
     // coordinates (from the outer rectangle's top-left corner) and the button as sent.
     // Called when press and release of that button happen on the same top-level window.
     using ClickHandler = std::function<void(Point windowPoint, MouseButton button)>;
+    // A window's reaction to a key event sent while it is the foreground window.
+    using KeyHandler = std::function<void(Key key, bool down)>;
     static constexpr std::uint32_t DefaultWindowPixel = 0xF0F0F0;
 
     struct Event {
@@ -58,6 +60,7 @@ public:
     void SetContents(WindowId w, Bitmap contents);
     void SetPainter(WindowId w, Painter painter);
     void SetClickHandler(WindowId w, ClickHandler handler);
+    void SetKeyHandler(WindowId w, KeyHandler handler);
     void MoveWindow(WindowId w, Rect outer);
     void SetTitle(WindowId w, std::string title);
     void SetVisible(WindowId w, bool visible);
@@ -140,6 +143,7 @@ private:
         Bitmap contents;
         Painter painter;
         ClickHandler onClick;
+        KeyHandler onKey;
         int vanishCountdown = -1;
         std::vector<WindowId> children;  // back to front
     };

@@ -278,3 +278,97 @@ TEST_F(AutoPlaySession, PlaysTheSolversChoiceOnTheBoard) {
         [&] { return std::find(game.clicks.begin(), game.clicks.end(), target) != game.clicks.end(); },
         3000));
 }
+
+// A browser that answers a press of Play late, or never sees it. At PlaySpeed 1 AutoPlay reads
+// the screen every 301 ms or so: without a wait for the answer it would press Play again on the
+// end-of-game screen still painted, and that press would land on the new board.
+struct LatePlayCase {
+    const char* name;
+    std::uint64_t paintLateMs;
+    int lostPresses;
+    // When the second press of Play may come after the first: never, or within these bounds.
+    std::uint64_t againFromMs;
+    std::uint64_t againByMs;
+};
+
+class LatePlayAnswer : public AutoPlaySession, public ::testing::WithParamInterface<LatePlayCase> {};
+
+TEST_P(LatePlayAnswer, PlayIsNotPressedAgainBeforeTheScreenAnswers) {
+    const LatePlayCase& c = GetParam();
+    WriteSettings("[SPEED]\nPlaySpeed:=1\n");
+    SimGame game(desktop);
+    game.PaintPlayAnswerLate(loop, c.paintLateMs);
+    game.LosePlayPresses(c.lostPresses);
+    const GameScreenSpec quiet = QuietBoard();
+    StartPlaying(game, &quiet);
+    game.ShowEndOfGame();
+    desktop.ClearEvents();
+    game.clicks.clear();
+
+    ASSERT_TRUE(AdvanceUntil([&] { return game.gamesEnded == 1; }, 6000)) << "the next game is played";
+    EXPECT_EQ(game.misses, 0);
+    EXPECT_EQ(game.gamesStarted, 1);
+    const auto downs = desktop.EventsOf(SimDesktop::Event::Kind::ButtonDown);
+    ASSERT_EQ(downs.size(), game.clicks.size());
+    std::vector<std::uint64_t> plays;
+    for (std::size_t i = 0; i < downs.size(); ++i) {
+        if (SimGame::HitsPlay(game.clicks[i])) plays.push_back(downs[i].time);
+    }
+    ASSERT_EQ(plays.size(), 1u + static_cast<std::size_t>(c.lostPresses));
+    if (c.lostPresses > 0) {
+        EXPECT_GE(plays[1] - plays[0], c.againFromMs);
+        EXPECT_LE(plays[1] - plays[0], c.againByMs);
+    }
+}
+
+// The wait for the answer is 2 s: a press the game never saw is made again at the first tick after it.
+INSTANTIATE_TEST_SUITE_P(Browsers, LatePlayAnswer,
+                         ::testing::Values(LatePlayCase{"PaintsTheNewGameLate", 1800, 0, 0, 0},
+                                           LatePlayCase{"NeverSawThePress", 0, 1, 2000, 2000 + 301 + 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The page zoomed while the game is played, as Ctrl+plus by accident would: the game is lost,
+// and 5 s later its zoom is reset as a new window's is, and the game is found and played on.
+// While AutoPlay is off the page is left as the user zoomed it.
+class ZoomedMidPlay : public AutoPlaySession, public ::testing::WithParamInterface<bool> {
+protected:
+    int ZoomResets() const {
+        int n = 0;
+        for (const auto& e : desktop.EventsOf(SimDesktop::Event::Kind::KeyDown)) n += e.key == Key::Digit0;
+        return n;
+    }
+};
+
+TEST_P(ZoomedMidPlay, HasItsZoomResetOnceLostForFiveSeconds) {
+    const bool playing = GetParam();
+    SimGame game(desktop);
+    Start();
+    Advance(500);
+    if (playing) Command(AutoPlayControl);
+    ASSERT_EQ(AutoPlayOn, playing);
+    Advance(4000);
+    ASSERT_EQ(ZoomResets(), 1) << "the new window's, at 3 s";
+    const int started = game.gamesStarted;
+
+    game.ZoomPage(1.1);
+    const std::uint64_t zoomed = loop.Elapsed();
+    if (!playing) {
+        Advance(12000);
+        EXPECT_EQ(ZoomResets(), 1);
+        EXPECT_EQ(game.Zoom(), 1.1);
+        EXPECT_EQ(Status(0), "Searching for game area");
+        return;
+    }
+    // Lost at the first tick after the zoom (504 ms at most), reset at the first one 5 s after that.
+    ASSERT_TRUE(AdvanceUntil([&] { return ZoomResets() == 2; }, 8000));
+    EXPECT_GE(loop.Elapsed() - zoomed, 5000u);
+    EXPECT_LE(loop.Elapsed() - zoomed, 504u + 5000u + 500u);
+    EXPECT_EQ(game.Zoom(), 1.0);
+    EXPECT_TRUE(AdvanceUntil([&] { return game.gamesStarted >= started + 2; }, 20000))
+        << "found and played on";
+    EXPECT_EQ(game.misses, 0);
+    EXPECT_EQ(ZoomResets(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoPlay, ZoomedMidPlay, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Playing" : "Monitoring"); });

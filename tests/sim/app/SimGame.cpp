@@ -39,15 +39,35 @@ SimGame::SimGame(SimDesktop& desktop, Point topLeft, BrowserDrawing drawing)
     window = AddGameWindow(desktop_, boardPicture_, spec);
     showing = Screen::Board;
     desktop_.SetClickHandler(window, [this](Point p, MouseButton) { OnClick(p); });
+    desktop_.SetKeyHandler(window, [this](Key k, bool down) { OnKey(k, down); });
 }
 
 Bitmap SimGame::Picture(const GameScreenSpec& spec) const {
     const Bitmap page = ComposeGameScreen(spec);
-    if (drawing_.factor == 1.0 && drawing_.pageAt == Point{}) return page;
+    const double factor = drawing_.factor * zoom_;
+    if (factor == 1.0 && drawing_.pageAt == Point{}) return page;
+    // The zoom draws the page larger in the window as it is.
     const Size window{
         drawing_.pageAt.x + static_cast<std::int32_t>(std::ceil(page.width * drawing_.factor)),
         drawing_.pageAt.y + static_cast<std::int32_t>(std::ceil(page.height * drawing_.factor))};
-    return DrawAtDeviceScale(page, drawing_.factor, drawing_.pageAt, window);
+    return DrawAtDeviceScale(page, factor, drawing_.pageAt, window);
+}
+
+void SimGame::ZoomPage(double zoom) {
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    boardPicture_ = Picture(board_);
+    endOfGamePicture_ = Picture(endOfGame_);
+    switch (showing) {
+    case Screen::Board: ShowBoard(); break;
+    case Screen::EndOfGame: ShowEndOfGame(); break;
+    case Screen::Other: Show(other_); break;
+    }
+}
+
+void SimGame::OnKey(Key key, bool down) {
+    if (key == Key::Control) controlDown_ = down;
+    if (key == Key::Digit0 && down && controlDown_) ZoomPage(1.0);
 }
 
 void SimGame::SetBoard(const GameScreenSpec& spec) {
@@ -70,7 +90,13 @@ void SimGame::ShowEndOfGame() {
     showing = Screen::EndOfGame;
 }
 
+void SimGame::PaintPlayAnswerLate(SimEventLoop& loop, std::uint64_t ms) {
+    lateLoop_ = &loop;
+    lateMs_ = ms;
+}
+
 void SimGame::Show(const GameScreenSpec& spec) {
+    other_ = spec;
     ShowGameScreen(desktop_, window, Picture(spec));
     showing = Screen::Other;
 }
@@ -85,14 +111,28 @@ bool SimGame::HitsPlay(Point p) {
 }
 
 void SimGame::OnClick(Point windowPoint) {
-    const Point p{PagePixelAt(windowPoint.x, drawing_.factor, drawing_.pageAt.x),
-                  PagePixelAt(windowPoint.y, drawing_.factor, drawing_.pageAt.y)};
+    const double factor = drawing_.factor * zoom_;
+    const Point p{PagePixelAt(windowPoint.x, factor, drawing_.pageAt.x),
+                  PagePixelAt(windowPoint.y, factor, drawing_.pageAt.y)};
     clicks.push_back(p);
     if (showing == Screen::Board && !board_.markers.empty() && HitsMarker(p, board_.markers.front())) {
         ++gamesEnded;
         ShowEndOfGame();
     } else if (showing == Screen::EndOfGame && HitsPlay(p)) {
+        if (lostPlayPresses_ > 0) {
+            --lostPlayPresses_;
+            return;
+        }
         ++gamesStarted;
-        ShowBoard();
+        if (!lateLoop_) {
+            ShowBoard();
+            return;
+        }
+        showing = Screen::Board;
+        lateLoop_->Schedule(lateMs_, [this] {
+            if (showing == Screen::Board) ShowBoard();
+        });
+    } else if (showing != Screen::Other) {
+        ++misses;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "fixtures/GameScreens.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventLoop.h"
 
 // How the browser draws the page: at a device scale, each page pixel a block of screen pixels,
 // the page starting at the window's screen pixel pageAt.
@@ -35,12 +36,24 @@ public:
     void ShowEndOfGame();
     void Show(const GameScreenSpec& spec);  // a screen that ignores clicks
 
+    // A slow browser: the game moves on at a press of Play at once, but its window goes on
+    // showing the end-of-game screen for `ms` more.
+    void PaintPlayAnswerLate(SimEventLoop& loop, std::uint64_t ms);
+    // The next `count` presses of Play never reach the game.
+    void LosePlayPresses(int count) { lostPlayPresses_ = count; }
+    // The browser's zoom: the page drawn `zoom` times larger in the same window, as Ctrl+plus
+    // draws it; Ctrl+0 sends it back to 1.
+    void ZoomPage(double zoom);
+    double Zoom() const { return zoom_; }
+
     WindowId window = NoWindow;
     Screen showing = Screen::Other;
     // Page points of every click, in order: window points where the page is drawn as it is.
     std::vector<Point> clicks;
     int gamesEnded = 0;
     int gamesStarted = 0;
+    // Clicks on the board or the end-of-game screen that hit nothing there.
+    int misses = 0;
 
     Point ScreenPoint(Point windowPoint) const {
         return {windowPoint.x + topLeft_.x, windowPoint.y + topLeft_.y};
@@ -50,6 +63,7 @@ public:
 
 private:
     void OnClick(Point windowPoint);
+    void OnKey(Key key, bool down);
     Bitmap Picture(const GameScreenSpec& spec) const;
 
     SimDesktop& desktop_;
@@ -59,6 +73,12 @@ private:
     GameScreenSpec endOfGame_;
     Bitmap boardPicture_;
     Bitmap endOfGamePicture_;
+    GameScreenSpec other_;
+    double zoom_ = 1.0;
+    bool controlDown_ = false;
+    SimEventLoop* lateLoop_ = nullptr;
+    std::uint64_t lateMs_ = 0;
+    int lostPlayPresses_ = 0;
 };
 
 GameScreenSpec BoardSpec(std::int32_t layout, std::vector<Point> markers, std::int32_t choice = NoNumber);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -313,5 +314,93 @@ INSTANTIATE_TEST_SUITE_P(PlayEdge, PlayEdgeTest,
                                            PlayEdgeCase{"At300Of900", 300, 900, true, false},
                                            PlayEdgeCase{"NoLabel", 300, 1000, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While AutoPlay plays, a game lost for 5 s in the window it was found in, with that window in
+// front, has the zoom reset once more, as a new window has. One call every 500 ms; the game is
+// found in a browser window, which gets its first Ctrl+0 at 3 s, and is lost at 4 s.
+constexpr std::uint64_t LossAtMs = 4000;
+constexpr Size LossWindow{900, 700};
+
+WindowId AddNotes(SimDesktop& desktop) {
+    SimDesktop::WindowSpec notes;
+    notes.className = "Notes";
+    notes.title = "Notes";
+    notes.outer = {1500, 900, 1700, 1000};
+    return desktop.AddWindow(notes);
+}
+
+struct LossCase {
+    const char* name;
+    bool playing;
+    bool foundFirst;
+    // What else happens from the loss on.
+    std::function<void(SimDesktop&, SimEventLoop&, WindowId)> atLoss;
+    std::vector<std::uint64_t> chordsAfterLossMs;
+};
+
+class ZoomResetAfterLoss : public FindGameTest, public ::testing::WithParamInterface<LossCase> {
+protected:
+    // Calls every 500 ms until `untilMs` after `from`; answers when Ctrl+0 went, after `from`.
+    std::vector<std::uint64_t> ChordsWhileLocating(std::uint64_t from, std::uint64_t untilMs) {
+        std::vector<std::uint64_t> chords;
+        for (std::uint64_t t = 0; t <= untilMs; t += 500) {
+            desktop.ClearEvents();
+            Locate();
+            for (const auto& e : desktop.EventsOf(SimDesktop::Event::Kind::KeyDown)) {
+                if (e.key == Key::Digit0) chords.push_back(loop.Elapsed() - from);
+            }
+            loop.Advance(500);
+        }
+        return chords;
+    }
+    const GameScreenSpec game = Screen(5, {200, 200}, LossWindow);
+};
+
+TEST_P(ZoomResetAfterLoss, SendsCtrlZeroOncePerLoss) {
+    const LossCase& c = GetParam();
+    const WindowId w = c.foundFirst ? Show(game) : AddGameWindow(desktop, EmptyScreen(LossWindow));
+    playing = c.playing;
+    EXPECT_EQ(ChordsWhileLocating(0, LossAtMs - 500), std::vector<std::uint64_t>{3000}) << "the new window's";
+    if (c.foundFirst) {
+        ASSERT_EQ(origin, game.origin);
+    }
+    ShowGameScreen(desktop, w, EmptyScreen(LossWindow));
+    if (c.atLoss) c.atLoss(desktop, loop, w);
+    EXPECT_EQ(ChordsWhileLocating(LossAtMs, 12000), c.chordsAfterLossMs);
+    EXPECT_FALSE(WindowSettling) << "armed only in front, and done once sent";
+}
+
+std::vector<LossCase> LossCases() {
+    return {
+        {"Playing", true, true, nullptr, {5000}},
+        {"Monitoring", false, true, nullptr, {}},
+        {"NeverFoundInTheWindow", true, false, nullptr, {}},
+        {"BehindAnotherWindow", true, true, [](SimDesktop& d, SimEventLoop&, WindowId) { AddNotes(d); }, {}},
+        {"InFrontAgainLater",
+         true,
+         true,
+         [](SimDesktop& d, SimEventLoop& loop, WindowId w) {
+             AddNotes(d);
+             loop.Schedule(7250, [&d, w] { d.Activate(w); });
+         },
+         {7500}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, ZoomResetAfterLoss, ::testing::ValuesIn(LossCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoomResetAfterLoss, EveryLossAfterTheGameWasFoundAgainGetsItsOwn) {
+    const WindowId w = Show(game);
+    playing = true;
+    ChordsWhileLocating(0, LossAtMs - 500);
+    ShowGameScreen(desktop, w, EmptyScreen(LossWindow));
+    EXPECT_EQ(ChordsWhileLocating(LossAtMs, 8000), std::vector<std::uint64_t>{5000});
+    ShowGameScreen(desktop, w, ComposeGameScreen(game));
+    ASSERT_GT(LocateWithin(24), 0);
+    const std::uint64_t lostAgain = loop.Elapsed();
+    ShowGameScreen(desktop, w, EmptyScreen(LossWindow));
+    EXPECT_EQ(ChordsWhileLocating(lostAgain, 8000), std::vector<std::uint64_t>{5000});
+}
 
 }  // namespace

@@ -52,11 +52,14 @@ protected:
 class LocateSession : public SimSession {
 protected:
     bool Locate() {
-        const bool found = FindGame(gameWindow, origin, [this] {
-            ++placements;
-            originAtPlacement = origin;
-            kindAtPlacement = ScreenKind;
-        });
+        const bool found = FindGame(
+            gameWindow, origin,
+            [this] {
+                ++placements;
+                originAtPlacement = origin;
+                kindAtPlacement = ScreenKind;
+            },
+            playing);
         EXPECT_EQ(MatchTolerance, 0);
         return found;
     }
@@ -71,6 +74,8 @@ protected:
 
     WindowId gameWindow = NoWindow;
     Point origin{};
+    // AutoPlay is playing: the calls ask for the zoom reset after a loss.
+    bool playing = false;
     int placements = 0;
     Point originAtPlacement{};
     std::int32_t kindAtPlacement = -1;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "config/Settings.h"
+#include "discovery/GameLocation.h"
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "game/PlayActions.h"
 #include "game/RunState.h"
+#include "game/ScreenState.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
@@ -207,5 +209,89 @@ TEST_F(PlayActionsTest, SwappedButtonsPressTheRightButton) {
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(downs[0].button, MouseButton::Right);
 }
+
+// The same button again, once the screen it was pressed on has answered or 2 s have passed.
+// The first press is made on the end-of-game screen as a tick read it; then the case changes
+// what the next tick reads and when it presses again.
+struct AgainCase {
+    const char* name;
+    std::function<void(PlayActionsTest&)> between;
+    std::uint64_t afterMs;
+    bool pressedAgain;
+};
+
+class PressAgain : public PlayActionsTest, public ::testing::WithParamInterface<AgainCase> {
+public:
+    void SetUp() override {
+        PlayActionsTest::SetUp();
+        LastButtonPress = UnansweredPress{};
+        ScreenKind = 4;
+        KeptSignature = EndOfGame;
+    }
+    void TearDown() override {
+        LastButtonPress = UnansweredPress{};
+        ScreenKind = 0;
+        KeptSignature.clear();
+        PlayActionsTest::TearDown();
+    }
+    static constexpr const char* EndOfGame = ".........X....";
+};
+
+std::vector<AgainCase> AgainCases() {
+    auto none = [](PlayActionsTest&) {};
+    return {
+        {"SameScreenSoon", none, 300, false},
+        {"SameScreenJustBeforeTheWait", none, 1999, false},
+        {"SameScreenOnceTheWaitIsOver", none, 2000, true},
+        {"OtherSignature", [](PlayActionsTest&) { KeptSignature = ".........X...X"; }, 300, true},
+        {"OtherScreen", [](PlayActionsTest&) { ScreenKind = 1; }, 300, true},
+        // The same button at its other place: another screen of the same kind.
+        {"ButtonElsewhere",
+         [](PlayActionsTest& t) {
+             t.screen.elementRects[PlayButton] = {250, 182, 251, 183};
+         },
+         300, true},
+        // Found by another picture of it (a look under the pointer), where it was.
+        {"ButtonOverlappingWhereItWas",
+         [](PlayActionsTest& t) {
+             t.screen.elementRects[PlayButton] = {251, 181, 252, 182};
+         },
+         300, false},
+        {"OtherWindow",
+         [](PlayActionsTest& t) {
+             SimDesktop::WindowSpec spec;
+             spec.title = "Game - Chromium";
+             spec.className = "Chromium";
+             spec.outer = GameWindowRect;
+             t.screen.gameWindow = t.desktop.AddWindow(spec);
+         },
+         300, true},
+        {"AnotherButtonBetween", [](PlayActionsTest& t) { PlayActions(t.screen, {4}); }, 300, true},
+        {"TargetBetween", [](PlayActionsTest& t) { PlayActions(t.screen, {13}); }, 300, true},
+        // The answer seen once counts, whatever the screen shows later.
+        {"AnsweredThenBack",
+         [](PlayActionsTest& t) {
+             ScreenKind = 1;
+             PlayActions(t.screen, {});
+             ScreenKind = 4;
+         },
+         300, true},
+    };
+}
+
+TEST_P(PressAgain, OnlyOnceTheScreenHasAnsweredOrTheWaitIsOver) {
+    const AgainCase& c = GetParam();
+    PlayActions(screen, {9});
+    const auto first = EventsOf(Kind::ButtonDown);
+    ASSERT_EQ(first.size(), 1u);
+    c.between(*this);
+    desktop.ClearEvents();
+    loop.Advance(first[0].time + c.afterMs - loop.Elapsed());
+    PlayActions(screen, {9});
+    EXPECT_EQ(Presses().size(), c.pressedAgain ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayActions, PressAgain, ::testing::ValuesIn(AgainCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

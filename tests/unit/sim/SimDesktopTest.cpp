@@ -244,6 +244,24 @@ TEST_F(SimDesktopTest, ClicksReachTheWindowUnderThePointerInWindowCoordinates) {
     EXPECT_EQ(desk.EventsOf(Kind::ButtonDown)[0].target, front);
 }
 
+TEST_F(SimDesktopTest, KeysReachTheForegroundWindowOnly) {
+    const WindowId back = Add({0, 0, 100, 100}, 0);
+    const WindowId front = Add({50, 20, 150, 80}, 0);
+    std::vector<std::pair<WindowId, Key>> downs;
+    desk.SetKeyHandler(back, [&](Key k, bool down) {
+        if (down) downs.emplace_back(back, k);
+    });
+    desk.SetKeyHandler(front, [&](Key k, bool down) {
+        if (down) downs.emplace_back(front, k);
+    });
+    desk.SendKey(Key::Control, true);
+    desk.SendKey(Key::Control, false);
+    desk.Activate(back);
+    desk.SendKey(Key::Digit0, true);
+    const std::vector<std::pair<WindowId, Key>> expected = {{front, Key::Control}, {back, Key::Digit0}};
+    EXPECT_EQ(downs, expected);
+}
+
 TEST_F(SimDesktopTest, PrimaryButtonHeldByTheUserOrAnUnreleasedSynthesisedPress) {
     EXPECT_FALSE(desk.PrimaryButtonHeld());
     desk.UserHoldPrimary(true);
