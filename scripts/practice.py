@@ -131,12 +131,13 @@ def page_state(title):
     state = {}
     for part in title.split(" \u2014 ")[1:]:
         key, _, value = part.partition(" ")
-        if re.fullmatch(r"-?\d+", value):
+        # A list of one is a list still, though it reads like a number.
+        if key in ("shown", "pressed", "kinds"):
+            state[key] = [] if value == "none" else [int(v) for v in value.split()]
+        elif re.fullmatch(r"-?\d+", value):
             state[key] = int(value)
         elif key == "ratio":
             state[key] = float(value)
-        elif key in ("shown", "pressed", "kinds"):
-            state[key] = [] if value == "none" else [int(v) for v in value.split()]
         else:
             state[key] = value
     return state
