@@ -656,12 +656,19 @@
     return Math.round(window.devicePixelRatio * 100) / 100;
   }
 
+  // The button of the screen now on show: it has not had its chance to be pressed yet.
+  function showing() {
+    const button = state.screen ? buttonOf(state.screen) : null;
+    return new Set(button === null ? [] : [button]);
+  }
+
   function show() {
     draw();
     const s = state;
     document.title = [TITLE, "game " + s.game, "score " + s.score, "misses " + s.misses, "ended " + s.ended,
       "final " + s.final, "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,
-      "shown " + list(s.shown), "pressed " + list(s.pressed), "kinds " + list(s.kinds), "seed " + s.seed,
+      "shown " + list(s.shown), "pressed " + list(s.pressed), "showing " + list(showing()), "kinds " + list(s.kinds),
+      "seed " + s.seed,
       "ratio " + ratio()]
       .concat(LOOK === null ? [] : ["look " + LOOK]).join(DASH);
     document.getElementById("game-number").textContent = s.game;

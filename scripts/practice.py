@@ -132,7 +132,7 @@ def page_state(title):
     for part in title.split(" \u2014 ")[1:]:
         key, _, value = part.partition(" ")
         # A list of one is a list still, though it reads like a number.
-        if key in ("shown", "pressed", "kinds"):
+        if key in ("shown", "pressed", "showing", "kinds"):
             state[key] = [] if value == "none" else [int(v) for v in value.split()]
         elif re.fullmatch(r"-?\d+", value):
             state[key] = int(value)
@@ -511,7 +511,8 @@ class Run:
                 failures.append("Zentaro counted %d games, the page ended %d" % (counted, ended))
             if best != page.get("best", 0):
                 failures.append("Zentaro's best score is %d, the page's %d" % (best, page.get("best", 0)))
-            unpressed = sorted(set(page.get("shown", [])) - set(page.get("pressed", [])))
+            # The screen on show when the run ended may have come a moment before: its button waits still.
+            unpressed = sorted(set(page.get("shown", [])) - set(page.get("pressed", [])) - set(page.get("showing", [])))
             if unpressed:
                 failures.append("buttons shown but never pressed: %s" % unpressed)
             if self.overlapped:
