@@ -603,7 +603,7 @@
     const screen = state.screen;
     if (screen.kind === 1 && screen.mode === "markers") {
       const hit = screen.markers.findIndex((m) => Math.abs(point[0] - m[0]) <= 5 && Math.abs(point[1] - m[1]) <= 4);
-      if (hit < 0) return miss();
+      if (hit < 0) return miss(point);
       screen.markers.splice(hit, 1);
       state.markers += 1;
       state.score += 50;
@@ -613,11 +613,11 @@
     if (screen.kind === 1 && screen.mode === "points") {
       const dx = point[0] - screen.goal[0];
       const dy = point[1] - screen.goal[1];
-      if (dx * dx + dy * dy > 100) return miss();
+      if (dx * dx + dy * dy > 100) return miss(point);
       state.points += 1;
       return roundWon(250, 4);
     }
-    if (!targetAreas(screen).some((r) => inside(point, r))) return miss();
+    if (!targetAreas(screen).some((r) => inside(point, r))) return miss(point);
     const button = buttonOf(screen);
     pressed(button);
     if (button === 10) {
@@ -642,7 +642,13 @@
     nextScreen();
   }
 
-  function miss() {
+  // A miss is told on the console too (the browser's log), with where it landed and what was on show.
+  function miss(point) {
+    const screen = state.screen;
+    console.log("practice miss: game " + state.game + " at " + (point ? point.join(",") : "?") + " on screen " +
+      screen.kind + (screen.mode ? " " + screen.mode : "") + ", button " + buttonOf(screen) + ", areas " +
+      JSON.stringify(targetAreas(screen)) + (screen.markers ? ", markers " + JSON.stringify(screen.markers) : "") +
+      (screen.goal ? ", goal " + screen.goal.join(",") : ""));
     state.misses += 1;
     show();
   }

@@ -206,6 +206,16 @@ def page_address(seed, look):
     return "file://" + PAGE + ("?" + "&".join("%s=%s" % q for q in query) if query else "")
 
 
+def page_misses(out):
+    """The misses the page told on its console, as the browser logged them."""
+    try:
+        with open(os.path.join(out, "chromium.log"), errors="replace") as f:
+            return [line[line.index("practice miss"):].split('", source')[0].rstrip()
+                    for line in f if "practice miss" in line]
+    except OSError:
+        return []
+
+
 def start_chromium(out, seed, scale=1, look=None):
     profile = os.path.join(out, "chromium-profile")
     shutil.rmtree(profile, ignore_errors=True)
@@ -219,6 +229,8 @@ def start_chromium(out, seed, scale=1, look=None):
             "--disable-component-update", "--disable-features=Translate", "--password-store=basic",
             # An X11 window even in a Wayland session, where Zentaro can read and click it (through XWayland).
             "--ozone-platform=x11",
+            # The page's console in chromium.log: a miss is told there with where it landed.
+            "--enable-logging=stderr", "--log-level=0",
             "--window-position=0,0", "--window-size=%d,%d" % WINDOW_SIZE, "--app=" + address]
     if os.geteuid() == 0:
         # Chromium's sandbox refuses to run as root.
@@ -628,6 +640,8 @@ def main():
             log("FAILED: " + failure)
         if failures and have_picture:
             log("the desktop at the end: %s" % picture)
+        for miss in page_misses(run.out):
+            log(miss)
         return 1 if failures else 0
     finally:
         stop(load)

@@ -23,6 +23,11 @@ std::int32_t DeviceOffset(std::int32_t layout, double factor, std::int32_t phase
     return Clamped(std::floor((static_cast<double>(layout) + 0.5) * factor) + phase);
 }
 
+std::int32_t DeviceClickOffset(std::int32_t layout, double factor, std::int32_t phase) {
+    if (factor == 1.0) return Clamped(static_cast<double>(layout) + phase);
+    return Clamped(std::ceil(static_cast<double>(layout) * factor) + phase);
+}
+
 Point LayoutToDevice(Point layout, const DeviceScale& scale) {
     return {DeviceOffset(layout.x, scale.factor, scale.phase.x),
             DeviceOffset(layout.y, scale.factor, scale.phase.y)};

@@ -20,6 +20,10 @@ bool IsUnitScale(const DeviceScale& scale);
 // The screen pixel (from the window's outer top-left) that stands for one layout pixel, on one axis.
 std::int32_t DeviceOffset(std::int32_t layout, double factor, std::int32_t phase);
 Point LayoutToDevice(Point layout, const DeviceScale& scale);
+// The first screen pixel a click on a layout pixel may use: a browser tells a click at screen
+// pixel d as layout pixel floor(d / factor), from the pixel's corner, while it draws pixel d from
+// its middle; so a block's first screen pixel can belong to the layout pixel before it.
+std::int32_t DeviceClickOffset(std::int32_t layout, double factor, std::int32_t phase);
 // How many layout pixels `device` screen pixels hold: those whose screen pixel lies among them.
 std::int32_t LayoutLength(std::int32_t device, double factor, std::int32_t phase);
 Size LayoutSize(Size device, const DeviceScale& scale);
