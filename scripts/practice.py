@@ -642,6 +642,16 @@ def main():
             log("the desktop at the end: %s" % picture)
         for miss in page_misses(run.out):
             log(miss)
+        if failures and not trace.located and not options.never_located:
+            # Zentaro never found the game: what the window manager listed, and the windows shown.
+            windows = os.path.join(run.out, "windows.txt")
+            with open(windows, "w") as f:
+                for command in (["xprop", "-root", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW"],
+                                ["xwininfo", "-root", "-tree"]):
+                    f.write("$ %s\n" % " ".join(command))
+                    f.flush()
+                    subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, timeout=20)
+            log("the windows at the end: %s" % windows)
         return 1 if failures else 0
     finally:
         stop(load)
