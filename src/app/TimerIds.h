@@ -31,6 +31,7 @@ constexpr unsigned SavePositionDelayMs = 1000;
 // Asking a StatusNotifier tray opens a bus connection each time: once a second is enough.
 constexpr unsigned TrayWatchPeriodMs = 1000;
 // How often, and how many times, the window manager's state of the window is looked at while
-// it is on its way into the tray or back out of it.
+// it is on its way into the tray or back out of it: up to 10 s, since a window manager on a
+// busy machine can take seconds to answer (2 s was seen to be too few).
 constexpr unsigned TrayCheckPeriodMs = 50;
-constexpr int TrayCheckLimit = 40;
+constexpr int TrayCheckLimit = 200;

@@ -292,10 +292,10 @@ TEST_F(Menus, AWindowManagerThatDoesNotMinimiseTheWindowKeepsItOutOfTheTray) {
     OverrideTrayPresent(true);
     const WindowId own = PutMainWindowOnDesktop();
     w.showMinimized();
-    Advance(2049);
+    Advance(10049);
     EXPECT_TRUE(TimerOn(TrayHideTimer));
     Advance(1);
-    EXPECT_FALSE(TimerOn(TrayHideTimer)) << "looked at 40 times";
+    EXPECT_FALSE(TimerOn(TrayHideTimer)) << "looked at 200 times, for 10 s";
     EXPECT_NE(Log().find("did not minimise"), std::string::npos) << Log();
     desktop.SetMinimised(own, true);
     Advance(1000);
