@@ -106,6 +106,8 @@ private:
 
     void ShowHint();
     void PlayHint();
+    // A play button pressed while the game is not found tells why, beside the button.
+    void TellGameNotFound(QWidget& button);
     void CollapseOrExpand();
 
     // The signature and actions of the tick being run, for the trace.

@@ -1,6 +1,9 @@
+#include <QToolTip>
+
 #include "app/BaseTemplateDlg.h"
 #include "app/TimerIds.h"
 #include "game/RunState.h"
+#include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "ui/SkinLayout.h"
 
@@ -17,7 +20,22 @@ void CBaseTemplateDlg::ShowHint() {
     }
 }
 
+void CBaseTemplateDlg::TellGameNotFound(QWidget& button) {
+    const char* text =
+        screen.HasWindow()
+            ? "The game is not found in the browser window: it must show whole, uncovered and at 100 % zoom. "
+              "A game that looks other than Zentaro's pictures is taught first (Options, Teach the game's "
+              "look)."
+            : "Game Not Found: no browser window shows the game. Open it in the browser beside Zentaro.";
+    DebugLog("%s", text);
+    QToolTip::showText(button.mapToGlobal(QPoint(0, button.height())), QString::fromUtf8(text), &button);
+}
+
 void CBaseTemplateDlg::PlayHint() {
+    if (!AutoPlayOn && !screen.IsLocated()) {
+        TellGameNotFound(PlayHintButton);
+        return;
+    }
     if (!screen.IsLocated() || AutoPlayOn || !ReadyForMove) return;
     HintPressTick = TheEventLoop().TickCount();
     HintOnce = true;

@@ -11,7 +11,10 @@ constexpr std::int32_t CursorLift = 25;
 
 void CBaseTemplateDlg::ToggleAutoPlay() {
     EventLoop& loop = TheEventLoop();
-    if (!AutoPlayOn && !screen.FindGame()) return;
+    if (!AutoPlayOn && !screen.FindGame()) {
+        TellGameNotFound(HintOnce ? PlayHintButton : AutoPlayButton);
+        return;
+    }
     AutoPlayOn = !AutoPlayOn;
 
     if (AutoPlayOn) {

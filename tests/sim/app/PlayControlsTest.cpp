@@ -1,5 +1,7 @@
 #include <array>
 
+#include <QToolTip>
+
 #include "AppSession.h"
 #include "SimGame.h"
 #include "TestLooks.h"
@@ -153,6 +155,41 @@ TEST_F(AppSession, HintButtonsAreIgnoredWhenTheirConditionsFail) {
     Command(PlayHintControl);
     EXPECT_FALSE(AutoPlayOn);
     EXPECT_FALSE(HintOnce) << "a failed start leaves no single move pending";
+}
+
+// AutoPlay or Play Hint pressed while the game is not found says why, beside the button pressed.
+TEST_F(AppSession, APlayButtonPressedWhileTheGameIsNotFoundSaysWhy) {
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    struct Press {
+        int control;
+        QWidget* button;
+    } const presses[] = {{AutoPlayControl, &w.AutoPlayButton}, {PlayHintControl, &w.PlayHintButton}};
+    for (const Press& p : presses) {
+        QToolTip::hideText();
+        Command(p.control);
+        EXPECT_FALSE(AutoPlayOn);
+        EXPECT_TRUE(QToolTip::isVisible()) << p.control;
+        EXPECT_EQ(QToolTip::text().toStdString(),
+                  "Game Not Found: no browser window shows the game. Open it in the browser beside Zentaro.");
+    }
+
+    // A window large enough for the game that does not show it.
+    SimDesktop::WindowSpec page;
+    page.className = "Browser";
+    page.title = "Another page";
+    page.outer = {0, 0, 1000, 800};
+    desktop.AddWindow(page);
+    Advance(500);
+    for (const Press& p : presses) {
+        QToolTip::hideText();
+        Command(p.control);
+        EXPECT_FALSE(AutoPlayOn);
+        EXPECT_NE(QToolTip::text().toStdString().find("The game is not found in the browser window"),
+                  std::string::npos)
+            << QToolTip::text().toStdString();
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(AppSession, PlayHintPlaysOneMoveAndStops) {
