@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include "app/BaseTemplateApp.h"
 #include "app/CommandLine.h"
@@ -35,6 +39,33 @@ QtMessageHandler gToolkitMessages = nullptr;
 void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.startsWith(QStringLiteral("The X11 connection broke"))) EndForLostServer();
     if (gToolkitMessages) gToolkitMessages(type, context, text);
+}
+int gEndSignals[2] = {-1, -1};
+
+void OnEndSignal(int) {
+    const char one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(gEndSignals[1], &one, 1);
+}
+
+// Told to end by a signal (a logout, `kill`, Ctrl+C), the program ends as its Exit does, from its
+// event loop: a click under way is finished first, so no button is left held down.
+std::unique_ptr<QSocketNotifier> EndOnSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gEndSignals) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(gEndSignals[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
+        char byte = 0;
+        while (::read(gEndSignals[0], &byte, 1) > 0) {
+        }
+        DebugLog("Told to end by a signal");
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    return notifier;
 }
 }  // namespace
 
@@ -113,6 +144,7 @@ int main(int argc, char** argv) {
             return ExitFailed;
         }
     }
+    const std::unique_ptr<QSocketNotifier> endOnSignals = EndOnSignals();
     QtEventLoop loop;
     std::unique_ptr<TracingDesktop> traced;
     if (trace) traced = std::make_unique<TracingDesktop>(*desktop, loop, *trace);

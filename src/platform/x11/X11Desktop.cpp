@@ -26,6 +26,13 @@ X11Desktop::X11Desktop(std::unique_ptr<X11Session> session, bool screenReadable)
       drawing_(std::make_unique<DrawingWatch>(*x_)) {}
 
 X11Desktop::~X11Desktop() {
+    // A click cut short (the program told to end between press and release) would leave the
+    // player's button held down for every program on the desktop.
+    if (x_ && x_->display) {
+        if (held_[0]) SendButton(MouseButton::Left, false);
+        if (held_[1]) SendButton(MouseButton::Right, false);
+        XSync(x_->display, False);
+    }
     // Both let go of what the server holds for them through the connection, so they go first.
     drawing_.reset();
     grabber_.reset();

@@ -99,4 +99,7 @@ private:
     std::unique_ptr<DrawingWatch> drawing_;
     // Class names of the top-level windows of the last FindTopLevel.
     std::unordered_map<WindowId, std::string> knownClasses_;
+    // The buttons this program pressed and has not let go of (1 and 3): the server keeps a
+    // synthesised press after its client has gone, so they are let go when the desktop closes.
+    bool held_[2] = {false, false};
 };

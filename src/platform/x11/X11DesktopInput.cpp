@@ -41,6 +41,7 @@ void X11Desktop::SendButton(MouseButton b, bool down) {
     const unsigned int button = b == MouseButton::Left ? 1 : 3;
     XTestFakeButtonEvent(x_->display, button, down ? True : False, CurrentTime);
     XFlush(x_->display);
+    held_[b == MouseButton::Left ? 0 : 1] = down;
 }
 
 void X11Desktop::SendKey(Key k, bool down) {

@@ -160,6 +160,17 @@ TEST_F(SingleStart, TheFirstComesOutOfTheTray) {
     EXPECT_TRUE(Eventually([&] { return InFront(); }, Moment)) << "and in front";
 }
 
+// Told to end by a signal, as at a logout, Zentaro ends as its Exit does: with its own exit status,
+// not killed by the signal, and the next start is the first again.
+TEST_F(SingleStart, ASignalToEndEndsItAsItsExitDoes) {
+    ASSERT_NO_FATAL_FAILURE(StartFirst("[GENERAL]\nAlwaysOnTop:=0\n"));
+    first->Terminate();
+    ASSERT_TRUE(Eventually([&] { return !first->Running(); }, Moment)) << first->Output();
+    EXPECT_EQ(first->ExitStatus(), 0) << "ended by the signal itself\n" << first->Output();
+    ASSERT_NO_FATAL_FAILURE(StartFirst("[GENERAL]\nAlwaysOnTop:=0\n"));
+    EXPECT_TRUE(first->Running());
+}
+
 // Where no folder of the user's can hold the lock (XDG_RUNTIME_DIR is a file, and something
 // else has the name of the user's own folder in the temporary folder), each is named on the
 // terminal and in the log, and Zentaro runs without the guard.

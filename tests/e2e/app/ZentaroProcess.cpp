@@ -58,6 +58,10 @@ std::optional<int> ZentaroProcess::ExitStatus() {
     return exitStatus_;
 }
 
+void ZentaroProcess::Terminate() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
 void ZentaroProcess::KillAbruptly() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);

@@ -17,6 +17,8 @@ public:
     bool Running();
     // How it ended by itself (its exit status); nothing while it runs or when a signal ended it.
     std::optional<int> ExitStatus();
+    // Tells it to end, as a desktop's logout or `kill` does (SIGTERM), and does not wait.
+    void Terminate();
     // Ends it at once, as `kill -9` would: nothing of it is cleaned up.
     void KillAbruptly();
     // What the program wrote on its standard output and error.

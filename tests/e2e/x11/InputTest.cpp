@@ -120,4 +120,24 @@ TEST_F(InputTest, PrimaryButtonHeldFollowsTheUsersPrimaryButtonSwappedOrNot) {
     EXPECT_TRUE(client().WaitUntil([&] { return !desktop().PrimaryButtonHeld(); }));
 }
 
+// The server keeps a synthesised press after its client has gone: a desktop closed between a
+// press and its release lets go of the button, or every program would see it held.
+TEST_F(InputTest, ADesktopClosedWithAButtonPressedLetsItGo) {
+    TestWindow w(client(), {.wmName = "pressed on", .place = {600, 400, 900, 700}});
+    const Rect r = w.ClientRect();
+    desktop().SetCursorPos({r.left + 50, r.top + 50});
+    ASSERT_TRUE(client().WaitUntil([&] { return desktop().TopLevelAt(desktop().CursorPos()) == w.wid(); }));
+    for (const MouseButton button : {MouseButton::Left, MouseButton::Right}) {
+        std::string error;
+        std::unique_ptr<X11Desktop> other = X11Desktop::Open(error);
+        ASSERT_NE(other, nullptr) << error;
+        other->SendButton(button, true);
+        const unsigned mask = button == MouseButton::Left ? Button1Mask : Button3Mask;
+        ASSERT_TRUE(client().WaitUntil([&] { return (client().PointerButtons() & mask) != 0; }));
+        other.reset();
+        EXPECT_TRUE(client().WaitUntil([&] { return (client().PointerButtons() & mask) == 0; }))
+            << "button " << (button == MouseButton::Left ? 1 : 3) << " is still held";
+    }
+}
+
 }  // namespace

@@ -179,3 +179,11 @@ void ClearRootTile(XClient& client) {
     XClearWindow(d, client.root());
     XSync(d, False);
 }
+
+unsigned XClient::PointerButtons() const {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return mask & (Button1Mask | Button2Mask | Button3Mask);
+}

@@ -19,6 +19,8 @@ public:
     XClient& operator=(const XClient&) = delete;
 
     Display* display() const { return display_; }
+    // The pointer's buttons as the server holds them now (Button1Mask and so on).
+    unsigned PointerButtons() const;
     Window root() const { return DefaultRootWindow(display_); }
 
     // Polls `done` until it holds, waking on X traffic; false after `limit`.
