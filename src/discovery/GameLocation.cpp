@@ -9,7 +9,6 @@
 #include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
 #include "input/Mouse.h"
-#include "input/WindowScale.h"
 #include "platform/Platform.h"
 
 std::int32_t ScreenKind = 0;
@@ -163,14 +162,15 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
 
     s.SearchPhase = NextSearchPhase(s.SearchPhase, s.GameFound);
     if (s.SearchPhase == 1) ChooseSweepScale(gameWindow);
+    const DeviceScale scale = SweepScaleOf(gameWindow);
     // The window's size in the layout's pixels, which every search works in: W × H at scale 1.
     const Rect window = RectAtOrigin(r);
-    const Size layout = LayoutSize({window.right, window.bottom}, WindowScaleOf(gameWindow));
+    const Size layout = LayoutSize({window.right, window.bottom}, scale);
     const std::int32_t w = layout.width;
     const std::int32_t h = layout.height;
     const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
-    SnapshotWindowAt(gameWindow, r);
+    SnapshotWindowAt(gameWindow, r, scale);
     const std::int32_t kind = SearchAnchors(gameWindow, {w, h}, region);
     if (kind == 0) {
         if (s.locatedInWindow && !s.lostSince) s.lostSince = now;
