@@ -8,6 +8,7 @@
 #include "discovery/WindowGeometry.h"
 #include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "input/Mouse.h"
 #include "platform/Platform.h"
 
@@ -69,7 +70,9 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
 std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region) {
     FindGameState& s = GameLocationState;
     AnchorReading& last = s.lastReading;
-    if (last.snapshotVersion == WindowSnapshotVersion && last.region == region) return last.kind;
+    if (last.snapshotVersion == WindowSnapshotVersion && last.lookGeneration == LookGeneration() &&
+        last.region == region)
+        return last.kind;
 
     MatchToleranceScope toleranceScope;
     const std::int32_t w = window.width;
@@ -88,7 +91,7 @@ std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region)
         MatchTolerance = AnchorTolerance;
         kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
     }
-    last = {WindowSnapshotVersion, region, kind};
+    last = {WindowSnapshotVersion, LookGeneration(), region, kind};
     return kind;
 }
 
