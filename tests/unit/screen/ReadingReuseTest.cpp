@@ -25,6 +25,7 @@
 #include "game/Look.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
@@ -282,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ReadingReuse, testing::Bool(),
                          });
 
 // A look put in use while the window shows the same pixels, with nothing reset after it: the
-// next build reads with the new look, as a reading made afresh does.
+// next build reads with the new look, as a reading made afresh does, and so does the anchor search.
 TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
     SimEventLoop loop(StartTick);
     SimDesktop desktop(loop);
@@ -327,6 +328,18 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         EXPECT_EQ(layoutRead(), underTheLook) << "as read afresh";
         UseLook(Look{});
         EXPECT_EQ(layoutRead(), 3);
+
+        // The board's anchors become pictures the screen does not show: the game is lost at once.
+        Look unseen;
+        for (const int id : {168, 178, 190, 191}) {
+            const Bitmap builtIn = BuiltInTemplate(id);
+            unseen.pictures[id] = Bitmap(builtIn.width, builtIn.height, Rgb32(1, 2, 3));
+        }
+        UseLook(unseen);
+        EXPECT_FALSE(screen.FindGame());
+        EXPECT_EQ(WindowSnapshotVersion, version);
+        EXPECT_EQ(ScreenKind, 0);
+        UseLook(Look{});
     }
     ResetScreenState();
     ResetSearchState();
