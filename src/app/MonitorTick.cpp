@@ -7,7 +7,7 @@
 #include "discovery/BrowserPreparation.h"
 #include "discovery/GameLocation.h"
 #include "game/RunState.h"
-#include "input/WindowScale.h"
+#include "imaging/Search.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "ui/SkinLayout.h"
@@ -58,7 +58,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     default: break;
     }
     tick_ = outer;
-    record.scale = WindowScaleOf(screen.gameWindow).factor;
+    record.scale = SnapshotScaleOf(screen.gameWindow).factor;
     if (trace_ && Traced(id)) trace_->Tick(TheEventLoop().TickCount(), record, StatusText(0));
 }
 
@@ -117,5 +117,5 @@ void CBaseTemplateDlg::MonitorStep() {
     }
     const char* text = "Thinking...";
     if (!SolverBusy.load(std::memory_order_acquire)) text = AutoPlayOn ? "Playing..." : "Monitoring game...";
-    SetStatus(0, text + ScaleNote(WindowScaleOf(screen.gameWindow)));
+    SetStatus(0, text + ScaleNote(SnapshotScaleOf(screen.gameWindow)));
 }

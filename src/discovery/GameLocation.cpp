@@ -8,8 +8,8 @@
 #include "discovery/WindowGeometry.h"
 #include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "input/Mouse.h"
-#include "input/WindowScale.h"
 #include "platform/Platform.h"
 
 std::int32_t ScreenKind = 0;
@@ -70,7 +70,9 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
 std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region) {
     FindGameState& s = GameLocationState;
     AnchorReading& last = s.lastReading;
-    if (last.snapshotVersion == WindowSnapshotVersion && last.region == region) return last.kind;
+    if (last.snapshotVersion == WindowSnapshotVersion && last.lookGeneration == LookGeneration() &&
+        last.region == region)
+        return last.kind;
 
     MatchToleranceScope toleranceScope;
     const std::int32_t w = window.width;
@@ -89,7 +91,7 @@ std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region)
         MatchTolerance = AnchorTolerance;
         kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
     }
-    last = {WindowSnapshotVersion, region, kind};
+    last = {WindowSnapshotVersion, LookGeneration(), region, kind};
     return kind;
 }
 
@@ -163,14 +165,15 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
 
     s.SearchPhase = NextSearchPhase(s.SearchPhase, s.GameFound);
     if (s.SearchPhase == 1) ChooseSweepScale(gameWindow);
+    const DeviceScale scale = SweepScaleOf(gameWindow);
     // The window's size in the layout's pixels, which every search works in: W × H at scale 1.
     const Rect window = RectAtOrigin(r);
-    const Size layout = LayoutSize({window.right, window.bottom}, WindowScaleOf(gameWindow));
+    const Size layout = LayoutSize({window.right, window.bottom}, scale);
     const std::int32_t w = layout.width;
     const std::int32_t h = layout.height;
     const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
-    SnapshotWindowAt(gameWindow, r);
+    SnapshotWindowAt(gameWindow, r, scale);
     const std::int32_t kind = SearchAnchors(gameWindow, {w, h}, region);
     if (kind == 0) {
         if (s.locatedInWindow && !s.lostSince) s.lostSince = now;

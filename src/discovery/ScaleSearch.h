@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "imaging/DeviceScale.h"
 #include "platform/Desktop.h"
 
 // Which device scale the game window is read at while the game is being looked for. Each sweep
@@ -13,6 +14,9 @@ struct ScaleSearchState {
     WindowId window = NoWindow;
     double located = 1.0;
     std::int32_t sweeps = 0;  // started since the game was last located in this window
+    // The scale the window is read at, chosen as each sweep starts; a unit scale is no window's.
+    WindowId scaledWindow = NoWindow;
+    DeviceScale scale;
 };
 extern ScaleSearchState ScaleSearch;
 
@@ -21,9 +25,12 @@ constexpr std::array<double, 6> UsualScales = {1.25, 1.5, 2.0, 1.75, 2.5, 3.0};
 
 // The usual scale nearest an estimate of the screen's blocks; 1 when none is near.
 double NearestUsualScale(double estimate);
-// Sets the scale the sweep starting now reads the window at (SetWindowScale), with the phase
-// found on the window as it shows now.
+// Chooses the scale the sweep starting now reads the window at, with the phase found on the
+// window as it shows now.
 void ChooseSweepScale(WindowId window);
+// The scale the sweeps read the window at; every other window is read as it shows.
+DeviceScale SweepScaleOf(WindowId window);
 // The game was located in the window: the sweeps after a loss start at this scale.
 void KeepLocatedScale(WindowId window);
+// Back to the start, the snapshot's scale with it: every window read as it shows.
 void ResetScaleSearch();

@@ -1,5 +1,6 @@
 #include "discovery/WindowGeometry.h"
 
+#include "discovery/ScaleSearch.h"
 #include "input/Mouse.h"
 #include "platform/Platform.h"
 
@@ -19,7 +20,7 @@ WindowId TopLevelAncestor(WindowId window) {
 Point WindowPointToScreen(WindowId window, std::int32_t x, std::int32_t y) {
     // A gone window leaves the point as it is.
     Point p{x, y};
-    WindowToScreen(window, p);
+    WindowToScreen(window, SweepScaleOf(window), p);
     return p;
 }
 

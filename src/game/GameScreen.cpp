@@ -8,6 +8,7 @@
 #include "game/ScreenElements.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "input/Mouse.h"
 #include "platform/Platform.h"
 
@@ -68,8 +69,9 @@ ScreenSignature GameScreen::BuildSignature() {
 
 ScreenSignature GameScreen::ReadScreen() {
     ScreenReading& last = LastScreenReading;
-    if (last.snapshotVersion == WindowSnapshotVersion && last.window == gameWindow &&
-        last.screenKind == ScreenKind && last.origin == origin && last.rectsBefore == elementRects) {
+    if (last.snapshotVersion == WindowSnapshotVersion && last.lookGeneration == LookGeneration() &&
+        last.window == gameWindow && last.screenKind == ScreenKind && last.origin == origin &&
+        last.rectsBefore == elementRects) {
         CurrentReading = last.reading;
         elementRects = last.rectsAfter;
         // Only the board's reading leaves the number readers set.
@@ -102,6 +104,7 @@ ScreenSignature GameScreen::ReadScreen() {
     default: break;
     }
     last.snapshotVersion = WindowSnapshotVersion;
+    last.lookGeneration = LookGeneration();
     last.window = gameWindow;
     last.screenKind = ScreenKind;
     last.origin = origin;

@@ -7,6 +7,7 @@
 #include "discovery/GameLocation.h"
 #include "game/RunState.h"
 #include "game/ScreenState.h"
+#include "imaging/Search.h"
 #include "input/Mouse.h"
 #include "platform/Platform.h"
 
@@ -25,11 +26,13 @@ constexpr std::uint32_t PauseMsPerSpeedStep = 301;
 bool PressTarget(WindowId window) {
     const Point t = TargetPoint.Load();
     if (t.x == -1 && t.y == -1) return false;
-    if (!PointInWindow(window, t.x - TargetMargin, t.y - TargetMargin) ||
-        !PointInWindow(window, t.x + TargetMargin, t.y + TargetMargin)) {
+    // The point is in the pixels of the snapshot it was read from.
+    const DeviceScale scale = SnapshotScaleOf(window);
+    if (!PointInWindow(window, scale, t.x - TargetMargin, t.y - TargetMargin) ||
+        !PointInWindow(window, scale, t.x + TargetMargin, t.y + TargetMargin)) {
         return false;
     }
-    return ClickAt(window, t.x, t.y, TargetHoldMs, CursorReturnMs);
+    return ClickAt(window, scale, t.x, t.y, TargetHoldMs, CursorReturnMs);
 }
 
 bool PressElement(const GameScreen& screen, std::int32_t code) {
@@ -38,11 +41,13 @@ bool PressElement(const GameScreen& screen, std::int32_t code) {
     // The click picks a point with l <= x < r and t <= y < b: a rectangle without
     // that room (an element never placed) has nothing to click.
     if (r.right <= r.left || r.bottom <= r.top) return false;
-    if (!PointInWindow(screen.gameWindow, r.left, r.top) ||
-        !PointInWindow(screen.gameWindow, r.right, r.bottom)) {
+    const DeviceScale scale = SnapshotScaleOf(screen.gameWindow);
+    if (!PointInWindow(screen.gameWindow, scale, r.left, r.top) ||
+        !PointInWindow(screen.gameWindow, scale, r.right, r.bottom)) {
         return false;
     }
-    return ClickInRect(screen.gameWindow, r.left, r.top, r.right, r.bottom, CursorReturnMs, ButtonSettleMs);
+    return ClickInRect(screen.gameWindow, scale, r.left, r.top, r.right, r.bottom, CursorReturnMs,
+                       ButtonSettleMs);
 }
 
 bool Overlap(const Rect& a, const Rect& b) {

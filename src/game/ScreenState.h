@@ -33,6 +33,8 @@ extern std::uint64_t BoardPictureSource;
 struct ScreenReading {
     // WindowSnapshotVersion of the pixels read; 0 for no reading.
     std::uint64_t snapshotVersion = 0;
+    // LookGeneration of the pictures and glyph models read with.
+    std::uint64_t lookGeneration = 0;
     WindowId window = NoWindow;
     std::int32_t screenKind = 0;
     Point origin{};

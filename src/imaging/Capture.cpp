@@ -10,7 +10,6 @@
 #include "imaging/DeviceScaleSampling.h"
 #include "imaging/PixelTest.h"
 #include "imaging/Search.h"
-#include "input/WindowScale.h"
 #include "platform/Platform.h"
 
 Bitmap WindowSnapshot;
@@ -30,6 +29,12 @@ struct SnapshotRecord {
     bool whole = false;
 };
 SnapshotRecord LastSnapshot;
+// The scale the game window is read at; a unit scale belongs to no window.
+struct SnapshotScaleRecord {
+    WindowId window = NoWindow;
+    DeviceScale scale;
+};
+SnapshotScaleRecord SnapshotScale;
 // The copy before the last, where the desktop cannot tell what was drawn: the next copy
 // goes into its block and is compared with the last.
 Bitmap SpareSnapshot;
@@ -252,14 +257,15 @@ void SnapshotWindow(WindowId window) {
         ForgetWindowSnapshot();  // a gone window leaves nothing to cut from
         return;
     }
-    SnapshotWindowAt(window, rect);
+    SnapshotWindowAt(window, rect, SnapshotScaleOf(window));
 }
 
-void SnapshotWindowAt(WindowId window, const Rect& rect) {
+void SnapshotWindowAt(WindowId window, const Rect& rect, const DeviceScale& scale) {
     Desktop& desktop = TheDesktop();
+    const bool unit = IsUnitScale(scale);
+    SnapshotScale = unit ? SnapshotScaleRecord{} : SnapshotScaleRecord{window, scale};
     // At another scale, or from the window itself, the copy is read anew each time.
-    const DeviceScale scale = WindowScaleOf(window);
-    if (!IsUnitScale(scale) || !desktop.ScreenReadable()) {
+    if (!unit || !desktop.ScreenReadable()) {
         SnapshotWindowUnwatched(window, scale);
         return;
     }
@@ -300,3 +306,9 @@ void ForgetWindowSnapshot() {
     LastSnapshot = {};
     ++WindowSnapshotVersion;
 }
+
+DeviceScale SnapshotScaleOf(WindowId window) {
+    return window != NoWindow && window == SnapshotScale.window ? SnapshotScale.scale : DeviceScale{};
+}
+
+void ForgetSnapshotScale() { SnapshotScale = {}; }

@@ -1,5 +1,5 @@
 #pragma once
-#include "input/WindowScale.h"
+#include "imaging/DeviceScale.h"
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 

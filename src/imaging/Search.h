@@ -3,6 +3,7 @@
 #include <string>
 
 #include "imaging/Colour.h"
+#include "imaging/DeviceScale.h"
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -21,7 +22,7 @@ extern Bitmap WindowSnapshot;
 // Goes up whenever SnapshotWindow's copy may show other pixels than the one before: the
 // same number means the very same pixels, so that what was read from them still holds.
 extern std::uint64_t WindowSnapshotVersion;
-// Both back to their start: no tolerance, no snapshot.
+// All back to their start: no tolerance, no snapshot, every window read as it shows.
 void ResetSearchState();
 // Colour of the outlines drawn by OutlineInBitmap.
 constexpr COLORREF SearchPen = RGB(0, 255, 0);
@@ -56,15 +57,20 @@ bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_
 // screen, or, where the screen cannot be read as a whole, from the window itself. Null when the
 // window is gone.
 void CaptureWindowPixels(Bitmap& out, WindowId window);
-// WindowSnapshot becomes the game window's copy at the scale it is read at (WindowScaleOf): as it
-// shows at scale 1, brought to the layout's pixels at any other. At scale 1 on a readable screen
-// the last copy is kept when the desktop tells that nothing was drawn on the window since, or
-// the new one compares equal.
+// WindowSnapshot becomes the game window's copy at the scale given, which the snapshot keeps
+// (SnapshotScaleOf): as it shows at scale 1, brought to the layout's pixels at any other. At
+// scale 1 on a readable screen the last copy is kept when the desktop tells that nothing was
+// drawn on the window since, or the new one compares equal.
+void SnapshotWindowAt(WindowId window, const Rect& outer, const DeviceScale& scale);
+// The same, for a window whose outer rectangle is measured now, at the scale it was read at last.
 void SnapshotWindow(WindowId window);
-// The same, for the window whose outer rectangle (right and bottom exclusive) was just measured.
-void SnapshotWindowAt(WindowId window, const Rect& outer);
+// The scale the window's snapshot is read at; every other window is read as it shows. The
+// pixels forgotten, the scale holds until the window is read at another one.
+DeviceScale SnapshotScaleOf(WindowId window);
 // No snapshot, as at start.
 void ForgetWindowSnapshot();
+// Every window read as it shows, as at start.
+void ForgetSnapshotScale();
 
 bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point);
 // Mismatching pixels the lenient search allows: percent / 100 × width × height in

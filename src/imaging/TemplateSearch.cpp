@@ -10,6 +10,7 @@ std::int32_t MatchTolerance = 0;
 void ResetSearchState() {
     MatchTolerance = 0;
     ForgetWindowSnapshot();
+    ForgetSnapshotScale();
 }
 
 namespace {

@@ -106,7 +106,7 @@ TEST_F(WithPlatformTest, ClickAtLandsOnTheWindowAndPutsTheCursorBack) {
     desktop().SetCursorPos(rest);
     ASSERT_TRUE(client().WaitUntil([&] { return desktop().CursorPos() == rest; }));
 
-    EXPECT_TRUE(ClickAt(w.wid(), offset.x + 31, offset.y + 42, 100, 20));
+    EXPECT_TRUE(ClickAt(w.wid(), {}, offset.x + 31, offset.y + 42, 100, 20));
 
     XEvent press{}, release{};
     ASSERT_TRUE(client().WaitForEvent(w.id(), ButtonPress, press));

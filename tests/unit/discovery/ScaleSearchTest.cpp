@@ -3,7 +3,7 @@
 #include "SimSession.h"
 #include "discovery/ScaleSearch.h"
 #include "fixtures/GameScreens.h"
-#include "input/WindowScale.h"
+#include "imaging/Search.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class ScaleSearchTest : public LocateSession {
 protected:
     // The page pixel under the screen pixel that stands for a window point of the game.
     Point PagePointOf(Point layout, Point pageAt = PageAt) const {
-        const DeviceScale scale = WindowScaleOf(gameWindow);
+        const DeviceScale scale = SnapshotScaleOf(gameWindow);
         const Point device = LayoutToDevice(layout, scale);
         return {PagePixelAt(device.x, scale.factor, pageAt.x), PagePixelAt(device.y, scale.factor, pageAt.y)};
     }
@@ -60,7 +60,7 @@ TEST_P(LocateScaledTest, TheSecondSweepFindsTheGameAtTheScreensScale) {
     AddGameWindow(desktop, Scaled(c.spec, c.factor));
     const int call = LocateWithin(12);
     ASSERT_GT(call, 6) << "not at scale 1";
-    EXPECT_EQ(WindowScaleOf(gameWindow).factor, c.factor);
+    EXPECT_EQ(SnapshotScaleOf(gameWindow).factor, c.factor);
     EXPECT_EQ(ScreenKind, c.spec.kind);
     EXPECT_EQ(PagePointOf(origin), c.spec.origin);
     EXPECT_EQ(originAtPlacement, origin);
@@ -84,7 +84,7 @@ TEST_F(ScaleSearchTest, AGameAtScaleOneIsReadAsItIs) {
     const GameScreenSpec spec = Arrow({200, 150});
     AddGameWindow(desktop, ComposeGameScreen(spec));
     EXPECT_EQ(LocateWithin(6), 1);
-    EXPECT_TRUE(IsUnitScale(WindowScaleOf(gameWindow)));
+    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(gameWindow)));
     EXPECT_EQ(origin, spec.origin);
     EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{Page.width + 1, Page.height + 1}));
 }
@@ -100,7 +100,7 @@ TEST_F(ScaleSearchTest, TheDesktopsScaleIsTriedFirst) {
     desktop.SetDesktopScale(1.125);
     const int call = LocateWithin(12);
     EXPECT_GT(call, 6);
-    EXPECT_EQ(WindowScaleOf(gameWindow).factor, 1.125);
+    EXPECT_EQ(SnapshotScaleOf(gameWindow).factor, 1.125);
     EXPECT_EQ(PagePointOf(origin), spec.origin);
 }
 
@@ -108,7 +108,7 @@ TEST_F(ScaleSearchTest, TheDesktopsScaleIsTriedFirst) {
 TEST_F(ScaleSearchTest, SweepsAfterALossStartAtTheLocatedScale) {
     const WindowId w = AddGameWindow(desktop, Scaled(Arrow({300, 200}), 1.25));
     ASSERT_GT(LocateWithin(12), 0);
-    ASSERT_EQ(WindowScaleOf(w).factor, 1.25);
+    ASSERT_EQ(SnapshotScaleOf(w).factor, 1.25);
 
     // The page scrolls by two screen pixels: the phase changes, and the game is found again
     // without a sweep at scale 1.
@@ -117,7 +117,7 @@ TEST_F(ScaleSearchTest, SweepsAfterALossStartAtTheLocatedScale) {
     bool found = false;
     for (int call = 0; call < 7 && !found; ++call) {
         found = Locate();
-        EXPECT_EQ(WindowScaleOf(w).factor, 1.25);
+        EXPECT_EQ(SnapshotScaleOf(w).factor, 1.25);
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(PagePointOf(origin, scrolled), (Point{300, 200}));
@@ -128,12 +128,12 @@ TEST_F(ScaleSearchTest, SweepsAfterALossStartAtTheLocatedScale) {
     EXPECT_FALSE(Locate());
     for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(Locate());
-        EXPECT_EQ(WindowScaleOf(w).factor, 1.25);
+        EXPECT_EQ(SnapshotScaleOf(w).factor, 1.25);
     }
     EXPECT_FALSE(Locate());
-    EXPECT_EQ(WindowScaleOf(w).factor, 1.0);
+    EXPECT_EQ(SnapshotScaleOf(w).factor, 1.0);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(Locate());
-    EXPECT_EQ(WindowScaleOf(w).factor, 1.25);
+    EXPECT_EQ(SnapshotScaleOf(w).factor, 1.25);
 }
 
 TEST(NearestUsualScale, TakesEstimatesWithinAFewPercent) {

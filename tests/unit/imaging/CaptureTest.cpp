@@ -291,6 +291,33 @@ TEST_F(Capture, ForgettingTheSnapshotTakesTheNextCopyAsNew) {
     EXPECT_GT(WindowSnapshotVersion, forgotten + 1);
 }
 
+// 80 × 60 screen pixels and the extra column and row, read at 2 from the phase (1, 0): 40 × 31.
+TEST_F(Capture, TheSnapshotKeepsTheScaleOfItsWindowOnly) {
+    const WindowId w = NoiseWindow();
+    const WindowId other = AddWindow({200, 150, 260, 200}, pictures::Noise(60, 50, rng));
+    const DeviceScale scale{2.0, {1, 0}};
+    SnapshotWindowAt(w, {100, 50, 180, 110}, scale);
+    EXPECT_EQ(SnapshotScaleOf(w), scale);
+    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{40, 31}));
+    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(other)));
+
+    // Read again at its scale; the pixels forgotten, the scale holds.
+    ForgetWindowSnapshot();
+    SnapshotWindow(w);
+    EXPECT_EQ(SnapshotScaleOf(w), scale);
+    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{40, 31}));
+
+    SnapshotWindow(other);
+    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(w)));
+    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{61, 51}));
+    SnapshotWindow(w);
+    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{81, 61}));
+
+    SnapshotWindowAt(w, {100, 50, 180, 110}, scale);
+    ForgetSnapshotScale();
+    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(w)));
+}
+
 TEST_F(Capture, SnapshotOfAGoneWindowLeavesNothingToSearch) {
     const WindowId w = NoiseWindow();
     SnapshotWindow(w);

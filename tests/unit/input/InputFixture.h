@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/DeviceScale.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -41,6 +42,8 @@ protected:
         MouseButton button;
     };
     static constexpr Point UserSpot{1500, 50};
+    // A window read as it shows: one screen pixel for each of its own.
+    static constexpr DeviceScale AsShown{};
     SimEventLoop loop{0xFFFFFFFFu - 40};
     SimDesktop desk{loop, {1920, 1080}};
     WindowId window = NoWindow;

@@ -37,10 +37,10 @@ TEST(MoveMouseTo, OnePixelAxisSendsZero) {
 
 TEST_F(InputTest, WindowToScreenAddsTheWindowCorner) {
     Point p{5, 7};
-    EXPECT_TRUE(WindowToScreen(window, p));
+    EXPECT_TRUE(WindowToScreen(window, AsShown, p));
     EXPECT_EQ(p, (Point{105, 207}));
     desk.RemoveWindow(window);
-    EXPECT_FALSE(WindowToScreen(window, p));
+    EXPECT_FALSE(WindowToScreen(window, AsShown, p));
     EXPECT_EQ(p, (Point{105, 207}));
 }
 
@@ -50,7 +50,7 @@ TEST_F(InputTest, ClickAtMovesPressesHoldsReleasesAndPutsTheCursorBack) {
     std::srand(7);
     const std::uint64_t start = loop.Elapsed();
 
-    EXPECT_TRUE(ClickAt(window, 30, 40, 100, 20));
+    EXPECT_TRUE(ClickAt(window, AsShown, 30, 40, 100, 20));
 
     const auto& ev = desk.Events();
     ASSERT_EQ(ev.size(), 4u);
@@ -78,7 +78,7 @@ TEST_F(InputTest, ShortHoldLastsTheSettleOfThePress) {
     std::rand();
     const int pressSleep = std::rand() % 8;
     std::srand(3);
-    EXPECT_TRUE(ClickAt(window, 1, 1, 0, 0));
+    EXPECT_TRUE(ClickAt(window, AsShown, 1, 1, 0, 0));
     const auto b = Buttons();
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(b[1].time - b[0].time, 8u + pressSleep);
@@ -98,7 +98,7 @@ TEST_F(InputTest, ClickAtGivesUpAtOnceWhenTheUserMovesAway) {
         const std::uint64_t moveAt = 57 + 40;  // after the press, whatever the random settle
         loop.Schedule(moveAt, [&] { desk.UserMovePointer({130 + c.offset.x, 240 + c.offset.y}); });
 
-        EXPECT_EQ(ClickAt(window, 30, 40, 100, 20), c.kept) << c.offset.x << "," << c.offset.y;
+        EXPECT_EQ(ClickAt(window, AsShown, 30, 40, 100, 20), c.kept) << c.offset.x << "," << c.offset.y;
 
         const auto b = Buttons();
         ASSERT_EQ(b.size(), 2u);
@@ -116,8 +116,8 @@ TEST_F(InputTest, ClickAtGivesUpAtOnceWhenTheUserMovesAway) {
 
 TEST_F(InputTest, SwappedButtonsClickWithTheRightButton) {
     desk.SetButtonsSwapped(true);
-    EXPECT_TRUE(ClickAt(window, 10, 10, 100, 20));
-    EXPECT_TRUE(ClickInRect(window, 10, 10, 20, 20, 20, 0));
+    EXPECT_TRUE(ClickAt(window, AsShown, 10, 10, 100, 20));
+    EXPECT_TRUE(ClickInRect(window, AsShown, 10, 10, 20, 20, 20, 0));
     const auto b = Buttons();
     ASSERT_EQ(b.size(), 4u);
     for (const auto& e : b) EXPECT_EQ(e.button, MouseButton::Right);
@@ -131,14 +131,14 @@ TEST_F(InputTest, GoneWindowIsNotClicked) {
     };
     // Gone between the existence check and reading its rectangle.
     desk.VanishAfterCalls(window, 1);
-    refused([&] { return ClickAt(window, 1, 1, 100, 20); });
+    refused([&] { return ClickAt(window, AsShown, 1, 1, 100, 20); });
     SimDesktop::WindowSpec spec;
     spec.outer = {0, 0, 50, 50};
     const WindowId second = desk.AddWindow(spec);
     desk.VanishAfterCalls(second, 1);
-    refused([&] { return ClickInRect(second, 0, 0, 10, 10, 20, 0); });
-    refused([&] { return ClickAt(window, 1, 1, 100, 20); });
-    refused([&] { return ClickInRect(window, 0, 0, 10, 10, 20, 0); });
+    refused([&] { return ClickInRect(second, AsShown, 0, 0, 10, 10, 20, 0); });
+    refused([&] { return ClickAt(window, AsShown, 1, 1, 100, 20); });
+    refused([&] { return ClickInRect(window, AsShown, 0, 0, 10, 10, 20, 0); });
 }
 
 TEST_F(InputTest, ClickInRectSequenceAndTiming) {
@@ -147,7 +147,7 @@ TEST_F(InputTest, ClickInRectSequenceAndTiming) {
     std::rand();
     const int pressSleep = std::rand() % 8;
     std::srand(11);
-    EXPECT_TRUE(ClickInRect(window, 10, 20, 11, 21, 20, 30));
+    EXPECT_TRUE(ClickInRect(window, AsShown, 10, 20, 11, 21, 20, 30));
     const auto& ev = desk.Events();
     ASSERT_EQ(ev.size(), 4u);
     EXPECT_EQ(ev[1].kind, Kind::ButtonDown);
@@ -158,15 +158,15 @@ TEST_F(InputTest, ClickInRectSequenceAndTiming) {
 }
 
 TEST_F(InputTest, ClickInRectOfOnePixelAlwaysClicksIt) {
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(ClickInRect(window, 10, 20, 11, 21, 0, 0));
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(ClickInRect(window, AsShown, 10, 20, 11, 21, 0, 0));
     ASSERT_EQ(clicks.size(), 20u);
     for (const Click& c : clicks) EXPECT_EQ(c.at, (Point{10, 20}));
 }
 
 TEST_F(InputTest, ClickInRectOfNoWidthOrHeightClicksItsCorner) {
-    EXPECT_TRUE(ClickInRect(window, 10, 20, 10, 20, 0, 0));
-    EXPECT_TRUE(ClickInRect(window, 10, 20, 5, 5, 0, 0));
-    EXPECT_TRUE(ClickInRect(window, 10, 20, 10, 60, 0, 0));
+    EXPECT_TRUE(ClickInRect(window, AsShown, 10, 20, 10, 20, 0, 0));
+    EXPECT_TRUE(ClickInRect(window, AsShown, 10, 20, 5, 5, 0, 0));
+    EXPECT_TRUE(ClickInRect(window, AsShown, 10, 20, 10, 60, 0, 0));
     ASSERT_EQ(clicks.size(), 3u);
     EXPECT_EQ(clicks[0].at, (Point{10, 20}));
     EXPECT_EQ(clicks[1].at, (Point{10, 20}));
@@ -178,12 +178,12 @@ TEST_F(InputTest, ClickInRectDrawsXFirstAndNeverTheLastColumnOrRow) {
     const int rx = std::rand();
     const int ry = std::rand();
     std::srand(99);
-    ClickInRect(window, 3, 4, 3 + 7, 4 + 11, 0, 0);
+    ClickInRect(window, AsShown, 3, 4, 3 + 7, 4 + 11, 0, 0);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].at, (Point{3 + rx % 7, 4 + ry % 11}));
 
     bool seen[4][3] = {};
-    for (int i = 0; i < 400; ++i) ClickInRect(window, 0, 0, 4, 3, 0, 0);
+    for (int i = 0; i < 400; ++i) ClickInRect(window, AsShown, 0, 0, 4, 3, 0, 0);
     for (std::size_t i = 1; i < clicks.size(); ++i) {
         const Point p = clicks[i].at;
         ASSERT_TRUE(p.x >= 0 && p.x < 4 && p.y >= 0 && p.y < 3) << p.x << "," << p.y;
@@ -233,9 +233,9 @@ TEST_F(InputTest, PointInWindowIsInclusive) {
     const std::pair<Point, bool> cases[] = {{{0, 0}, true},    {{800, 600}, true}, {{801, 0}, false},
                                             {{0, 601}, false}, {{-1, 0}, false},   {{0, -1}, false}};
     for (const auto& [p, inside] : cases)
-        EXPECT_EQ(PointInWindow(window, p.x, p.y), inside) << p.x << "," << p.y;
+        EXPECT_EQ(PointInWindow(window, AsShown, p.x, p.y), inside) << p.x << "," << p.y;
     desk.RemoveWindow(window);
-    EXPECT_FALSE(PointInWindow(window, 0, 0));
+    EXPECT_FALSE(PointInWindow(window, AsShown, 0, 0));
 }
 
 TEST(Geometry, PointDistanceAndSamePoint) {
@@ -268,7 +268,7 @@ protected:
 TEST_F(OffScreenInputTest, ClickInRectPicksItsPointInThePartOnTheScreen) {
     // Window rectangle x 100..140, y 60..100 is screen 1900..1940, 1060..1100: on it 1900..1919, 1060..1079.
     int onLastColumn = 0, onLastRow = 0;
-    for (int i = 0; i < 300; ++i) EXPECT_TRUE(ClickInRect(edgeWindow, 100, 60, 140, 100, 0, 0));
+    for (int i = 0; i < 300; ++i) EXPECT_TRUE(ClickInRect(edgeWindow, AsShown, 100, 60, 140, 100, 0, 0));
     ASSERT_EQ(clicks.size(), 300u);
     for (const auto& c : clicks) {
         EXPECT_GE(c.at.x, 100);
@@ -284,14 +284,14 @@ TEST_F(OffScreenInputTest, ClickInRectPicksItsPointInThePartOnTheScreen) {
 }
 
 TEST_F(OffScreenInputTest, NothingIsClickedWhereNoPartIsOnTheScreen) {
-    EXPECT_FALSE(ClickInRect(edgeWindow, 120, 10, 200, 40, 0, 0));  // screen x 1920 and right of it
-    EXPECT_FALSE(ClickInRect(edgeWindow, 10, 80, 40, 120, 0, 0));   // screen y 1080 and below it
-    EXPECT_FALSE(ClickAt(edgeWindow, 120, 10, 100, 20));
-    EXPECT_FALSE(ClickAt(edgeWindow, 10, 80, 100, 20));
+    EXPECT_FALSE(ClickInRect(edgeWindow, AsShown, 120, 10, 200, 40, 0, 0));  // screen x 1920 and right of it
+    EXPECT_FALSE(ClickInRect(edgeWindow, AsShown, 10, 80, 40, 120, 0, 0));   // screen y 1080 and below it
+    EXPECT_FALSE(ClickAt(edgeWindow, AsShown, 120, 10, 100, 20));
+    EXPECT_FALSE(ClickAt(edgeWindow, AsShown, 10, 80, 100, 20));
     EXPECT_TRUE(desk.Events().empty()) << "not even a move";
     EXPECT_TRUE(clicks.empty());
 
-    EXPECT_TRUE(ClickAt(edgeWindow, 119, 79, 100, 20)) << "the screen's last pixel";
+    EXPECT_TRUE(ClickAt(edgeWindow, AsShown, 119, 79, 100, 20)) << "the screen's last pixel";
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].at, (Point{119, 79}));
 }

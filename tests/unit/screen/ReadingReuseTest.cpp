@@ -22,8 +22,10 @@
 #include "game/BoardReading.h"
 #include "game/Engine.h"
 #include "game/GameScreen.h"
+#include "game/Look.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
@@ -279,5 +281,70 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ReadingReuse, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "TellingWhatWasDrawn" : "ComparingTheCopies";
                          });
+
+// A look put in use while the window shows the same pixels, with nothing reset after it: the
+// next build reads with the new look, as a reading made afresh does, and so does the anchor search.
+TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
+    SimEventLoop loop(StartTick);
+    SimDesktop desktop(loop);
+    desktop.TrackDrawing(true);
+    InstallPlatform(&desktop, &loop);
+    ResetDiscoveryState();
+    ResetSearchState();
+    ResetScreenState();
+    {
+        GameScreen screen;
+        GameScreenSpec spec;
+        spec.kind = 1;
+        spec.origin = {300, 300};
+        spec.layoutNumber = 3;
+        spec.choiceNumber = 2;
+        GameWindowSpec place;
+        place.topLeft = WindowPlace;
+        AddGameWindow(desktop, ComposeGameScreen(spec), place);
+        const auto layoutRead = [&] {
+            screen.BuildSignature();
+            return CurrentReading.empty() ? -1 : CurrentReading.front().layoutNumber;
+        };
+        for (int tick = 0; tick < 20 && !screen.IsLocated(); ++tick) {
+            layoutRead();
+            loop.Advance(500);
+        }
+        ASSERT_TRUE(screen.IsLocated());
+        ASSERT_EQ(layoutRead(), 3);
+        const std::uint64_t version = WindowSnapshotVersion;
+        ASSERT_EQ(layoutRead(), 3);
+        ASSERT_EQ(WindowSnapshotVersion, version) << "the same pixels, the reading kept";
+
+        // The layout reader's '3' becomes a glyph the screen does not show.
+        Look look;
+        look.digits = {LookDigit{2004, '3', {{1, 1}}, "t"}};
+        UseLook(look);
+        const std::int32_t underTheLook = layoutRead();
+        EXPECT_EQ(WindowSnapshotVersion, version);
+        EXPECT_NE(underTheLook, 3);
+        GameLocationState.lastReading = {};
+        LastScreenReading = {};
+        EXPECT_EQ(layoutRead(), underTheLook) << "as read afresh";
+        UseLook(Look{});
+        EXPECT_EQ(layoutRead(), 3);
+
+        // The board's anchors become pictures the screen does not show: the game is lost at once.
+        Look unseen;
+        for (const int id : {168, 178, 190, 191}) {
+            const Bitmap builtIn = BuiltInTemplate(id);
+            unseen.pictures[id] = Bitmap(builtIn.width, builtIn.height, Rgb32(1, 2, 3));
+        }
+        UseLook(unseen);
+        EXPECT_FALSE(screen.FindGame());
+        EXPECT_EQ(WindowSnapshotVersion, version);
+        EXPECT_EQ(ScreenKind, 0);
+        UseLook(Look{});
+    }
+    ResetScreenState();
+    ResetSearchState();
+    ResetDiscoveryState();
+    InstallPlatform(nullptr, nullptr);
+}
 
 }  // namespace

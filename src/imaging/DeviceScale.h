@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Desktop.h"
 #include "platform/Geometry.h"
 
 // A browser drawing at a device scale other than 1 draws each pixel of its page as a block of
@@ -27,10 +26,3 @@ std::int32_t DeviceClickOffset(std::int32_t layout, double factor, std::int32_t 
 // How many layout pixels `device` screen pixels hold: those whose screen pixel lies among them.
 std::int32_t LayoutLength(std::int32_t device, double factor, std::int32_t phase);
 Size LayoutSize(Size device, const DeviceScale& scale);
-
-// The scale at which the program reads one window, the game's; every other window is read as
-// it is. Setting a unit scale, or another window, forgets the last one.
-void SetWindowScale(WindowId window, const DeviceScale& scale);
-DeviceScale WindowScaleOf(WindowId window);
-// Back to the start: every window read as it is.
-void ResetWindowScale();

@@ -1,12 +1,9 @@
-#include "input/WindowScale.h"
+#include "imaging/DeviceScale.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-WindowId ScaledWindow = NoWindow;
-DeviceScale ScaleOfWindow;
-
 std::int32_t Clamped(double v) {
     constexpr double lo = std::numeric_limits<std::int32_t>::min();
     constexpr double hi = std::numeric_limits<std::int32_t>::max();
@@ -47,15 +44,3 @@ Size LayoutSize(Size device, const DeviceScale& scale) {
     return {LayoutLength(device.width, scale.factor, scale.phase.x),
             LayoutLength(device.height, scale.factor, scale.phase.y)};
 }
-
-void SetWindowScale(WindowId window, const DeviceScale& scale) {
-    const bool unit = IsUnitScale(scale);
-    ScaledWindow = unit ? NoWindow : window;
-    ScaleOfWindow = unit ? DeviceScale{} : scale;
-}
-
-DeviceScale WindowScaleOf(WindowId window) {
-    return window != NoWindow && window == ScaledWindow ? ScaleOfWindow : DeviceScale{};
-}
-
-void ResetWindowScale() { SetWindowScale(NoWindow, {}); }
