@@ -33,9 +33,13 @@ void Frame(QPainter& painter, const Rect& r, const QColor& colour, Qt::PenStyle 
     painter.drawRect(QRectF(r.left + 0.5, r.top + 0.5, InclusiveWidth(r) - 1, InclusiveHeight(r) - 1));
 }
 
+// On a dark backing, so that it reads on a picture of any colour, its own too.
 void Label(QPainter& painter, const Rect& r, const QString& text, const QColor& colour) {
+    const QPoint at(r.left + 2, r.top - 3);
+    painter.fillRect(painter.fontMetrics().boundingRect(text).translated(at).adjusted(-2, -1, 2, 1),
+                     QColor(0, 0, 0, 210));
     painter.setPen(colour);
-    painter.drawText(QPoint(r.left + 2, r.top - 3), text);
+    painter.drawText(at, text);
 }
 }  // namespace
 
