@@ -43,6 +43,8 @@ constexpr int Zoom = 4;
 constexpr const char* DefaultLookName = "my-game";
 // The window's first size, made smaller where the monitor is, with room for the frame around it.
 constexpr Size FirstSize{1240, 720};
+// The selected picture's views, both in one row.
+constexpr Size ViewFit{100, 48};
 constexpr Size FrameRoom{16, 48};
 // Room left between the window and the game.
 constexpr std::int32_t Gap = 8;
@@ -124,7 +126,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
         layout_, [this] { LayoutChanged(); }, this);
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(canvas_);
-    scroll_->setMinimumSize(320, 240);
+    scroll_->setMinimumSize(240, 240);
 
     auto* side = new QVBoxLayout;
     proposal_ = new QLabel(this);
@@ -135,36 +137,49 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     for (std::int32_t kind = 1; kind <= 6; ++kind)
         screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
     auto* screenRow = new QFormLayout;
+    screenRow->setRowWrapPolicy(QFormLayout::WrapLongRows);
     screenRow->addRow(QStringLiteral("This picture shows the"), screen_);
     side->addWidget(proposal_);
     side->addLayout(screenRow);
 
-    auto* pictureBox =
-        new QGroupBox(QStringLiteral("Its pictures: tick those it shows, click where each is"), this);
+    // The box's title does not wrap: what to do is said inside it, where it does.
+    auto* pictureBox = new QGroupBox(QStringLiteral("Its pictures"), this);
     auto* pictureLayout = new QVBoxLayout(pictureBox);
+    auto* pictureHelp = new QLabel(QStringLiteral("Tick those it shows, click where each is."), pictureBox);
+    pictureHelp->setWordWrap(true);
+    pictureLayout->addWidget(pictureHelp);
     pictures_ = new QListWidget(pictureBox);
     pictures_->setIconSize(QSize(48, 24));
     description_ = new QLabel(pictureBox);
     description_->setWordWrap(true);
     builtInView_ = new QLabel(pictureBox);
     cutView_ = new QLabel(pictureBox);
-    auto* views = new QFormLayout;
-    views->addRow(QStringLiteral("Zentaro's own:"), builtInView_);
-    views->addRow(QStringLiteral("On your screen:"), cutView_);
-    pictureLayout->addWidget(pictures_);
+    // Side by side, to leave the list its height.
+    auto* views = new QGridLayout;
+    views->addWidget(new QLabel(QStringLiteral("Zentaro's own:"), pictureBox), 0, 0);
+    views->addWidget(new QLabel(QStringLiteral("On your screen:"), pictureBox), 0, 1);
+    views->addWidget(builtInView_, 1, 0);
+    views->addWidget(cutView_, 1, 1);
+    pictureLayout->addWidget(pictures_, 1);
     pictureLayout->addWidget(description_);
     pictureLayout->addLayout(views);
-    side->addWidget(pictureBox);
+    side->addWidget(pictureBox, 3);
 
-    auto* numberBox = new QGroupBox(QStringLiteral("Its numbers, as the screen shows them"), this);
-    auto* numberLayout = new QFormLayout(numberBox);
+    auto* numberBox = new QGroupBox(QStringLiteral("Its numbers"), this);
+    // Two to a row: a screen shows two numbers at most.
+    auto* numberLayout = new QGridLayout(numberBox);
+    auto* numberHelp = new QLabel(QStringLiteral("As the screen shows them."), numberBox);
+    numberHelp->setWordWrap(true);
+    numberLayout->addWidget(numberHelp, 0, 0, 1, 4);
     for (const NamedReader& n : NamedReaders()) {
         auto* field = new QLineEdit(numberBox);
         field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
         field->setObjectName(QString::fromUtf8(n.name));
         numbers_[n.name] = field;
-        numberLayout->addRow(QString::fromUtf8(n.name), field);
+        const int at = static_cast<int>(numbers_.size()) + 1;
+        numberLayout->addWidget(new QLabel(QString::fromUtf8(n.name), numberBox), at / 2, (at % 2) * 2);
+        numberLayout->addWidget(field, at / 2, (at % 2) * 2 + 1);
     }
     side->addWidget(numberBox);
 
@@ -174,8 +189,9 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     check_ = new QPlainTextEdit(this);
     check_->setReadOnly(true);
     check_->setPlaceholderText(QStringLiteral("What Zentaro cuts, and then reads with the look as taught."));
+    // A screen's report whole: what was cut and the lines read back.
+    check_->setMinimumHeight(10 * check_->fontMetrics().lineSpacing());
     side->addWidget(teach_);
-    side->addWidget(check_);
 
     auto* lookBox = new QGroupBox(QStringLiteral("The look"), this);
     auto* lookLayout = new QVBoxLayout(lookBox);
@@ -203,7 +219,11 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     auto* right = new QVBoxLayout;
     right->addLayout(side);
     auto* columns = new QHBoxLayout;
-    columns->addWidget(scroll_, 3);
+    // The report under the picture, as wide as it: the side column keeps its height for the lists.
+    auto* left = new QVBoxLayout;
+    left->addWidget(scroll_, 3);
+    left->addWidget(check_, 1);
+    columns->addLayout(left, 3);
     columns->addLayout(right, 1);
     columns->addWidget(lookBox, 1);
     auto* whole = new QVBoxLayout(this);
@@ -417,14 +437,14 @@ void CTeachLookDlg::SelectPicture(int id) {
 void CTeachLookDlg::ShowSelected() {
     const LookPicture* p = FindLookPicture(layout_.selected);
     description_->setText(p ? QString::fromUtf8(p->description) : QString());
-    builtInView_->setPixmap(p ? Zoomed(BuiltInTemplate(p->id)) : QPixmap());
+    builtInView_->setPixmap(p ? Zoomed(BuiltInTemplate(p->id), ViewFit) : QPixmap());
     Bitmap cut;
     if (p && !layout_.picture.IsNull()) {
         const Bitmap builtIn = BuiltInTemplate(p->id);
         const Rect box = PictureBox(layout_.places[p->id], {builtIn.width, builtIn.height});
         cut = CopyBitmapRegion(layout_.picture, box.left, box.top, box.right, box.bottom);
     }
-    cutView_->setPixmap(Zoomed(cut));
+    cutView_->setPixmap(Zoomed(cut, ViewFit));
 }
 
 void CTeachLookDlg::LayoutChanged() {

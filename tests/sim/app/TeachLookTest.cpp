@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -551,4 +554,94 @@ TEST_F(TeachLook, SaveWaitsForAChangeAndClosingWithUnsavedWorkAsksFirst) {
     EXPECT_TRUE(discard.asked);
     EXPECT_FALSE(teach.isVisible());
     EXPECT_TRUE(std::filesystem::exists(saved / "168.bmp")) << "the look saved stays as saved";
+}
+
+namespace {
+// Opens the window as the program does, runs `look` on it, and closes it.
+void OpenAndLook(CTeachLookDlg& teach, const std::function<void()>& look) {
+    QTimer::singleShot(0, [&] {
+        look();
+        teach.reject();
+    });
+    teach.exec();
+}
+
+Rect Placed(const QWidget& w) { return {w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}; }
+
+bool Within(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+}  // namespace
+
+TEST_F(TeachLook, OnASmallScreenItFitsBesideTheGameShowsEnoughAndOpensWhereItWasLeft) {
+    const struct {
+        Rect monitor;
+        Point game;
+        bool beside;  // room for it beside the game
+    } screens[] = {{{0, 0, 1366, 768}, {0, 0}, false}, {{0, 0, 1920, 1080}, {60, 40}, true}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.monitor.right));
+        std::filesystem::remove(folder / "Marlozo.ini");
+        desktop.SetMonitors({s.monitor});
+        GameScreenSpec spec;
+        spec.window = {1100, 860};
+        GameWindowSpec at;
+        at.topLeft = s.game;
+        const WindowId game = AddGameWindow(desktop, ComposeGameScreen(spec), at);
+        Rect gameRect;
+        ASSERT_TRUE(desktop.OuterRect(game, gameRect));
+        Rect first;
+        {
+            CTeachLookDlg teach(game);
+            OpenAndLook(teach, [&] {
+                first = Placed(teach);
+                EXPECT_TRUE(Within({first.left, first.top, first.right + 16, first.bottom + 48}, s.monitor));
+                EXPECT_NE(Meet(first, gameRect), s.beside);
+                auto* pictures = teach.findChildren<QListWidget*>().front();
+                EXPECT_GE(pictures->viewport()->height(), 6 * pictures->sizeHintForRow(0)) << "six rows";
+                auto* report = teach.findChild<QPlainTextEdit*>();
+                EXPECT_GE(report->viewport()->height(), 8 * report->fontMetrics().lineSpacing()) << "8 lines";
+                // The player moves it a little and makes it smaller.
+                teach.move(first.left + 10, first.top + 5);
+                teach.resize(first.right - first.left - 20, first.bottom - first.top - 30);
+            });
+        }
+        CTeachLookDlg again(game);
+        OpenAndLook(again, [&] {
+            EXPECT_EQ(Placed(again),
+                      (Rect{first.left + 10, first.top + 5, first.right - 10, first.bottom - 25}));
+        });
+        desktop.RemoveWindow(game);
+    }
+}
+
+TEST_F(TeachLook, TheReportScrollsToItsEnd) {
+    CTeachLookDlg teach(NoWindow);
+    teach.resize(900, 500);
+    teach.show();
+    TeachOtherBoard(teach, OtherLookBoard());
+    const QScrollBar* bar = teach.findChild<QPlainTextEdit*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "a report longer than its box";
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(TeachLook, TheLayoutsLabelsReadOnAPictureOfTheirOwnColour) {
+    // The anchor's label is drawn in yellow (255, 214, 0) above its box.
+    const std::uint32_t yellow = 0xFFD600;
+    CTeachLookDlg teach(NoWindow);
+    teach.UsePicture(Bitmap(600, 500, yellow));
+    teach.ChooseScreen(1);
+    const QImage drawn = teach.Canvas()->grab().toImage();
+    const Point o = teach.Layout().origin;
+    // Dark pixels round the label's text, where only the picture's yellow shows otherwise.
+    int dark = 0;
+    for (int y = o.y - 30; y < o.y - 12; ++y) {
+        for (int x = o.x - 8; x < o.x + 20; ++x) dark += qGray(drawn.pixel(x, y)) < 80;
+    }
+    EXPECT_GT(dark, 40);
 }
