@@ -46,8 +46,6 @@ constexpr Size FirstSize{1240, 720};
 // The selected picture's views, both in one row.
 constexpr Size ViewFit{100, 48};
 constexpr Size FrameRoom{16, 48};
-// Room left between the window and the game.
-constexpr std::int32_t Gap = 8;
 // What a row of the look's list is: a picture (its id) or a digit (its set and character).
 constexpr int PictureRow = 1;
 constexpr int DigitRow = 2;
@@ -606,7 +604,7 @@ void CTeachLookDlg::LookStateChanged() {
 
 void CTeachLookDlg::reject() {
     if (Unsaved()) {
-        QMessageBox ask(QMessageBox::Question, QStringLiteral("Teach the game's look"),
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Close the teaching window?"),
                         QStringLiteral("What you have taught is not saved."),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
         ask.setInformativeText(
@@ -639,25 +637,15 @@ void CTeachLookDlg::PlaceBesideGame() {
                           WhollyOnOneMonitor(remembered.place, framed, monitors)
                       ? remembered.place
                       : CornerPlace(framed, monitors);
-    // Off the game's window where there is room, else off what has been read of the game; as
-    // narrow as the window may be where it is no room otherwise.
+    // Off the game's window where there is room, else off what has been read of the game.
     Rect window;
     const bool hasWindow = gameWindow_ != NoWindow && TheDesktop().OuterRect(gameWindow_, window);
     for (const Rect& area : {hasWindow ? InclusiveOf(window) : Rect{}, gameArea_}) {
         if (area == Rect{} ||
             !Overlaps({place.x, place.y, place.x + framed.width, place.y + framed.height}, area))
             continue;
-        std::optional<Point> beside = BesidePlace(area, place, framed, monitors);
-        Size narrow = framed;
-        for (const std::int32_t room :
-             {monitor.right - area.right - 1 - Gap, area.left - Gap - monitor.left}) {
-            if (beside || room >= framed.width || room - FrameRoom.width < least.width()) continue;
-            narrow = {room, framed.height};
-            beside = BesidePlace(area, place, narrow, monitors);
-        }
-        if (beside) {
+        if (const std::optional<Point> beside = BesidePlace(area, place, framed, monitors)) {
             place = *beside;
-            size.width = narrow.width - FrameRoom.width;
             break;
         }
     }

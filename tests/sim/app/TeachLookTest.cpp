@@ -581,17 +581,19 @@ bool Meet(const Rect& a, const Rect& b) {
 TEST_F(TeachLook, OnASmallScreenItFitsBesideTheGameShowsEnoughAndOpensWhereItWasLeft) {
     const struct {
         Rect monitor;
-        Point game;
+        Point gameAt;
         bool beside;  // room for it beside the game
-    } screens[] = {{{0, 0, 1366, 768}, {0, 0}, false}, {{0, 0, 1920, 1080}, {60, 40}, true}};
+        Size game;
+    } screens[] = {{{0, 0, 1366, 768}, {0, 0}, false, {1100, 860}},
+                   {{0, 0, 1920, 1080}, {0, 40}, true, {600, 860}}};
     for (const auto& s : screens) {
         SCOPED_TRACE(std::to_string(s.monitor.right));
         std::filesystem::remove(folder / "Marlozo.ini");
         desktop.SetMonitors({s.monitor});
         GameScreenSpec spec;
-        spec.window = {1100, 860};
+        spec.window = s.game;
         GameWindowSpec at;
-        at.topLeft = s.game;
+        at.topLeft = s.gameAt;
         const WindowId game = AddGameWindow(desktop, ComposeGameScreen(spec), at);
         Rect gameRect;
         ASSERT_TRUE(desktop.OuterRect(game, gameRect));
