@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -630,6 +631,27 @@ TEST_F(TeachLook, TheReportScrollsToItsEnd) {
     const QScrollBar* bar = teach.findChild<QPlainTextEdit*>()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "a report longer than its box";
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(TeachLook, NoLabelHidesTheAnchorsFrameNorThePictureInIt) {
+    // The anchor, selected, is framed in red (255, 32, 32) round its box; under it the choice's
+    // label, on its dark backing, on the board's layout.
+    const std::uint32_t yellow = 0xFFD600, red = 0xFF2020;
+    CTeachLookDlg teach(NoWindow);
+    teach.UsePicture(Bitmap(600, 500, yellow));
+    teach.ChooseScreen(1);
+    const QImage drawn = teach.Canvas()->grab().toImage();
+    const Point o = teach.Layout().origin;
+    // From the box's centre, the picture's yellow up to the frame, as far on each side.
+    const auto reach = [&](int dx, int dy) {
+        int step = 1;
+        while (step < 40 && (drawn.pixel(o.x + dx * step, o.y + dy * step) & 0xFFFFFF) == yellow) ++step;
+        return (drawn.pixel(o.x + dx * step, o.y + dy * step) & 0xFFFFFF) == red ? step : -1;
+    };
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+        EXPECT_GT(reach(dx, dy), 1) << dx << ", " << dy;
+    EXPECT_LE(std::abs(reach(0, -1) - reach(0, 1)), 1);
+    EXPECT_LE(std::abs(reach(-1, 0) - reach(1, 0)), 1);
 }
 
 TEST_F(TeachLook, TheLayoutsLabelsReadOnAPictureOfTheirOwnColour) {
