@@ -50,7 +50,7 @@ void CBaseTemplateDlg::RunTeachLook() {
     // its reading starts afresh with the look the player may have saved.
     if (AutoPlayOn) ToggleAutoPlay();
     teaching_ = true;
-    CTeachLookDlg teach(screen.HasWindow() ? screen.gameWindow : NoWindow, this);
+    CTeachLookDlg teach(screen.HasWindow() ? screen.gameWindow : NoWindow, this, keeper_.GameAreaOnScreen());
     teach.exec();
     teaching_ = false;
     screen.origin = Point{};

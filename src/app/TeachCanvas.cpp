@@ -1,5 +1,8 @@
 #include "app/TeachCanvas.h"
 
+#include <utility>
+#include <vector>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,9 +36,14 @@ void Frame(QPainter& painter, const Rect& r, const QColor& colour, Qt::PenStyle 
     painter.drawRect(QRectF(r.left + 0.5, r.top + 0.5, InclusiveWidth(r) - 1, InclusiveHeight(r) - 1));
 }
 
+// On a dark backing, so that it reads on a picture of any colour, its own too. The backing ends
+// above the frame round `r` (up to two pixels outside it), which it would otherwise cover.
 void Label(QPainter& painter, const Rect& r, const QString& text, const QColor& colour) {
+    const QRect backing = painter.fontMetrics().boundingRect(text).adjusted(-2, -1, 2, 1);
+    const QPoint at(r.left + 2, r.top - 4 - backing.bottom());
+    painter.fillRect(backing.translated(at), QColor(0, 0, 0, 210));
     painter.setPen(colour);
-    painter.drawText(QPoint(r.left + 2, r.top - 3), text);
+    painter.drawText(at, text);
 }
 }  // namespace
 
@@ -133,18 +141,25 @@ void TeachCanvas::paintEvent(QPaintEvent*) {
         Label(painter, r, QString::fromUtf8(n.name), NumberColour);
     }
 
-    // The anchor's box on the origin, and the box of each picture to teach at its own size.
+    // The anchor's box on the origin, and the box of each picture to teach at its own size. The
+    // labels first: no label hides a box, nor the picture in it, which the player lines up.
+    const auto colourOf = [&](int id) {
+        return id == layout_.selected      ? SelectedColour
+               : TeachLayout::IsAnchor(id) ? AnchorColour
+                                           : ChosenColour;
+    };
+    std::vector<std::pair<int, Rect>> boxes;
     for (const int id : layout_.chosen) {
         const auto place = layout_.places.find(id);
         if (place == layout_.places.end()) continue;
-        const Rect box = PictureBox(place->second, SizeOf(id));
-        const bool selected = id == layout_.selected;
-        const QColor colour = selected                    ? SelectedColour
-                              : TeachLayout::IsAnchor(id) ? AnchorColour
-                                                          : ChosenColour;
-        Frame(painter, {box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, colour, Qt::SolidLine,
-              selected ? 2 : 1);
-        Label(painter, box, QString::number(id), colour);
+        boxes.emplace_back(id, PictureBox(place->second, SizeOf(id)));
+        Label(painter, boxes.back().second, QString::number(id), colourOf(id));
+    }
+    for (const auto& [id, box] : boxes) {
+        const QRect inside(box.left, box.top, InclusiveWidth(box), InclusiveHeight(box));
+        painter.drawImage(inside, image_, inside);
+        Frame(painter, {box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, colourOf(id),
+              Qt::SolidLine, id == layout_.selected ? 2 : 1);
     }
     if (layout_.selected && !layout_.chosen.count(layout_.selected)) {
         const Rect box = PictureBox(layout_.places[layout_.selected], SizeOf(layout_.selected));

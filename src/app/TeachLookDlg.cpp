@@ -4,21 +4,26 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/TimerIds.h"
+#include "app/WindowPlacement.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/AnalyseImage.h"
 #include "app/analyse/LookCheck.h"
@@ -36,11 +41,24 @@ constexpr std::uint32_t CountdownMs = 3000;
 constexpr std::uint32_t RedrawMs = 300;
 constexpr int Zoom = 4;
 constexpr const char* DefaultLookName = "my-game";
+// The window's first size, made smaller where the monitor is, with room for the frame around it.
+constexpr Size FirstSize{1240, 720};
+// The selected picture's views, both in one row.
+constexpr Size ViewFit{100, 48};
+constexpr Size FrameRoom{16, 48};
+// What a row of the look's list is: a picture (its id) or a digit (its set and character).
+constexpr int PictureRow = 1;
+constexpr int DigitRow = 2;
+constexpr int RowKindRole = Qt::UserRole;
+constexpr int RowIdRole = Qt::UserRole + 1;
+constexpr int RowCharacterRole = Qt::UserRole + 2;
 
-QPixmap Zoomed(const Bitmap& picture) {
+// Enlarged by a whole factor, at most Zoom and within `fit` where it can.
+QPixmap Zoomed(const Bitmap& picture, Size fit = {240, 96}) {
     if (picture.IsNull()) return {};
     const QImage image = BitmapToImage(picture);
-    return QPixmap::fromImage(image.scaled(image.width() * Zoom, image.height() * Zoom));
+    const int zoom = std::max(1, std::min({Zoom, fit.width / image.width(), fit.height / image.height()}));
+    return QPixmap::fromImage(image.scaled(image.width() * zoom, image.height() * zoom));
 }
 
 // What a player does to a window: a modal window keeps it from the others.
@@ -63,10 +81,29 @@ bool PlayersDoing(QEvent::Type type) {
 std::string PlainName(const std::string& choice) {
     return choice.empty() || choice.find('/') != std::string::npos ? DefaultLookName : choice;
 }
+
+bool SamePicture(const Bitmap& a, const Bitmap& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// Pictures and digits alike; when each was taught does not count.
+bool SameLook(const Look& a, const Look& b) {
+    if (a.pictures.size() != b.pictures.size() || a.digits.size() != b.digits.size()) return false;
+    for (const auto& [id, picture] : a.pictures) {
+        const auto other = b.pictures.find(id);
+        if (other == b.pictures.end() || !SamePicture(picture, other->second)) return false;
+    }
+    return std::equal(a.digits.begin(), a.digits.end(), b.digits.begin(),
+                      [](const LookDigit& x, const LookDigit& y) {
+                          return x.glyphSet == y.glyphSet && x.character == y.character && x.runs == y.runs;
+                      });
+}
+
+Rect InclusiveOf(const Rect& outer) { return {outer.left, outer.top, outer.right - 1, outer.bottom - 1}; }
 }  // namespace
 
-CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent)
-    : QDialog(parent), gameWindow_(gameWindow), look_(LookInUse()) {
+CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& gameArea)
+    : QDialog(parent), gameWindow_(gameWindow), gameArea_(gameArea), look_(LookInUse()), savedLook_(look_) {
     setWindowTitle(QStringLiteral("Teach the game's look"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -87,75 +124,104 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent)
         layout_, [this] { LayoutChanged(); }, this);
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(canvas_);
-    scroll_->setMinimumSize(640, 480);
+    scroll_->setMinimumSize(240, 240);
 
     auto* side = new QVBoxLayout;
     proposal_ = new QLabel(this);
     proposal_->setWordWrap(true);
     if (gameWindow_ == NoWindow) proposal_->setText(CannotTake());
     screen_ = new QComboBox(this);
+    screen_->setPlaceholderText(QStringLiteral("say which screen"));
     for (std::int32_t kind = 1; kind <= 6; ++kind)
         screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
     auto* screenRow = new QFormLayout;
+    screenRow->setRowWrapPolicy(QFormLayout::WrapLongRows);
     screenRow->addRow(QStringLiteral("This picture shows the"), screen_);
     side->addWidget(proposal_);
     side->addLayout(screenRow);
 
-    auto* pictureBox =
-        new QGroupBox(QStringLiteral("Its pictures: tick those it shows, click where each is"), this);
+    // The box's title does not wrap: what to do is said inside it, where it does.
+    auto* pictureBox = new QGroupBox(QStringLiteral("Its pictures"), this);
     auto* pictureLayout = new QVBoxLayout(pictureBox);
+    auto* pictureHelp = new QLabel(QStringLiteral("Tick those it shows, click where each is."), pictureBox);
+    pictureHelp->setWordWrap(true);
+    pictureLayout->addWidget(pictureHelp);
     pictures_ = new QListWidget(pictureBox);
     pictures_->setIconSize(QSize(48, 24));
     description_ = new QLabel(pictureBox);
     description_->setWordWrap(true);
     builtInView_ = new QLabel(pictureBox);
     cutView_ = new QLabel(pictureBox);
-    auto* views = new QFormLayout;
-    views->addRow(QStringLiteral("Zentaro's own:"), builtInView_);
-    views->addRow(QStringLiteral("On your screen:"), cutView_);
-    pictureLayout->addWidget(pictures_);
+    // Side by side, to leave the list its height.
+    auto* views = new QGridLayout;
+    views->addWidget(new QLabel(QStringLiteral("Zentaro's own:"), pictureBox), 0, 0);
+    views->addWidget(new QLabel(QStringLiteral("On your screen:"), pictureBox), 0, 1);
+    views->addWidget(builtInView_, 1, 0);
+    views->addWidget(cutView_, 1, 1);
+    pictureLayout->addWidget(pictures_, 1);
     pictureLayout->addWidget(description_);
     pictureLayout->addLayout(views);
-    side->addWidget(pictureBox);
+    side->addWidget(pictureBox, 3);
 
-    auto* numberBox = new QGroupBox(QStringLiteral("Its numbers, as the screen shows them"), this);
-    auto* numberLayout = new QFormLayout(numberBox);
+    auto* numberBox = new QGroupBox(QStringLiteral("Its numbers"), this);
+    // Two to a row: a screen shows two numbers at most.
+    auto* numberLayout = new QGridLayout(numberBox);
+    auto* numberHelp = new QLabel(QStringLiteral("As the screen shows them."), numberBox);
+    numberHelp->setWordWrap(true);
+    numberLayout->addWidget(numberHelp, 0, 0, 1, 4);
     for (const NamedReader& n : NamedReaders()) {
         auto* field = new QLineEdit(numberBox);
         field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
         field->setObjectName(QString::fromUtf8(n.name));
         numbers_[n.name] = field;
-        numberLayout->addRow(QString::fromUtf8(n.name), field);
+        const int at = static_cast<int>(numbers_.size()) + 1;
+        numberLayout->addWidget(new QLabel(QString::fromUtf8(n.name), numberBox), at / 2, (at % 2) * 2);
+        numberLayout->addWidget(field, at / 2, (at % 2) * 2 + 1);
     }
     side->addWidget(numberBox);
 
-    auto* teach = new QPushButton(QStringLiteral("Teach this screen"), this);
+    teach_ = new QPushButton(QStringLiteral("Teach this screen"), this);
+    // Enter teaches, once the numbers are typed.
+    teach_->setDefault(true);
     check_ = new QPlainTextEdit(this);
     check_->setReadOnly(true);
     check_->setPlaceholderText(QStringLiteral("What Zentaro cuts, and then reads with the look as taught."));
-    side->addWidget(teach);
-    side->addWidget(check_);
+    // A screen's report whole: what was cut and the lines read back.
+    check_->setMinimumHeight(10 * check_->fontMetrics().lineSpacing());
+    side->addWidget(teach_);
 
     auto* lookBox = new QGroupBox(QStringLiteral("The look"), this);
     auto* lookLayout = new QVBoxLayout(lookBox);
     lookList_ = new QListWidget(lookBox);
     lookName_ = new QLineEdit(QString::fromStdString(PlainName(LoadLookChoice())), lookBox);
-    auto* save = new QPushButton(QStringLiteral("Save"), lookBox);
+    builtIn_ = new QPushButton(QStringLiteral("Back to built-in"), lookBox);
+    builtIn_->setToolTip(QStringLiteral("The picture or digit selected above goes back to Zentaro's own."));
+    undoButton_ = new QPushButton(QStringLiteral("Undo"), lookBox);
+    undoButton_->setToolTip(QStringLiteral("Takes back the last change to the look."));
+    auto* stepRow = new QHBoxLayout;
+    stepRow->addWidget(builtIn_);
+    stepRow->addWidget(undoButton_);
+    save_ = new QPushButton(QStringLiteral("Save"), lookBox);
     saveStatus_ = new QLabel(lookBox);
     saveStatus_->setWordWrap(true);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Name:"), lookBox));
     nameRow->addWidget(lookName_);
-    nameRow->addWidget(save);
+    nameRow->addWidget(save_);
     lookLayout->addWidget(lookList_);
+    lookLayout->addLayout(stepRow);
     lookLayout->addLayout(nameRow);
     lookLayout->addWidget(saveStatus_);
 
     auto* right = new QVBoxLayout;
     right->addLayout(side);
     auto* columns = new QHBoxLayout;
-    columns->addWidget(scroll_, 3);
+    // The report under the picture, as wide as it: the side column keeps its height for the lists.
+    auto* left = new QVBoxLayout;
+    left->addWidget(scroll_, 3);
+    left->addWidget(check_, 1);
+    columns->addLayout(left, 3);
     columns->addLayout(right, 1);
     columns->addWidget(lookBox, 1);
     auto* whole = new QVBoxLayout(this);
@@ -171,8 +237,11 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent)
         if (item && !filling_) SelectPicture(item->data(Qt::UserRole).toInt());
     });
     connect(pictures_, &QListWidget::itemChanged, this, &CTeachLookDlg::PictureItemChanged);
-    connect(teach, &QPushButton::clicked, this, &CTeachLookDlg::TeachThisScreen);
-    connect(save, &QPushButton::clicked, this, &CTeachLookDlg::Save);
+    connect(teach_, &QPushButton::clicked, this, &CTeachLookDlg::TeachThisScreen);
+    connect(lookList_, &QListWidget::currentItemChanged, this, [this] { LookStateChanged(); });
+    connect(builtIn_, &QPushButton::clicked, this, &CTeachLookDlg::BackToBuiltIn);
+    connect(undoButton_, &QPushButton::clicked, this, &CTeachLookDlg::Undo);
+    connect(save_, &QPushButton::clicked, this, &CTeachLookDlg::Save);
 
     ChooseScreen(1);
     FillLookList();
@@ -187,6 +256,7 @@ int CTeachLookDlg::exec() {
     setResult(0);
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    PlaceBesideGame();
     show();
     loop.exec(QEventLoop::DialogExec);
     return result();
@@ -282,6 +352,8 @@ void CTeachLookDlg::OpenScreenshot() {
 
 void CTeachLookDlg::UsePicture(const Bitmap& picture) {
     layout_.picture = picture;
+    // Nothing said of the picture before holds for this one: its numbers are typed afresh.
+    for (const auto& [name, field] : numbers_) field->clear();
     // Where the look in use already recognises the screen, its answer is the proposal.
     const AnalyseResult read = AnalysePicture(picture);
     if (read.located) {
@@ -294,14 +366,18 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
         proposal_->setText(
             QStringLiteral("The look in use does not recognise this picture: say which screen it "
                            "shows, and move the layout until the anchor's box sits on the anchor."));
-        ChooseScreen(layout_.screenKind);
+        // Not the screen of the picture before: the player says which it is.
+        ChooseScreen(0);
     }
     canvas_->Refresh();
+    // The arrow keys nudge the layout at once, and Enter teaches.
+    canvas_->setFocus();
 }
 
 void CTeachLookDlg::ChooseScreen(std::int32_t screenKind) {
     layout_.screenKind = screenKind;
     screen_->setCurrentIndex(screen_->findData(screenKind));
+    teach_->setEnabled(screenKind != 0);
     layout_.PlaceDefaults();
     layout_.chosen.clear();
     const std::vector<LookPicture> shown = PicturesOfScreen(screenKind);
@@ -359,14 +435,14 @@ void CTeachLookDlg::SelectPicture(int id) {
 void CTeachLookDlg::ShowSelected() {
     const LookPicture* p = FindLookPicture(layout_.selected);
     description_->setText(p ? QString::fromUtf8(p->description) : QString());
-    builtInView_->setPixmap(p ? Zoomed(BuiltInTemplate(p->id)) : QPixmap());
+    builtInView_->setPixmap(p ? Zoomed(BuiltInTemplate(p->id), ViewFit) : QPixmap());
     Bitmap cut;
     if (p && !layout_.picture.IsNull()) {
         const Bitmap builtIn = BuiltInTemplate(p->id);
         const Rect box = PictureBox(layout_.places[p->id], {builtIn.width, builtIn.height});
         cut = CopyBitmapRegion(layout_.picture, box.left, box.top, box.right, box.bottom);
     }
-    cutView_->setPixmap(Zoomed(cut));
+    cutView_->setPixmap(Zoomed(cut, ViewFit));
 }
 
 void CTeachLookDlg::LayoutChanged() {
@@ -398,18 +474,187 @@ void CTeachLookDlg::TeachThisScreen() {
             screen.numbers[name] = field->text().toStdString();
     }
     std::vector<std::string> taught, refused;
-    TeachScreen(screen, look_, taught, refused);
+    Look cut = look_;
+    TeachScreen(screen, cut, taught, refused);
     std::string report;
-    for (const std::string& line : taught) report += "cut: " + line + "\n";
-    for (const std::string& line : refused) report += "refused: " + line + "\n";
-    if (!screen.window.IsNull())
-        report += "read with the look as taught:\n" + CheckText(CheckTaughtScreen(screen, look_));
-    check_->setPlainText(QString::fromStdString(report));
+    const auto show = [&] {
+        check_->setPlainText(QString::fromStdString(report));
+        check_->verticalScrollBar()->setValue(check_->verticalScrollBar()->maximum());
+    };
+    if (!screen.window.IsNull()) {
+        // Cut where the anchor does not read back, every picture would be cut off its place.
+        const LookCheck check = CheckTaughtScreen(screen, cut);
+        const AnalyseResult& read = check.result;
+        if (!read.located || read.origin != screen.origin) {
+            report = "Nothing was cut: with what this screen would teach, the anchor reads " +
+                     (read.located ? "at (" + std::to_string(read.origin.x) + ", " +
+                                         std::to_string(read.origin.y) + ")"
+                                   : std::string("nowhere")) +
+                     ", not at (" + std::to_string(screen.origin.x) + ", " + std::to_string(screen.origin.y) +
+                     ") where the layout puts it. Move the layout until the anchor's box sits on the "
+                     "anchor, then teach again.\n";
+            for (const std::string& line : refused) report += "refused: " + line + "\n";
+            show();
+            return;
+        }
+        std::vector<int> replaced;
+        for (const auto& [id, picture] : cut.pictures) {
+            const auto before = look_.pictures.find(id);
+            if (before != look_.pictures.end() && !SamePicture(before->second, picture))
+                replaced.push_back(id);
+        }
+        if (!replaced.empty() && !MayReplace(replaced, cut)) {
+            report = "Nothing was cut: the pictures taught before are kept.\n";
+            show();
+            return;
+        }
+        for (const std::string& line : taught) report += "cut: " + line + "\n";
+        for (const std::string& line : refused) report += "refused: " + line + "\n";
+        report += "read with the look as taught:\n" + CheckText(check);
+    } else {
+        for (const std::string& line : refused) report += "refused: " + line + "\n";
+    }
+    show();
+    ChangeLook(std::move(cut));
+}
+
+bool CTeachLookDlg::MayReplace(const std::vector<int>& ids, const Look& cut) {
+    QDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("Replace taught pictures?"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Taught before"), &ask), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Cut now"), &ask), 0, 2);
+    int row = 1;
+    for (const int id : ids) {
+        const LookPicture* p = FindLookPicture(id);
+        grid->addWidget(new QLabel(QStringLiteral("%1  %2").arg(id).arg(p ? QString::fromUtf8(p->description)
+                                                                          : QString()),
+                                   &ask),
+                        row, 0);
+        auto* before = new QLabel(&ask);
+        before->setPixmap(Zoomed(look_.pictures.at(id)));
+        auto* now = new QLabel(&ask);
+        now->setPixmap(Zoomed(cut.pictures.at(id)));
+        grid->addWidget(before, row, 1);
+        grid->addWidget(now, row, 2);
+        ++row;
+    }
+    auto* buttons = new QDialogButtonBox(&ask);
+    QPushButton* replace = buttons->addButton(QStringLiteral("Replace"), QDialogButtonBox::AcceptRole);
+    QPushButton* keep =
+        buttons->addButton(QStringLiteral("Keep the taught ones"), QDialogButtonBox::RejectRole);
+    keep->setDefault(true);
+    replace->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    auto* whole = new QVBoxLayout(&ask);
+    whole->addWidget(new QLabel(
+        QStringLiteral("This screen replaces pictures taught before. Replace them with those cut now?"),
+        &ask));
+    whole->addLayout(grid);
+    whole->addWidget(buttons);
+    return ask.exec() == QDialog::Accepted;
+}
+
+void CTeachLookDlg::ChangeLook(Look changed) {
+    undo_.push_back(std::move(look_));
+    look_ = std::move(changed);
     FillPictureList();
     FillLookList();
 }
 
+void CTeachLookDlg::Undo() {
+    if (undo_.empty()) return;
+    look_ = std::move(undo_.back());
+    undo_.pop_back();
+    FillPictureList();
+    FillLookList();
+}
+
+void CTeachLookDlg::BackToBuiltIn() {
+    const QListWidgetItem* item = lookList_->currentItem();
+    if (!item) return;
+    Look changed = look_;
+    const int id = item->data(RowIdRole).toInt();
+    if (item->data(RowKindRole).toInt() == PictureRow) {
+        if (!changed.pictures.erase(id)) return;
+        changed.pictureTaught.erase(id);
+    } else if (item->data(RowKindRole).toInt() == DigitRow) {
+        const char character = static_cast<char>(item->data(RowCharacterRole).toInt());
+        const auto before = changed.digits.size();
+        changed.digits.erase(
+            std::remove_if(changed.digits.begin(), changed.digits.end(),
+                           [&](const LookDigit& d) { return d.glyphSet == id && d.character == character; }),
+            changed.digits.end());
+        if (changed.digits.size() == before) return;
+    } else {
+        return;
+    }
+    ChangeLook(std::move(changed));
+}
+
+bool CTeachLookDlg::Unsaved() const { return !SameLook(look_, savedLook_); }
+
+void CTeachLookDlg::LookStateChanged() {
+    const QListWidgetItem* item = lookList_->currentItem();
+    builtIn_->setEnabled(item && item->data(RowKindRole).toInt() != 0);
+    undoButton_->setEnabled(!undo_.empty());
+    save_->setEnabled(Unsaved());
+}
+
+void CTeachLookDlg::reject() {
+    if (Unsaved()) {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Close the teaching window?"),
+                        QStringLiteral("What you have taught is not saved."),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        ask.setInformativeText(
+            QStringLiteral("Save it as \"%1\" before the window closes?").arg(lookName_->text().trimmed()));
+        ask.setDefaultButton(QMessageBox::Save);
+        ask.setEscapeButton(QMessageBox::Cancel);
+        const int answer = ask.exec();
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !Save())) return;
+    }
+    QDialog::reject();
+}
+
+void CTeachLookDlg::done(int r) {
+    // Where the player left it, for the next time it opens.
+    SaveWindowPosition({pos().x(), pos().y()}, TeachWindowSection);
+    SaveWindowSize({width(), height()}, TeachWindowSection);
+    QDialog::done(r);
+}
+
+void CTeachLookDlg::PlaceBesideGame() {
+    const std::vector<Rect> monitors = TheDesktop().Monitors();
+    const Rect monitor = monitors.empty() ? Rect{0, 0, FirstSize.width, FirstSize.height} : monitors.front();
+    const QSize least = minimumSizeHint();
+    Size size = LoadWindowSize(TeachWindowSection).value_or(FirstSize);
+    size = {std::max(least.width(), std::min(size.width, ExclusiveWidth(monitor) - FrameRoom.width)),
+            std::max(least.height(), std::min(size.height, ExclusiveHeight(monitor) - FrameRoom.height))};
+    const Size framed{size.width + FrameRoom.width, size.height + FrameRoom.height};
+    const RememberedPosition remembered = LoadWindowPosition(TeachWindowSection);
+    Point place = remembered.kind == RememberedPosition::Kind::Place &&
+                          WhollyOnOneMonitor(remembered.place, framed, monitors)
+                      ? remembered.place
+                      : CornerPlace(framed, monitors);
+    // Off the game's window where there is room, else off what has been read of the game.
+    Rect window;
+    const bool hasWindow = gameWindow_ != NoWindow && TheDesktop().OuterRect(gameWindow_, window);
+    for (const Rect& area : {hasWindow ? InclusiveOf(window) : Rect{}, gameArea_}) {
+        if (area == Rect{} ||
+            !Overlaps({place.x, place.y, place.x + framed.width, place.y + framed.height}, area))
+            continue;
+        if (const std::optional<Point> beside = BesidePlace(area, place, framed, monitors)) {
+            place = *beside;
+            break;
+        }
+    }
+    resize(size.width, size.height);
+    move(place.x, place.y);
+}
+
 void CTeachLookDlg::FillLookList() {
+    const int row = lookList_->currentRow();
     lookList_->clear();
     for (const LookPicture& p : LookPictureTable()) {
         const auto taught = look_.pictureTaught.find(p.id);
@@ -418,8 +663,13 @@ void CTeachLookDlg::FillLookList() {
                                   ? QStringLiteral("taught %1").arg(QString::fromStdString(taught->second))
                                   : QStringLiteral("taught");
         const auto own = look_.pictures.find(p.id);
-        new QListWidgetItem(QIcon(Zoomed(own != look_.pictures.end() ? own->second : BuiltInTemplate(p.id))),
-                            QStringLiteral("%1  %2").arg(p.id).arg(state), lookList_);
+        auto* item = new QListWidgetItem(
+            QIcon(Zoomed(own != look_.pictures.end() ? own->second : BuiltInTemplate(p.id))),
+            QStringLiteral("%1  %2").arg(p.id).arg(state), lookList_);
+        if (own != look_.pictures.end()) {
+            item->setData(RowKindRole, PictureRow);
+            item->setData(RowIdRole, p.id);
+        }
     }
     for (const NamedReader& n : NamedReaders()) {
         std::string digits;
@@ -437,7 +687,18 @@ void CTeachLookDlg::FillLookList() {
                         ? QStringLiteral("built-in")
                         : QStringLiteral("taught %1, the rest built-in").arg(QString::fromStdString(digits))),
             lookList_);
+        // Each digit taught on a row of its own, to go back to built-in by itself.
+        for (const char c : digits) {
+            auto* item = new QListWidgetItem(
+                QStringLiteral("    %1 digit %2: taught").arg(QString::fromUtf8(n.name)).arg(QChar(c)),
+                lookList_);
+            item->setData(RowKindRole, DigitRow);
+            item->setData(RowIdRole, n.reader->glyphSetId);
+            item->setData(RowCharacterRole, static_cast<int>(c));
+        }
     }
+    if (row >= 0 && row < lookList_->count()) lookList_->setCurrentRow(row);
+    LookStateChanged();
 }
 
 bool CTeachLookDlg::Save() {
@@ -462,6 +723,8 @@ bool CTeachLookDlg::Save() {
     }
     UseLook(look_);
     SaveLookChoice(name);
+    savedLook_ = look_;
+    LookStateChanged();
     saveStatus_->setText(QStringLiteral("Saved in %1. Zentaro reads the game with this look now.")
                              .arg(QString::fromStdString(folder)));
     return true;

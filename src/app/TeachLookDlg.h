@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -24,11 +25,13 @@ class QScrollArea;
 // window's picture (now, after a countdown so that a button can be hovered, or from a screenshot),
 // say which screen it is, move the layout onto it, place each picture, type the numbers, and teach
 // it; Zentaro then reads the picture with the look as taught and says what it reads. Nothing is
-// written until Save.
+// written until Save, nothing taught is replaced without asking, and every step can be undone.
 class CTeachLookDlg : public QDialog, public TimerOwner {
 public:
-    // The window whose picture is taken; NoWindow when none is found.
-    explicit CTeachLookDlg(WindowId gameWindow, QWidget* parent = nullptr);
+    // The window whose picture is taken; NoWindow when none is found. The window opens beside
+    // the game: beside its window where there is room, else beside `gameArea` (what has been
+    // read of it, on the screen; empty when nothing has).
+    explicit CTeachLookDlg(WindowId gameWindow, QWidget* parent = nullptr, const Rect& gameArea = {});
     ~CTeachLookDlg() override;
 
     // Modal until closed, through an event loop that only `finished` ends: the window hides while
@@ -44,6 +47,15 @@ public:
     void TeachThisScreen();
     // Writes the look under the name given; answers whether it was saved.
     bool Save();
+    // The taught picture or digit selected in the look's list goes back to the built-in one.
+    void BackToBuiltIn();
+    // Takes back the last change to the look.
+    void Undo();
+    // Whether the look differs from the one saved (or in use when the window opened).
+    bool Unsaved() const;
+    // Closing with unsaved work asks first: Escape and the window's close button come here.
+    void reject() override;
+    void done(int r) override;
 
     TeachLayout& Layout() { return layout_; }
     const Look& PendingLook() const { return look_; }
@@ -72,10 +84,20 @@ private:
     void ShowSelected();
     void LayoutChanged();
     void PictureItemChanged(QListWidgetItem* item);
+    // Asks whether the pictures cut now may replace those taught before, showing both.
+    bool MayReplace(const std::vector<int>& ids, const Look& cut);
+    // The look becomes `changed`; the step can be undone.
+    void ChangeLook(Look changed);
+    void LookStateChanged();
+    void PlaceBesideGame();
 
     WindowId gameWindow_;
+    Rect gameArea_;
     TeachLayout layout_;
     Look look_;
+    // The look as last saved, or in use when the window opened; the looks before each change.
+    Look savedLook_;
+    std::vector<Look> undo_;
     std::map<std::string, QLineEdit*> numbers_;
 
     QScrollArea* scroll_;
@@ -89,7 +111,11 @@ private:
     QLabel* cutView_;
     QLabel* description_;
     QPlainTextEdit* check_;
+    QPushButton* teach_;
     QListWidget* lookList_;
+    QPushButton* builtIn_;
+    QPushButton* undoButton_;
+    QPushButton* save_;
     QLineEdit* lookName_;
     QLabel* saveStatus_;
     bool filling_ = false;

@@ -32,6 +32,8 @@ public:
     // True when it has just moved it (what was read under it is not to be acted on).
     bool KeepOffGame();
     bool CoversGame() const;
+    // What has been read of the game so far, on the screen (inclusive); empty when nothing is.
+    Rect GameAreaOnScreen() const;
 
     void OnTimer(int id) override;
 
@@ -39,7 +41,6 @@ private:
     void SavePositionTick();
     bool ShownOnScreen() const;
     Rect OwnOuterRect() const;
-    Rect GameAreaOnScreen() const;
 
     QWidget& window_;
     const GameScreen& screen_;

@@ -10,9 +10,10 @@ namespace {
 // Room left between the window and the game.
 constexpr std::int32_t Gap = 8;
 
-constexpr const char* Section = "WINDOW";
 constexpr const char* LeftKey = "Left:";
 constexpr const char* TopKey = "Top:";
+constexpr const char* WidthKey = "Width:";
+constexpr const char* HeightKey = "Height:";
 
 // A signed decimal number and nothing else, within 32 bits.
 std::optional<std::int32_t> WholeNumber(const std::string& text) {
@@ -90,10 +91,10 @@ std::optional<Point> BesidePlace(const Rect& area, Point from, Size window,
     return std::nullopt;
 }
 
-RememberedPosition LoadWindowPosition() {
+RememberedPosition LoadWindowPosition(const char* section) {
     const std::string path = SettingsFilePath();
-    const std::optional<std::string> left = ReadProfileString(path, Section, LeftKey);
-    const std::optional<std::string> top = ReadProfileString(path, Section, TopKey);
+    const std::optional<std::string> left = ReadProfileString(path, section, LeftKey);
+    const std::optional<std::string> top = ReadProfileString(path, section, TopKey);
     if (!left && !top) return {};
     RememberedPosition out;
     const auto shown = [](const char* key, const std::optional<std::string>& value) {
@@ -111,8 +112,24 @@ RememberedPosition LoadWindowPosition() {
     return out;
 }
 
-void SaveWindowPosition(Point topLeft) {
+void SaveWindowPosition(Point topLeft, const char* section) {
     const CConfig config;
-    config.WriteInt(Section, LeftKey, topLeft.x);
-    config.WriteInt(Section, TopKey, topLeft.y);
+    config.WriteInt(section, LeftKey, topLeft.x);
+    config.WriteInt(section, TopKey, topLeft.y);
+}
+
+std::optional<Size> LoadWindowSize(const char* section) {
+    const std::string path = SettingsFilePath();
+    const std::optional<std::string> width = ReadProfileString(path, section, WidthKey);
+    const std::optional<std::string> height = ReadProfileString(path, section, HeightKey);
+    const std::optional<std::int32_t> w = width ? WholeNumber(*width) : std::nullopt;
+    const std::optional<std::int32_t> h = height ? WholeNumber(*height) : std::nullopt;
+    if (!w || !h || *w <= 0 || *h <= 0) return std::nullopt;
+    return Size{*w, *h};
+}
+
+void SaveWindowSize(Size size, const char* section) {
+    const CConfig config;
+    config.WriteInt(section, WidthKey, size.width);
+    config.WriteInt(section, HeightKey, size.height);
 }

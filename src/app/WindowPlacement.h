@@ -33,5 +33,12 @@ struct RememberedPosition {
     Point place{};     // for Place
     std::string text;  // the keys as the file holds them, for the log
 };
-RememberedPosition LoadWindowPosition();
-void SaveWindowPosition(Point topLeft);
+// The main window's place is kept under [WINDOW], the teaching window's under [TEACH WINDOW].
+constexpr const char* MainWindowSection = "WINDOW";
+constexpr const char* TeachWindowSection = "TEACH WINDOW";
+RememberedPosition LoadWindowPosition(const char* section = MainWindowSection);
+void SaveWindowPosition(Point topLeft, const char* section = MainWindowSection);
+// A window's size as the settings file remembers it (the inner area's); none when it holds no
+// size, or one that is not two positive numbers.
+std::optional<Size> LoadWindowSize(const char* section);
+void SaveWindowSize(Size size, const char* section);

@@ -2,15 +2,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -331,3 +338,334 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureFault{"NoPixels", ShrinkToNothing, false,
                      "The game's window gave an empty picture: take it again, or open a screenshot."}),
     [](const ::testing::TestParamInfo<CaptureFault>& info) { return info.param.name; });
+
+namespace {
+// Answers the next question a window asks, with the button of that text, and says what it asked.
+struct Answer {
+    QString button;
+    bool asked = false;
+    QString title;
+    int pictures = 0;
+    void Arm() {
+        QTimer::singleShot(0, [this] {
+            auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!question) return;
+            asked = true;
+            title = question->windowTitle();
+            for (QLabel* l : question->findChildren<QLabel*>()) pictures += !l->pixmap().isNull();
+            for (QAbstractButton* b : question->findChildren<QAbstractButton*>()) {
+                if (b->text().remove('&') == button) {
+                    b->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << button.toStdString();
+            question->reject();
+        });
+    }
+};
+
+QListWidgetItem* LookRow(CTeachLookDlg& teach, const QString& start) {
+    for (QListWidget* list : teach.findChildren<QListWidget*>()) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().startsWith(start)) {
+                list->setCurrentRow(i);
+                return list->item(i);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Teaches the board of another look as a player would: layout on the anchor, the label ending in
+// E placed, the layout number typed.
+void TeachOtherBoard(CTeachLookDlg& teach, const GameScreenSpec& spec) {
+    teach.UsePicture(ComposeGameScreen(spec));
+    teach.ChooseScreen(1);
+    teach.Layout().origin = spec.origin;
+    teach.Layout().PlaceDefaults();
+    teach.SelectPicture(181);
+    const Point label = ElementPictureCentre(spec, 3);
+    QTest::mouseClick(teach.Canvas(), Qt::LeftButton, {}, QPoint(label.x, label.y));
+    teach.NumberField("layout")->setText(QString::number(spec.layoutNumber));
+    teach.TeachThisScreen();
+}
+
+std::string Digits(const Look& look, std::int32_t set) {
+    std::string digits;
+    for (const LookDigit& d : look.digits) digits += d.glyphSet == set ? std::string(1, d.character) : "";
+    std::sort(digits.begin(), digits.end());
+    return digits;
+}
+}  // namespace
+
+TEST_F(TeachLook, NothingIsCutWhereTheAnchorDoesNotReadBackWhereTheLayoutPutsIt) {
+    // A layout far off, on a black part of the window: a black square would be cut as the anchor.
+    Bitmap screen = ComposeGameScreen(OtherLookBoard());
+    for (int y = 600; y < 800; ++y) {
+        for (int x = 700; x < 1000; ++x) screen.Set(x, y, 0);
+    }
+    CTeachLookDlg teach(NoWindow);
+    teach.UsePicture(screen);
+    teach.ChooseScreen(1);
+    QTest::keyClicks(teach.NumberField("layout"), "2345");
+    Drag(teach.Canvas(), QPoint(teach.Layout().origin.x, teach.Layout().origin.y), QPoint(900, 700));
+    ASSERT_EQ(teach.Layout().origin, (Point{900, 700}));
+    Button(teach, "Teach this screen")->click();
+    EXPECT_TRUE(teach.PendingLook().Empty());
+    EXPECT_EQ(
+        teach.CheckReport().rfind("Nothing was cut: with what this screen would teach, the anchor reads ", 0),
+        0u)
+        << teach.CheckReport();
+    EXPECT_FALSE(Button(teach, "Save")->isEnabled());
+}
+
+TEST_F(TeachLook, EachNewPictureStartsWithItsOwnScreenAndNoNumbers) {
+    GameScreenSpec end;
+    end.kind = 4;
+    end.origin = Origin;
+    end.score = 1500;
+    end.tokens = 20;
+    GameScreenSpec board;
+    board.origin = Origin;
+    const struct {
+        Bitmap picture;
+        int screen;  // 0: none said yet
+    } pictures[] = {{ComposeGameScreen(end), 4},
+                    {ComposeGameScreen(OtherLookBoard()), 0},
+                    {ComposeGameScreen(board), 1},
+                    {ComposeGameScreen(board), 1},
+                    {ComposeGameScreen(OtherLookBoard()), 0}};
+    CTeachLookDlg teach(NoWindow);
+    auto* screen = teach.findChild<QComboBox*>();
+    for (const auto& p : pictures) {
+        for (const char* name : {"choice", "layout", "score", "tokens"}) {
+            if (teach.NumberField(name)->isEnabled()) teach.NumberField(name)->setText("17");
+        }
+        teach.UsePicture(p.picture);
+        EXPECT_EQ(teach.Layout().screenKind, p.screen);
+        EXPECT_EQ(screen->currentIndex() < 0 ? 0 : screen->currentData().toInt(), p.screen);
+        EXPECT_EQ(Button(teach, "Teach this screen")->isEnabled(), p.screen != 0);
+        for (const char* name : {"choice", "layout", "score", "tokens"})
+            EXPECT_EQ(teach.NumberField(name)->text(), "") << name << " on screen " << p.screen;
+    }
+}
+
+TEST_F(TeachLook, ReplacingATaughtPictureShowsBothAndAsksFirst) {
+    CTeachLookDlg teach(NoWindow);
+    GameScreenSpec first = OtherLookBoard();
+    TeachOtherBoard(teach, first);
+    const Bitmap taught = teach.PendingLook().pictures.at(168);
+    GameScreenSpec second = first;
+    second.anchorChange.shade = 80;
+    const Bitmap cut = Cut(ComposeGameScreen(second), Origin, 168);
+    ASSERT_NE(cut.pixels, taught.pixels);
+
+    Answer keep{"Keep the taught ones"};
+    keep.Arm();
+    TeachOtherBoard(teach, second);
+    EXPECT_TRUE(keep.asked);
+    EXPECT_EQ(keep.title, "Replace taught pictures?");
+    EXPECT_EQ(keep.pictures, 2) << "the taught picture and the one cut now";
+    EXPECT_EQ(teach.PendingLook().pictures.at(168).pixels, taught.pixels);
+    EXPECT_EQ(teach.CheckReport(), "Nothing was cut: the pictures taught before are kept.\n");
+
+    Answer replace{"Replace"};
+    replace.Arm();
+    TeachOtherBoard(teach, second);
+    EXPECT_TRUE(replace.asked);
+    EXPECT_EQ(teach.PendingLook().pictures.at(168).pixels, cut.pixels);
+
+    // The same pictures again replace nothing: no question.
+    Answer none{"Replace"};
+    none.Arm();
+    TeachOtherBoard(teach, second);
+    QApplication::processEvents();
+    EXPECT_FALSE(none.asked);
+}
+
+TEST_F(TeachLook, EachPictureAndDigitGoesBackToBuiltInAloneAndEachStepIsUndone) {
+    CTeachLookDlg teach(NoWindow);
+    TeachOtherBoard(teach, OtherLookBoard());
+    ASSERT_EQ(teach.PendingLook().pictures.size(), 2u);
+    ASSERT_EQ(Digits(teach.PendingLook(), 2004), "2345");
+    QPushButton* builtIn = Button(teach, "Back to built-in");
+    QPushButton* undo = Button(teach, "Undo");
+
+    ASSERT_NE(LookRow(teach, "181  taught"), nullptr);
+    builtIn->click();
+    EXPECT_EQ(teach.PendingLook().pictures.count(181), 0u);
+    EXPECT_EQ(teach.PendingLook().pictures.count(168), 1u);
+    ASSERT_NE(LookRow(teach, "    layout digit 3"), nullptr);
+    builtIn->click();
+    EXPECT_EQ(Digits(teach.PendingLook(), 2004), "245");
+    ASSERT_NE(LookRow(teach, "157  built-in"), nullptr);
+    EXPECT_FALSE(builtIn->isEnabled()) << "a built-in picture is built-in already";
+
+    undo->click();
+    EXPECT_EQ(Digits(teach.PendingLook(), 2004), "2345");
+    EXPECT_EQ(teach.PendingLook().pictures.count(181), 0u);
+    undo->click();
+    EXPECT_EQ(teach.PendingLook().pictures.size(), 2u);
+    undo->click();
+    EXPECT_TRUE(teach.PendingLook().Empty()) << "the screen's teaching undone";
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(Button(teach, "Save")->isEnabled()) << "back as it was saved";
+}
+
+TEST_F(TeachLook, SaveWaitsForAChangeAndClosingWithUnsavedWorkAsksFirst) {
+    const std::filesystem::path saved = folder / "data" / "zentaro" / "looks" / "my-game";
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    EXPECT_FALSE(Button(teach, "Save")->isEnabled());
+    // Nothing to lose: Escape closes at once.
+    Answer none{"Cancel"};
+    none.Arm();
+    QTest::keyClick(&teach, Qt::Key_Escape);
+    EXPECT_FALSE(teach.isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(none.asked);
+
+    teach.show();
+    TeachOtherBoard(teach, OtherLookBoard());
+    EXPECT_TRUE(Button(teach, "Save")->isEnabled());
+    const struct {
+        const char* answer;
+        bool open;
+        bool saved;
+    } answers[] = {{"Cancel", true, false}, {"Save", false, true}};
+    for (const auto& a : answers) {
+        Answer answer{a.answer};
+        answer.Arm();
+        QTest::keyClick(&teach, Qt::Key_Escape);
+        EXPECT_TRUE(answer.asked) << a.answer;
+        EXPECT_EQ(teach.isVisible(), a.open) << a.answer;
+        EXPECT_EQ(std::filesystem::exists(saved / "168.bmp"), a.saved) << a.answer;
+    }
+    EXPECT_FALSE(Button(teach, "Save")->isEnabled()) << "saved";
+
+    // Closed by its frame's button, and thrown away.
+    teach.show();
+    Button(teach, "Back to built-in");
+    ASSERT_NE(LookRow(teach, "168  taught"), nullptr);
+    Button(teach, "Back to built-in")->click();
+    Answer discard{"Discard"};
+    discard.Arm();
+    teach.close();
+    EXPECT_TRUE(discard.asked);
+    EXPECT_FALSE(teach.isVisible());
+    EXPECT_TRUE(std::filesystem::exists(saved / "168.bmp")) << "the look saved stays as saved";
+}
+
+namespace {
+// Opens the window as the program does, runs `look` on it, and closes it.
+void OpenAndLook(CTeachLookDlg& teach, const std::function<void()>& look) {
+    QTimer::singleShot(0, [&] {
+        look();
+        teach.reject();
+    });
+    teach.exec();
+}
+
+Rect Placed(const QWidget& w) { return {w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}; }
+
+bool Within(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+}  // namespace
+
+TEST_F(TeachLook, OnASmallScreenItFitsBesideTheGameShowsEnoughAndOpensWhereItWasLeft) {
+    const struct {
+        Rect monitor;
+        Point gameAt;
+        bool beside;  // room for it beside the game
+        Size game;
+    } screens[] = {{{0, 0, 1366, 768}, {0, 0}, false, {1100, 860}},
+                   {{0, 0, 1920, 1080}, {0, 40}, true, {600, 860}}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.monitor.right));
+        std::filesystem::remove(folder / "Marlozo.ini");
+        desktop.SetMonitors({s.monitor});
+        GameScreenSpec spec;
+        spec.window = s.game;
+        GameWindowSpec at;
+        at.topLeft = s.gameAt;
+        const WindowId game = AddGameWindow(desktop, ComposeGameScreen(spec), at);
+        Rect gameRect;
+        ASSERT_TRUE(desktop.OuterRect(game, gameRect));
+        Rect first;
+        {
+            CTeachLookDlg teach(game);
+            OpenAndLook(teach, [&] {
+                first = Placed(teach);
+                EXPECT_TRUE(Within({first.left, first.top, first.right + 16, first.bottom + 48}, s.monitor));
+                EXPECT_NE(Meet(first, gameRect), s.beside);
+                auto* pictures = teach.findChildren<QListWidget*>().front();
+                EXPECT_GE(pictures->viewport()->height(), 6 * pictures->sizeHintForRow(0)) << "six rows";
+                auto* report = teach.findChild<QPlainTextEdit*>();
+                EXPECT_GE(report->viewport()->height(), 8 * report->fontMetrics().lineSpacing()) << "8 lines";
+                // The player moves it a little and makes it smaller.
+                teach.move(first.left + 10, first.top + 5);
+                teach.resize(first.right - first.left - 20, first.bottom - first.top - 30);
+            });
+        }
+        CTeachLookDlg again(game);
+        OpenAndLook(again, [&] {
+            EXPECT_EQ(Placed(again),
+                      (Rect{first.left + 10, first.top + 5, first.right - 10, first.bottom - 25}));
+        });
+        desktop.RemoveWindow(game);
+    }
+}
+
+TEST_F(TeachLook, TheReportScrollsToItsEnd) {
+    CTeachLookDlg teach(NoWindow);
+    teach.resize(900, 500);
+    teach.show();
+    TeachOtherBoard(teach, OtherLookBoard());
+    const QScrollBar* bar = teach.findChild<QPlainTextEdit*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "a report longer than its box";
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(TeachLook, NoLabelHidesTheAnchorsFrameNorThePictureInIt) {
+    // The anchor, selected, is framed in red (255, 32, 32) round its box; under it the choice's
+    // label, on its dark backing, on the board's layout.
+    const std::uint32_t yellow = 0xFFD600, red = 0xFF2020;
+    CTeachLookDlg teach(NoWindow);
+    teach.UsePicture(Bitmap(600, 500, yellow));
+    teach.ChooseScreen(1);
+    const QImage drawn = teach.Canvas()->grab().toImage();
+    const Point o = teach.Layout().origin;
+    // From the box's centre, the picture's yellow up to the frame, as far on each side.
+    const auto reach = [&](int dx, int dy) {
+        int step = 1;
+        while (step < 40 && (drawn.pixel(o.x + dx * step, o.y + dy * step) & 0xFFFFFF) == yellow) ++step;
+        return (drawn.pixel(o.x + dx * step, o.y + dy * step) & 0xFFFFFF) == red ? step : -1;
+    };
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+        EXPECT_GT(reach(dx, dy), 1) << dx << ", " << dy;
+    EXPECT_LE(std::abs(reach(0, -1) - reach(0, 1)), 1);
+    EXPECT_LE(std::abs(reach(-1, 0) - reach(1, 0)), 1);
+}
+
+TEST_F(TeachLook, TheLayoutsLabelsReadOnAPictureOfTheirOwnColour) {
+    // The anchor's label is drawn in yellow (255, 214, 0) above its box.
+    const std::uint32_t yellow = 0xFFD600;
+    CTeachLookDlg teach(NoWindow);
+    teach.UsePicture(Bitmap(600, 500, yellow));
+    teach.ChooseScreen(1);
+    const QImage drawn = teach.Canvas()->grab().toImage();
+    const Point o = teach.Layout().origin;
+    // Dark pixels round the label's text, where only the picture's yellow shows otherwise.
+    int dark = 0;
+    for (int y = o.y - 30; y < o.y - 12; ++y) {
+        for (int x = o.x - 8; x < o.x + 20; ++x) dark += qGray(drawn.pixel(x, y)) < 80;
+    }
+    EXPECT_GT(dark, 40);
+}
