@@ -44,6 +44,10 @@ public:
     void TeachThisScreen();
     // Writes the look under the name given; answers whether it was saved.
     bool Save();
+    // Writes the look as taught so far as one shared file, or takes a shared file's look in its
+    // place (under the file's name, until Save); answers whether it was done.
+    bool ExportTo(const std::string& file);
+    bool ImportFrom(const std::string& file);
 
     TeachLayout& Layout() { return layout_; }
     const Look& PendingLook() const { return look_; }
@@ -67,6 +71,8 @@ private:
     // Out of the game's way while the picture is taken, then back in front.
     void StepAside(bool aside);
     void OpenScreenshot();
+    void ChooseExport();
+    void ChooseImport();
     void FillPictureList();
     void FillLookList();
     void ShowSelected();
