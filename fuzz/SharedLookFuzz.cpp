@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/Look.h"
+#include "game/LookPictures.h"
 #include "game/LookShare.h"
 
 namespace {
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!why.empty() && look.digits == before.digits && look.pictures.empty());
         return 0;
     }
-    Check(look.pictures.size() < SharedLookEntries);
+    Check(look.pictures.size() <= LookPictureTable().size());
     for (const auto& [id, picture] : look.pictures)
         Check(IsLookEntry(std::to_string(id) + ".bmp") && !picture.IsNull());
     Look again;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "game/LookPictures.h"
 #include "imaging/Search.h"
 #include "platform/Files.h"
 
@@ -90,8 +91,8 @@ bool ParseSharedLook(std::string_view bytes, Look& look, std::string& why) {
             ended = true;
             break;
         }
-        if (names.size() >= SharedLookEntries) {
-            why = "more than " + std::to_string(SharedLookEntries) + " files, as no look holds";
+        if (const std::size_t most = LookPictureTable().size() + 1; names.size() >= most) {
+            why = "more than " + std::to_string(most) + " files, as no look holds";
             return false;
         }
         const std::size_t space = line.rfind(' ');

@@ -17,9 +17,9 @@
 // A file is taken whole or not at all: with every size in bounds, every name one of those, every
 // picture a BMP of its size and the look file readable, or it is refused with the reason.
 
-// The most a shared look may be, and the most files it may hold: a look file and every picture.
+// The most a shared look may be. It holds no more files than a look folder: its look file and
+// every picture.
 constexpr std::uint64_t SharedLookLimit = 4u << 20;
-constexpr std::size_t SharedLookEntries = 33;
 
 // The shared file of a look: its look file, then its pictures by id.
 std::string FormatSharedLook(const Look& look);
