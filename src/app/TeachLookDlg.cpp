@@ -151,9 +151,9 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent)
     nameRow->addWidget(new QLabel(QStringLiteral("Name:"), lookBox));
     nameRow->addWidget(lookName_);
     nameRow->addWidget(save);
-    auto* exportLook = new QPushButton(QStringLiteral("Export\u2026"), lookBox);
+    auto* exportLook = new QPushButton(QStringLiteral("&Export\u2026"), lookBox);
     exportLook->setToolTip(QStringLiteral("Write the look as one file, for another player to import."));
-    auto* importLook = new QPushButton(QStringLiteral("Import\u2026"), lookBox);
+    auto* importLook = new QPushButton(QStringLiteral("&Import\u2026"), lookBox);
     importLook->setToolTip(QStringLiteral("Take a look another player exported; Save keeps it."));
     nameRow->addWidget(exportLook);
     nameRow->addWidget(importLook);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,15 +69,23 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
     QApplication::sendEvent(w, &release);
 }
 
-// Answers the next file dialog with `path`, once it shows.
+// Answers the next file dialog with `path` as a player does: the file chosen, then Save or Open,
+// once the dialog takes it (a dialog still setting itself up may not yet). A dialog that never
+// takes it is cancelled after 5 s, so that the test fails rather than waits for good.
 void AnswerFileDialog(const std::string& path) {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, ticks] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
+        if (++*ticks > 500) {
+            dialog->reject();
+            poll->deleteLater();
+            return;
+        }
         dialog->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(dialog)->accept();  // as its Save or Open button does
-        poll->deleteLater();
+        static_cast<QDialog*>(dialog)->accept();
+        if (!dialog->isVisible()) poll->deleteLater();
     });
     poll->start(10);
 }
@@ -219,7 +228,7 @@ TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) 
         CTeachLookDlg teach(NoWindow);
         teach.show();
         AnswerFileDialog(shared);
-        Button(teach, "Export\u2026")->click();
+        Button(teach, "&Export\u2026")->click();
         EXPECT_EQ(teach.SaveReport(), "Exported to " + shared + ": 1 pictures, 1 digits.");
     }
 
@@ -229,14 +238,14 @@ TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) 
     const std::string bad = (folder / "bad.zlook").string();
     std::ofstream(bad, std::ios::binary) << "Zentaro look 1\nnotes.txt 2\nhi\nend\n";
     AnswerFileDialog(bad);
-    Button(teach, "Import\u2026")->click();
+    Button(teach, "&Import\u2026")->click();
     EXPECT_EQ(teach.SaveReport(), "Not imported: " + bad +
                                       ": \"notes.txt\" is none of a look's files (look.txt, or <id>.bmp of a "
                                       "picture Zentaro reads). Nothing was changed.");
     EXPECT_TRUE(teach.PendingLook().Empty());
 
     AnswerFileDialog(shared);
-    Button(teach, "Import\u2026")->click();
+    Button(teach, "&Import\u2026")->click();
     EXPECT_EQ(teach.SaveReport(),
               "Imported " + shared + ": 1 pictures, 1 digits. Save keeps it as the look from-a-friend.");
     EXPECT_EQ(teach.LookNameField()->text().toStdString(), "from-a-friend");
