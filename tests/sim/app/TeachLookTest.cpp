@@ -69,9 +69,9 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
     QApplication::sendEvent(w, &release);
 }
 
-// Answers the next file dialog with `path` as a player does: the file chosen, then Save or Open,
-// once the dialog takes it (a dialog still setting itself up may not yet). A dialog that never
-// takes it is cancelled after 5 s, so that the test fails rather than waits for good.
+// Answers the next file dialog with `path` as a player does: the path typed in its name field, then
+// Save or Open. A dialog that does not take it within 500 tries is cancelled, so that the test
+// fails rather than waits for good.
 void AnswerFileDialog(const std::string& path) {
     auto* poll = new QTimer;
     auto ticks = std::make_shared<int>(0);
@@ -83,7 +83,10 @@ void AnswerFileDialog(const std::string& path) {
             poll->deleteLater();
             return;
         }
-        dialog->selectFile(QString::fromStdString(path));
+        // Typed in its name field: selectFile leaves alone a field that has the focus.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return;
+        name->setText(QString::fromStdString(path));
         static_cast<QDialog*>(dialog)->accept();
         if (!dialog->isVisible()) poll->deleteLater();
     });
