@@ -16,7 +16,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(AnalysePicture Settings DigitReader TemplateSearch LookFile); fi
+if ((${#targets[@]} == 0)); then targets=(AnalysePicture Settings DigitReader TemplateSearch LookFile SharedLook); fi
 
 scripts/setup.sh --fuzz
 

@@ -5,6 +5,7 @@ const char* const UsageText =
     "       zentaro --analyse FILE [--annotate OUT.png] [--look NAME|DIR]\n"
     "       zentaro --teach LOOK --from PICTURE --screen KIND --origin X,Y [--picture ID[=X,Y]]...\n"
     "               [--number NAME=DIGITS]...\n"
+    "       zentaro --export-look LOOK --to FILE | --import-look FILE --as LOOK\n"
     "       zentaro --help | --version\n"
     "\n"
     "  --autoplay      start AutoPlay as soon as the game is located\n"
@@ -15,6 +16,10 @@ const char* const UsageText =
     "  --analyse FILE  read one picture of the game window and print what is seen, as JSON\n"
     "  --teach LOOK    cut the pictures and digits of one screen of the game window's picture\n"
     "                  into a look (a name or a folder), then read the picture with it\n"
+    "  --export-look LOOK --to FILE\n"
+    "                  write a look as one file, to share it (NAME.zlook)\n"
+    "  --import-look FILE --as LOOK\n"
+    "                  install a shared look as a look of yours (a name or a folder)\n"
     "  --help          show this text\n"
     "  --version       show the name and version, as the window's caption does\n";
 

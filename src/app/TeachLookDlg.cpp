@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +30,7 @@
 #include "app/analyse/AnalyseImage.h"
 #include "app/analyse/LookCheck.h"
 #include "game/LookPictures.h"
+#include "game/LookShare.h"
 #include "game/LookTeaching.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
@@ -209,6 +212,12 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     nameRow->addWidget(new QLabel(QStringLiteral("Name:"), lookBox));
     nameRow->addWidget(lookName_);
     nameRow->addWidget(save_);
+    auto* exportLook = new QPushButton(QStringLiteral("&Export\u2026"), lookBox);
+    exportLook->setToolTip(QStringLiteral("Write the look as one file, for another player to import."));
+    auto* importLook = new QPushButton(QStringLiteral("&Import\u2026"), lookBox);
+    importLook->setToolTip(QStringLiteral("Take a look another player exported; Save keeps it."));
+    nameRow->addWidget(exportLook);
+    nameRow->addWidget(importLook);
     lookLayout->addWidget(lookList_);
     lookLayout->addLayout(stepRow);
     lookLayout->addLayout(nameRow);
@@ -242,6 +251,8 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     connect(builtIn_, &QPushButton::clicked, this, &CTeachLookDlg::BackToBuiltIn);
     connect(undoButton_, &QPushButton::clicked, this, &CTeachLookDlg::Undo);
     connect(save_, &QPushButton::clicked, this, &CTeachLookDlg::Save);
+    connect(exportLook, &QPushButton::clicked, this, &CTeachLookDlg::ChooseExport);
+    connect(importLook, &QPushButton::clicked, this, &CTeachLookDlg::ChooseImport);
 
     ChooseScreen(1);
     FillLookList();
@@ -727,6 +738,57 @@ bool CTeachLookDlg::Save() {
     LookStateChanged();
     saveStatus_->setText(QStringLiteral("Saved in %1. Zentaro reads the game with this look now.")
                              .arg(QString::fromStdString(folder)));
+    return true;
+}
+
+void CTeachLookDlg::ChooseExport() {
+    const QString suggested =
+        QDir::home().filePath(QString::fromStdString(PlainName(lookName_->text().trimmed().toStdString())) +
+                              QStringLiteral(".zlook"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export the look"), suggested,
+                                                      QStringLiteral("Zentaro looks (*.zlook)"));
+    if (!path.isEmpty()) ExportTo(path.toStdString());
+}
+
+void CTeachLookDlg::ChooseImport() {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import a look"), QString(),
+                                                      QStringLiteral("Zentaro looks (*.zlook)"));
+    if (!path.isEmpty()) ImportFrom(path.toStdString());
+}
+
+bool CTeachLookDlg::ExportTo(const std::string& file) {
+    std::string why;
+    if (!WriteSharedLook(look_, file, why)) {
+        saveStatus_->setText(QStringLiteral("Not exported: %1.").arg(QString::fromStdString(why)));
+        return false;
+    }
+    saveStatus_->setText(QStringLiteral("Exported to %1: %2 pictures, %3 digits.")
+                             .arg(QString::fromStdString(file))
+                             .arg(look_.pictures.size())
+                             .arg(look_.digits.size()));
+    return true;
+}
+
+bool CTeachLookDlg::ImportFrom(const std::string& file) {
+    Look imported;
+    std::string why;
+    if (!ReadSharedLook(file, imported, why)) {
+        saveStatus_->setText(QStringLiteral("Not imported: %1: %2. Nothing was changed.")
+                                 .arg(QString::fromStdString(file), QString::fromStdString(why)));
+        return false;
+    }
+    // One step, as any other change to the look: Undo brings back what was taught before.
+    ChangeLook(std::move(imported));
+    // The file's name is the look's, when it can be the name of one.
+    const QString name = QFileInfo(QString::fromStdString(file)).completeBaseName();
+    if (PlainName(name.toStdString()) == name.toStdString() && name != QStringLiteral(".") &&
+        name != QStringLiteral("..") && !LookFolderOf(name.toStdString()).empty())
+        lookName_->setText(name);
+    saveStatus_->setText(QStringLiteral("Imported %1: %2 pictures, %3 digits. Save keeps it as the look %4.")
+                             .arg(QString::fromStdString(file))
+                             .arg(look_.pictures.size())
+                             .arg(look_.digits.size())
+                             .arg(lookName_->text()));
     return true;
 }
 

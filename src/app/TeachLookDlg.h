@@ -56,6 +56,10 @@ public:
     // Closing with unsaved work asks first: Escape and the window's close button come here.
     void reject() override;
     void done(int r) override;
+    // Writes the look as taught so far as one shared file, or takes a shared file's look in its
+    // place (under the file's name, until Save); answers whether it was done.
+    bool ExportTo(const std::string& file);
+    bool ImportFrom(const std::string& file);
 
     TeachLayout& Layout() { return layout_; }
     const Look& PendingLook() const { return look_; }
@@ -79,6 +83,8 @@ private:
     // Out of the game's way while the picture is taken, then back in front.
     void StepAside(bool aside);
     void OpenScreenshot();
+    void ChooseExport();
+    void ChooseImport();
     void FillPictureList();
     void FillLookList();
     void ShowSelected();

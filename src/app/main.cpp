@@ -17,6 +17,7 @@
 #include "app/Trace.h"
 #include "app/TracingDesktop.h"
 #include "app/analyse/Analyse.h"
+#include "app/analyse/ShareLook.h"
 #include "app/analyse/Teach.h"
 #include "game/Look.h"
 #include "platform/DebugLog.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
         return RunAnalyse(args, std::cout, std::cerr);
     if (std::find(args.begin(), args.end(), "--teach") != args.end())
         return RunTeach(args, std::cout, std::cerr);
+    if (std::find(args.begin(), args.end(), "--export-look") != args.end() ||
+        std::find(args.begin(), args.end(), "--import-look") != args.end())
+        return RunShareLook(args, std::cout, std::cerr);
 
     CommandLine options;
     std::string error;

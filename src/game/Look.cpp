@@ -20,9 +20,6 @@
 namespace {
 constexpr const char* LookFileName = "look.txt";
 constexpr const char* LookFileHeader = "# Zentaro look: the pictures are <id>.bmp beside this file.";
-constexpr std::uint64_t LookFileLimit = 1u << 20;
-// The largest picture of a look is 61 × 13 pixels; no BMP of one comes near this.
-constexpr std::uint64_t PictureFileLimit = 64u << 10;
 // Bounds that no glyph of the readers comes near, so that a damaged file cannot ask for much.
 constexpr std::size_t MaxGlyphRows = 128;
 constexpr std::size_t MaxRunsPerRow = 256;
@@ -120,15 +117,6 @@ std::string TakeLine(std::string_view line, Look& look) {
     return "\"" + word + "\" is neither picture nor digit";
 }
 
-// The names a look's own files have: its look file and the pictures it may hold.
-bool IsLookEntry(const std::string& name) {
-    if (name == LookFileName) return true;
-    const std::size_t dot = name.size() > 4 ? name.size() - 4 : 0;
-    std::int32_t id = 0;
-    return dot && name.compare(dot, 4, ".bmp") == 0 && Number(std::string_view(name).substr(0, dot), id) &&
-           std::to_string(id) == name.substr(0, dot) && FindLookPicture(id);
-}
-
 // Whether something is at `path`; what cannot be looked at is there, for its reading to name why.
 bool Present(const std::string& path) {
     std::error_code error;
@@ -140,6 +128,26 @@ Look& ActiveLook() {
     return look;
 }
 }  // namespace
+
+bool IsLookEntry(const std::string& name) {
+    if (name == LookFileName) return true;
+    const std::size_t dot = name.size() > 4 ? name.size() - 4 : 0;
+    std::int32_t id = 0;
+    return dot && name.compare(dot, 4, ".bmp") == 0 && Number(std::string_view(name).substr(0, dot), id) &&
+           std::to_string(id) == name.substr(0, dot) && FindLookPicture(id);
+}
+
+std::string LookPictureProblem(int id, std::string_view bytes, std::uint64_t size, Bitmap& picture) {
+    const Bitmap builtIn = BuiltInTemplate(id);
+    if (size <= LookPictureLimit)
+        picture = DecodeBmp(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (size > LookPictureLimit || picture.IsNull())
+        return "not an uncompressed 24-bit BMP picture, or cut short";
+    if (picture.width != builtIn.width || picture.height != builtIn.height)
+        return std::to_string(picture.width) + " × " + std::to_string(picture.height) + " pixels, where " +
+               std::to_string(builtIn.width) + " × " + std::to_string(builtIn.height) + " are needed";
+    return {};
+}
 
 std::string TeachingTime() {
     const std::time_t now = std::time(nullptr);
@@ -203,21 +211,10 @@ Look ReadLookFolder(const std::string& folder, std::vector<std::string>& problem
     for (const LookPicture& entry : LookPictureTable()) {
         const std::string path = PathInFolder(folder, std::to_string(entry.id) + ".bmp");
         if (!Present(path)) continue;
-        const FileRead read = ReadRegularFile(path, PictureFileLimit);
-        const Bitmap builtIn = BuiltInTemplate(entry.id);
+        const FileRead read = ReadRegularFile(path, LookPictureLimit);
         Bitmap picture;
-        if (read.ok && read.size <= PictureFileLimit)
-            picture = DecodeBmp(reinterpret_cast<const unsigned char*>(read.bytes.data()), read.bytes.size());
-        std::string problem;
-        if (!read.ok) {
-            problem = read.why;
-        } else if (read.size > PictureFileLimit || picture.IsNull()) {
-            problem = "not an uncompressed 24-bit BMP picture, or cut short";
-        } else if (picture.width != builtIn.width || picture.height != builtIn.height) {
-            problem = std::to_string(picture.width) + " × " + std::to_string(picture.height) +
-                      " pixels, where " + std::to_string(builtIn.width) + " × " +
-                      std::to_string(builtIn.height) + " are needed";
-        }
+        const std::string problem =
+            read.ok ? LookPictureProblem(entry.id, read.bytes, read.size, picture) : read.why;
         if (!problem.empty()) {
             problems.push_back(path + ": " + problem + "; the built-in picture is used");
             continue;

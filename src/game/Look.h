@@ -55,6 +55,16 @@ std::string FormatLookFile(const Look& look);
 // the line and what is wrong with it.
 bool ParseLookFile(std::string_view text, Look& look, std::string& why);
 
+// The names of a look's own files: look.txt, and <id>.bmp of a picture the reader searches for.
+bool IsLookEntry(const std::string& name);
+// The most a look's own files may hold: its look file, and each picture's BMP.
+constexpr std::uint64_t LookFileLimit = 1u << 20;
+// The largest picture of a look is 61 × 13 pixels; no BMP of one comes near this.
+constexpr std::uint64_t LookPictureLimit = 64u << 10;
+// Why the file of picture `id` (`bytes`, of a file `size` bytes long) cannot be used, or empty
+// with the picture in `picture`: a 24-bit BMP exactly the size of the built-in picture.
+std::string LookPictureProblem(int id, std::string_view bytes, std::uint64_t size, Bitmap& picture);
+
 // Reads a look folder. What cannot be used (a missing or unreadable folder, a picture that is no
 // BMP, is cut short or has the wrong size, a look file that cannot be read) is left out, and for
 // each a message naming the file goes to `problems`; the built-in look stands in for it.

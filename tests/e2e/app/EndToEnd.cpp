@@ -291,6 +291,33 @@ void Probe::PrimaryButton(bool down) {
     XSync(display_, False);
 }
 
+void Probe::PressKey(const std::string& key, const std::vector<std::string>& held) {
+    const auto code = [this](const std::string& name) {
+        return XKeysymToKeycode(display_, XStringToKeysym(name.c_str()));
+    };
+    for (const std::string& h : held) XTestFakeKeyEvent(display_, code(h), True, CurrentTime);
+    XTestFakeKeyEvent(display_, code(key), True, CurrentTime);
+    XTestFakeKeyEvent(display_, code(key), False, CurrentTime);
+    for (auto h = held.rbegin(); h != held.rend(); ++h)
+        XTestFakeKeyEvent(display_, code(*h), False, CurrentTime);
+    XSync(display_, False);
+}
+
+bool Probe::HasKeyboard(Window w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == w;
+}
+
+void Probe::Type(const std::string& text) {
+    for (const char c : text) {
+        PressKey(c == '/' ? "slash" : c == '-' ? "minus" : c == '.' ? "period" : std::string(1, c));
+        // One key at a time, as a hand types: the program reads each before the next.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 Window Probe::OpenWindow(const std::string& title, const Rect& outer) {
     const int screen = DefaultScreen(display_);
     XSetWindowAttributes attributes{};

@@ -85,6 +85,13 @@ public:
     // motion and button events, and the window manager acts on them as on a mouse.
     void MovePointer(Point p);
     void PrimaryButton(bool down);
+    // A key pressed and let go, by its keysym's name ("Return", "e"), with the modifiers named
+    // held down meanwhile; and text typed key by key (letters, digits, '/', '-' and '.').
+    void PressKey(const std::string& key, const std::vector<std::string>& held = {});
+    // Whether the keyboard's focus is on the window: its program took it, so that the keys that
+    // follow reach it as its active window's, not before the program has seen it active.
+    bool HasKeyboard(Window w);
+    void Type(const std::string& text);
 
     // Another program's plain window at `outer` (client area), managed and shown in front.
     Window OpenWindow(const std::string& title, const Rect& outer);

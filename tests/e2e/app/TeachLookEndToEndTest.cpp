@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -288,3 +290,128 @@ INSTANTIATE_TEST_SUITE_P(Managers, TeachLookCapture,
                              return info.param == PrivateDisplay::Manager::Openbox ? "Openbox"
                                                                                    : "NoWindowManager";
                          });
+
+namespace {
+
+// The colour of the look's one picture, which nothing else in the teaching window shows.
+constexpr std::uint32_t MineColour = 0x12AB34;
+
+// A picture of 11 × 11 pixels in MineColour as a 24-bit BMP, the size of a look's picture 157.
+std::string SmallBmp() {
+    constexpr int Side = 11, Row = (Side * 3 + 3) & ~3;
+    const auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string bmp = "BM" + le(54 + Row * Side, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(Side, 4) +
+                      le(Side, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(Row * Side, 4) + le(0, 16);
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x) bmp += "\x34\xAB\x12";  // blue, green, red: MineColour
+        bmp += std::string(Row - Side * 3, '\0');
+    }
+    return bmp;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Export… and Import… worked with the keyboard as a player works them (Alt+E, Alt+I, the path typed
+// in the file dialog): the look in use goes out as one file, and a file taken in takes its place in
+// the window.
+TEST(TeachLookShare, ExportAndImportThroughTheirFileDialogs) {
+    namespace fs = std::filesystem;
+    // No '_' in the paths typed: they are typed without the Shift key.
+    const fs::path folder = fs::temp_directory_path() / ("zen-share-e2e-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "mine");
+    std::ofstream(folder / "mine" / "157.bmp", std::ios::binary) << SmallBmp();
+    const std::string emptyLook =
+        "Zentaro look 1\nlook.txt 60\n# Zentaro look: the pictures are <id>.bmp beside this file.\n\nend\n";
+    std::ofstream(folder / "empty.zlook", std::ios::binary) << emptyLook;
+
+    PrivateDisplay x(PrivateDisplay::Manager::Openbox);
+    ASSERT_TRUE(x.Ready());
+    Probe probe;
+    const PlayedGame played = TestGame();
+    GameWindow game(played);
+    ASSERT_TRUE(Eventually([&] { return probe.Viewable(game.id()); }, Moment));
+    const fs::path trace = folder / "trace.jsonl";
+    ZentaroProcess zentaro(folder, {"--trace", trace.string(), "--look", (folder / "mine").string()});
+    Window own = 0;
+    ASSERT_TRUE(Eventually([&] { return (own = probe.ClientTitled(ZentaroCaption)) != 0; }, Moment))
+        << zentaro.Output();
+    ASSERT_TRUE(Eventually([&] { return Trace(trace).HasTick(R"("Monitoring game...")"); }, Moment))
+        << zentaro.Output();
+    // Options > Teach the game's look…, the second of its three entries.
+    Click(probe, {probe.ClientRect(own).left + 20, probe.ClientRect(own).top + 10});
+    Window menu = 0;
+    std::vector<std::pair<int, int>> bands, before;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            if (!(menu = probe.Popup())) return false;
+            const Rect r = probe.ClientRect(menu);
+            before =
+                std::exchange(bands, TextBands(probe.Grab(menu, {0, 0, r.right - r.left, r.bottom - r.top})));
+            return bands.size() == 3 && bands == before;
+        },
+        Moment));
+    const Rect menuRect = probe.ClientRect(menu);
+    Click(probe, {Centre(menuRect).x, menuRect.top + (bands[1].first + bands[1].second) / 2});
+    Window teach = 0;
+    ASSERT_TRUE(Eventually(
+        [&] { return (teach = probe.ClientTitled(TeachTitle)) != 0 && probe.Viewable(teach); }, Moment))
+        << zentaro.Output();
+
+    // Through a file dialog: the key that opens it, then the path typed over what it proposes. Each
+    // key waits for its window to have the keyboard: just after a dialog closes, a key that reached the
+    // teaching window before the program had it active again would be no shortcut of it.
+    const auto throughDialog = [&](const std::string& key, const char* title,
+                                   const fs::path& path) -> ::testing::AssertionResult {
+        probe.Activate(teach);
+        if (!Eventually([&] { return probe.ActiveWindow() == teach && probe.HasKeyboard(teach); }, Moment))
+            return ::testing::AssertionFailure() << "the teaching window is not made active";
+        probe.PressKey(key, {"Alt_L"});
+        Window dialog = 0;
+        if (!Eventually(
+                [&] {
+                    return (dialog = probe.ClientTitled(title)) != 0 && probe.Viewable(dialog) &&
+                           probe.ActiveWindow() == dialog && probe.HasKeyboard(dialog);
+                },
+                Moment))
+            return ::testing::AssertionFailure() << "no dialog " << title << " with the keyboard";
+        probe.PressKey("a", {"Control_L"});
+        probe.Type(path.string());
+        probe.PressKey("Return");
+        if (!Eventually([&] { return !probe.Viewable(dialog); }, Moment))
+            return ::testing::AssertionFailure() << "the dialog " << title << " stays";
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(throughDialog("e", "Export the look", folder / "out.zlook")) << zentaro.Output();
+    ASSERT_TRUE(Eventually([&] { return fs::exists(folder / "out.zlook"); }, Moment));
+    const std::string out = Slurp(folder / "out.zlook");
+    EXPECT_EQ(out.rfind("Zentaro look 1\nlook.txt ", 0), 0u) << out.substr(0, 40);
+    EXPECT_NE(out.find("\n157.bmp 450\n"), std::string::npos) << "the look in use";
+    EXPECT_EQ(out.substr(out.size() - 5), "\nend\n");
+
+    // The window's list of the look shows its picture, until the look imported takes its place.
+    const auto showsMine = [&] {
+        const Rect r = probe.ClientRect(teach);
+        const Bitmap client = probe.Grab(teach, {0, 0, r.right - r.left, r.bottom - r.top});
+        for (int y = 0; y < client.height; ++y) {
+            for (int x = 0; x < client.width; ++x) {
+                if ((client.At(x, y) & 0xFFFFFF) == MineColour) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(Eventually(showsMine, Moment)) << "the look in use, in the window's list";
+    ASSERT_TRUE(throughDialog("i", "Import a look", folder / "empty.zlook")) << zentaro.Output();
+    EXPECT_TRUE(Eventually([&] { return !showsMine(); }, Moment)) << "the look imported, in its place";
+    EXPECT_TRUE(zentaro.Running());
+    fs::remove_all(folder);
+}

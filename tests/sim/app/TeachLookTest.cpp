@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -28,6 +30,7 @@
 #include "fixtures/FileFaults.h"
 #include "fixtures/GameScreens.h"
 #include "game/Look.h"
+#include "game/LookShare.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
 #include "ui/SkinLayout.h"
@@ -71,6 +74,30 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
     QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+// Answers the next file dialog with `path` as a player does: the path typed in its name field, then
+// Save or Open. A dialog that does not take it within 500 tries is cancelled, so that the test
+// fails rather than waits for good.
+void AnswerFileDialog(const std::string& path) {
+    auto* poll = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, ticks] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (++*ticks > 500) {
+            dialog->reject();
+            poll->deleteLater();
+            return;
+        }
+        // Typed in its name field: selectFile leaves alone a field that has the focus.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return;
+        name->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+        if (!dialog->isVisible()) poll->deleteLater();
+    });
+    poll->start(10);
 }
 
 class TeachLook : public AppSession {
@@ -194,6 +221,55 @@ TEST_F(TeachLook, AFailedSaveSaysSoAndKeepsWhatWasThere) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"mine", "papers/holiday", "papers/holiday/beach.txt",
                                                "papers/report.odt", "taken"}));
+}
+
+TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) {
+    namespace fs = std::filesystem;
+    const fs::path looks = folder / "data" / "zentaro" / "looks";
+    Look mine;
+    mine.pictures[157] = Bitmap(11, 11, Rgb32(5, 50, 150));
+    mine.pictureTaught[157] = "2026-12-13T10:00:00";
+    mine.digits = {LookDigit{2003, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
+    std::string why;
+    ASSERT_TRUE(WriteLookFolder(mine, (looks / "mine").string(), why)) << why;
+    const std::string shared = (folder / "from-a-friend.zlook").string();
+    {
+        UseLook(mine);
+        CTeachLookDlg teach(NoWindow);
+        teach.show();
+        AnswerFileDialog(shared);
+        Button(teach, "&Export\u2026")->click();
+        EXPECT_EQ(teach.SaveReport(), "Exported to " + shared + ": 1 pictures, 1 digits.");
+    }
+
+    UseLook(Look{});
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    const std::string bad = (folder / "bad.zlook").string();
+    std::ofstream(bad, std::ios::binary) << "Zentaro look 1\nnotes.txt 2\nhi\nend\n";
+    AnswerFileDialog(bad);
+    Button(teach, "&Import\u2026")->click();
+    EXPECT_EQ(teach.SaveReport(), "Not imported: " + bad +
+                                      ": \"notes.txt\" is none of a look's files (look.txt, or <id>.bmp of a "
+                                      "picture Zentaro reads). Nothing was changed.");
+    EXPECT_TRUE(teach.PendingLook().Empty());
+
+    AnswerFileDialog(shared);
+    Button(teach, "&Import\u2026")->click();
+    EXPECT_EQ(teach.SaveReport(),
+              "Imported " + shared + ": 1 pictures, 1 digits. Save keeps it as the look from-a-friend.");
+    EXPECT_EQ(teach.LookNameField()->text().toStdString(), "from-a-friend");
+    EXPECT_FALSE(fs::exists(looks / "from-a-friend")) << "nothing is written before Save";
+    Button(teach, "Save")->click();
+    for (const std::string name : {"157.bmp", "look.txt"}) {
+        std::ifstream a(looks / "mine" / name, std::ios::binary),
+            b(looks / "from-a-friend" / name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}))
+            << name;
+    }
+    EXPECT_EQ(LoadLookChoice(), "from-a-friend");
+    EXPECT_EQ(LookInUse().digits, mine.digits);
 }
 
 TEST_F(TeachLook, APictureIsTakenOnceTheWindowHasSteppedAsideAndTheCountdownRunOut) {
