@@ -205,10 +205,14 @@ TEST(TeachScreen, AClickUpToThreePixelsOffCutsThePictureWhereItIs) {
         }
         EXPECT_EQ(wrong, 0) << "picture " << p.id << where;
     }
-    // Where the look has the picture, it is found where it matches: Zentaro's own on its own board.
+    // Where the look has the picture, it is found where it matches: the Play button's edge, whose
+    // yellow runs on into the button, by the edge once taught.
+    GameScreenSpec end = LookTwoScreen({998, 4, 0, -1});
     Look taught;
-    taught.pictures[168] = BuiltInTemplate(168);
-    EXPECT_EQ(RefinedPlace(ComposeGameScreen(Board()), 168, {Origin.x + 3, Origin.y - 3}, taught), Origin);
+    taught.pictures[998] = PracticeLookPicture(998);
+    for (const Point off : {Point{3, -3}, Point{-2, 1}, Point{0, 3}})
+        EXPECT_EQ(RefinedPlace(ComposeGameScreen(end), 998, {Origin.x + off.x, Origin.y + off.y}, taught),
+                  Origin);
 }
 
 TEST(TeachScreen, TheAnchorShownIsTheOneWhosePictureMatchesElseOneStillToTeach) {
