@@ -1,5 +1,6 @@
 #include "app/TeachCanvas.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,54 @@ void TeachLayout::PlaceDefaults() {
     }
 }
 
+bool TeachLayout::Align() {
+    const Look own;
+    const Look& taught = look ? *look : own;
+    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
+        if (!IsAnchor(p.id) || !taught.pictures.count(p.id)) continue;
+        const Bitmap& anchor = taught.pictures.at(p.id);
+        const std::optional<Point> found =
+            BestMatch(picture, anchor,
+                      {anchor.width / 2, anchor.height / 2, picture.width - (anchor.width + 1) / 2,
+                       picture.height - (anchor.height + 1) / 2});
+        if (found) {
+            origin = *found;
+            return true;
+        }
+    }
+    const auto before = aligned.find(screenKind);
+    if (before == aligned.end() || before->second.first != Size{picture.width, picture.height}) return false;
+    origin = before->second.second;
+    return true;
+}
+
+void TeachLayout::RememberAligned() {
+    if (screenKind) aligned[screenKind] = {{picture.width, picture.height}, origin};
+}
+
+void TeachLayout::Propose() {
+    PlaceDefaults();
+    const Look own;
+    const Look& taught = look ? *look : own;
+    const Size window{picture.width, picture.height};
+    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
+        if (p.role != PictureRole::Element && p.role != PictureRole::HomeIcon) continue;
+        const Bitmap shown = LookPictureOf(taught, p.id);
+        const Rect r = PictureSearchRect(p, origin, window, SizeOf(p.id));
+        // Centres that keep the whole picture inside the rectangle.
+        const Rect centres{r.left + shown.width / 2, r.top + shown.height / 2,
+                           r.right - (shown.width - 1) / 2, r.bottom - (shown.height - 1) / 2};
+        if (const std::optional<Point> found = BestMatch(picture, shown, centres)) places[p.id] = *found;
+    }
+    selected = picture.IsNull() ? 0 : ShownAnchor(picture, screenKind, origin, taught);
+    if (!selected) {
+        const std::vector<LookPicture> all = PicturesOfScreen(screenKind);
+        selected = all.empty() ? 0 : all.front().id;
+    }
+    chosen.clear();
+    if (selected) chosen.insert(selected);
+}
+
 void TeachLayout::MoveSelected(Point delta) {
     if (!selected) return;
     if (!IsAnchor(selected)) {
@@ -83,6 +132,7 @@ void TeachLayout::MoveSelected(Point delta) {
 
 void TeachLayout::PlaceSelected(Point centre) {
     if (!selected) return;
+    if (!picture.IsNull()) centre = RefinedPlace(picture, selected, centre, look ? *look : Look{});
     const Point from = IsAnchor(selected) ? origin : places[selected];
     MoveSelected({centre.x - from.x, centre.y - from.y});
     chosen.insert(selected);
@@ -172,13 +222,25 @@ void TeachCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || image_.isNull()) return;
     setFocus();
     dragFrom_ = event->position().toPoint();
+    clicking_ = true;
+    // An anchor waits for the release: a drag moves the layout from where it is.
     if (!TeachLayout::IsAnchor(layout_.selected)) layout_.PlaceSelected({dragFrom_.x(), dragFrom_.y()});
+    Changed();
+}
+
+void TeachCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || image_.isNull() || !clicking_) return;
+    clicking_ = false;
+    if (!TeachLayout::IsAnchor(layout_.selected)) return;
+    layout_.PlaceSelected({dragFrom_.x(), dragFrom_.y()});
     Changed();
 }
 
 void TeachCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) || image_.isNull()) return;
     const QPoint now = event->position().toPoint();
+    if (now == dragFrom_) return;
+    clicking_ = false;
     layout_.MoveSelected({now.x() - dragFrom_.x(), now.y() - dragFrom_.y()});
     dragFrom_ = now;
     Changed();
