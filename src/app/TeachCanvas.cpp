@@ -61,8 +61,11 @@ void TeachLayout::PlaceDefaults() {
             places[p.id] = origin;
             continue;
         }
-        const Rect r = PictureSearchRect(p, origin, window, SizeOf(p.id));
-        places[p.id] = {r.left + InclusiveWidth(r) / 2, r.top + InclusiveHeight(r) / 2};
+        const Size size = SizeOf(p.id);
+        const Rect r = PictureSearchRect(p, origin, window, size);
+        // Centred as a page centres a picture in its rectangle: the odd pixel left over goes after it.
+        places[p.id] = {r.left + (InclusiveWidth(r) - size.width) / 2 + size.width / 2,
+                        r.top + (InclusiveHeight(r) - size.height) / 2 + size.height / 2};
     }
 }
 
@@ -92,6 +95,24 @@ void TeachLayout::RememberAligned() {
 }
 
 void TeachLayout::Propose() {
+    chosen.clear();
+    ProposePlaces();
+    const Look own;
+    const Look& taught = look ? *look : own;
+    selected = picture.IsNull() ? 0 : ShownAnchor(picture, screenKind, origin, taught);
+    if (!selected) {
+        const std::vector<LookPicture> all = PicturesOfScreen(screenKind);
+        selected = all.empty() ? 0 : all.front().id;
+    }
+    if (selected) chosen.insert(selected);
+}
+
+void TeachLayout::ProposePlaces() {
+    // What the player placed stays where it is.
+    std::map<int, Point> placed;
+    for (const int id : chosen) {
+        if (places.count(id)) placed[id] = places[id];
+    }
     PlaceDefaults();
     const Look own;
     const Look& taught = look ? *look : own;
@@ -105,13 +126,9 @@ void TeachLayout::Propose() {
                            r.right - (shown.width - 1) / 2, r.bottom - (shown.height - 1) / 2};
         if (const std::optional<Point> found = BestMatch(picture, shown, centres)) places[p.id] = *found;
     }
-    selected = picture.IsNull() ? 0 : ShownAnchor(picture, screenKind, origin, taught);
-    if (!selected) {
-        const std::vector<LookPicture> all = PicturesOfScreen(screenKind);
-        selected = all.empty() ? 0 : all.front().id;
+    for (const auto& [id, place] : placed) {
+        if (!IsAnchor(id)) places[id] = place;
     }
-    chosen.clear();
-    if (selected) chosen.insert(selected);
 }
 
 void TeachLayout::MoveSelected(Point delta) {
@@ -229,10 +246,19 @@ void TeachCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void TeachCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || image_.isNull() || !clicking_) return;
-    clicking_ = false;
+    if (event->button() != Qt::LeftButton || image_.isNull()) return;
+    const bool click = std::exchange(clicking_, false);
+    // The layout dragged to its place: the pictures not placed yet are looked for around it again.
+    if (!click) {
+        if (TeachLayout::IsAnchor(layout_.selected)) {
+            layout_.ProposePlaces();
+            Changed();
+        }
+        return;
+    }
     if (!TeachLayout::IsAnchor(layout_.selected)) return;
     layout_.PlaceSelected({dragFrom_.x(), dragFrom_.y()});
+    layout_.ProposePlaces();
     Changed();
 }
 

@@ -32,7 +32,7 @@ struct TeachLayout {
     // Whether a picture locates its screen: its place is the origin, and moving it moves the layout.
     static bool IsAnchor(int id);
     // Puts every picture of the screen at its default place for the origin: anchors on it, the
-    // others in the middle of where the reader looks for them.
+    // others centred in where the reader looks for them.
     void PlaceDefaults();
     // The origin found by the look's taught anchors of the screen's kind, else the one the kind was
     // aligned at in a window of this size; answers whether either was.
@@ -43,6 +43,8 @@ struct TeachLayout {
     // rectangle, else in the middle of it (see PlaceDefaults); the anchor shown (ShownAnchor)
     // selected and the only one chosen.
     void Propose();
+    // The same for the pictures not chosen, around the origin as it is now.
+    void ProposePlaces();
     // Moves the selected picture by `delta`; an anchor takes the whole layout with it (but the
     // home icon, which the reader looks for by the window's edge, not the game's origin).
     void MoveSelected(Point delta);
