@@ -70,20 +70,6 @@ void TeachLayout::PlaceDefaults() {
 }
 
 bool TeachLayout::Align() {
-    const Look own;
-    const Look& taught = look ? *look : own;
-    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
-        if (!IsAnchor(p.id) || !taught.pictures.count(p.id)) continue;
-        const Bitmap& anchor = taught.pictures.at(p.id);
-        const std::optional<Point> found =
-            BestMatch(picture, anchor,
-                      {anchor.width / 2, anchor.height / 2, picture.width - (anchor.width + 1) / 2,
-                       picture.height - (anchor.height + 1) / 2});
-        if (found) {
-            origin = *found;
-            return true;
-        }
-    }
     const auto before = aligned.find(screenKind);
     if (before == aligned.end() || before->second.first != Size{picture.width, picture.height}) return false;
     origin = before->second.second;

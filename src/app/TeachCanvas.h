@@ -34,8 +34,8 @@ struct TeachLayout {
     // Puts every picture of the screen at its default place for the origin: anchors on it, the
     // others centred in where the reader looks for them.
     void PlaceDefaults();
-    // The origin found by the look's taught anchors of the screen's kind, else the one the kind was
-    // aligned at in a window of this size; answers whether either was.
+    // The origin this kind of screen was aligned at in a window of this size, where it was; the
+    // reading with the look as taught finds the screens whose anchor it knows.
     bool Align();
     // Keeps the origin as where this kind of screen is aligned.
     void RememberAligned();

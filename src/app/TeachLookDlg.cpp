@@ -398,7 +398,7 @@ void CTeachLookDlg::ChooseScreen(std::int32_t screenKind) {
     layout_.screenKind = screenKind;
     screen_->setCurrentIndex(screen_->findData(screenKind));
     teach_->setEnabled(screenKind != 0);
-    // A kind the reading did not find here: by its taught anchor, or where it was aligned before.
+    // A kind the reading did not find here: where it was aligned before in a window of this size.
     if (screenKind == readKind_ && readKind_)
         layout_.origin = readOrigin_;
     else if (!layout_.picture.IsNull())
