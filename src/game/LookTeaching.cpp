@@ -311,6 +311,10 @@ Point RefinedPlace(const Bitmap& window, int id, Point clicked, const Look& look
     if (look.pictures.count(id)) {
         if (const std::optional<Point> found = BestMatch(window, picture, around)) return *found;
     }
+    // The Play button's edge runs on into the button above, below and to its right: no box stands
+    // out from it by itself, and it stays where it is clicked.
+    const LookPicture* entry = FindLookPicture(id);
+    if (entry && entry->role == PictureRole::Edge) return clicked;
     Point best = clicked;
     std::int32_t highest = -1;
     std::int32_t bestOff = 0;

@@ -68,7 +68,7 @@ std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, cons
 int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look);
 
 // Where picture `id` truly is when a player clicks at `clicked`, at most PlaceSlack off: where the
-// look's picture of that id matches best; else where a box of its size stands out most cleanly
-// from what surrounds it (the colours along the box's inner edge and those just outside it are
-// the fewest alike), the nearest to the click of equals.
+// look's taught picture of that id matches best; else, but for the Play button's edge, where a box
+// of its size stands out most cleanly from what surrounds it (the colours along the box's inner edge
+// and those just outside it are the fewest alike), the nearest to the click of equals.
 Point RefinedPlace(const Bitmap& window, int id, Point clicked, const Look& look);

@@ -205,11 +205,14 @@ TEST(TeachScreen, AClickUpToThreePixelsOffCutsThePictureWhereItIs) {
         }
         EXPECT_EQ(wrong, 0) << "picture " << p.id << where;
     }
-    // Where the look has the picture, it is found where it matches: the Play button's edge, whose
-    // yellow runs on into the button, by the edge once taught.
+    // The Play button's edge runs on into the button: untaught, it stays where it is clicked; taught,
+    // it is found where it matches.
     GameScreenSpec end = LookTwoScreen({998, 4, 0, -1});
     Look taught;
     taught.pictures[998] = PracticeLookPicture(998);
+    for (const Point off : {Point{3, -3}, Point{0, 0}, Point{-2, 1}})
+        EXPECT_EQ(RefinedPlace(ComposeGameScreen(end), 998, {Origin.x + off.x, Origin.y + off.y}, Look{}),
+                  (Point{Origin.x + off.x, Origin.y + off.y}));
     for (const Point off : {Point{3, -3}, Point{-2, 1}, Point{0, 3}})
         EXPECT_EQ(RefinedPlace(ComposeGameScreen(end), 998, {Origin.x + off.x, Origin.y + off.y}, taught),
                   Origin);
