@@ -1,5 +1,6 @@
 #include "app/TeachCanvas.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,8 +61,59 @@ void TeachLayout::PlaceDefaults() {
             places[p.id] = origin;
             continue;
         }
+        const Size size = SizeOf(p.id);
+        const Rect r = PictureSearchRect(p, origin, window, size);
+        // Centred as a page centres a picture in its rectangle: the odd pixel left over goes after it.
+        places[p.id] = {r.left + (InclusiveWidth(r) - size.width) / 2 + size.width / 2,
+                        r.top + (InclusiveHeight(r) - size.height) / 2 + size.height / 2};
+    }
+}
+
+bool TeachLayout::Align() {
+    const auto before = aligned.find(screenKind);
+    if (before == aligned.end() || before->second.first != Size{picture.width, picture.height}) return false;
+    origin = before->second.second;
+    return true;
+}
+
+void TeachLayout::RememberAligned() {
+    if (screenKind) aligned[screenKind] = {{picture.width, picture.height}, origin};
+}
+
+void TeachLayout::Propose() {
+    chosen.clear();
+    ProposePlaces();
+    const Look own;
+    const Look& taught = look ? *look : own;
+    selected = picture.IsNull() ? 0 : ShownAnchor(picture, screenKind, origin, taught);
+    if (!selected) {
+        const std::vector<LookPicture> all = PicturesOfScreen(screenKind);
+        selected = all.empty() ? 0 : all.front().id;
+    }
+    if (selected) chosen.insert(selected);
+}
+
+void TeachLayout::ProposePlaces() {
+    // What the player placed stays where it is.
+    std::map<int, Point> placed;
+    for (const int id : chosen) {
+        if (places.count(id)) placed[id] = places[id];
+    }
+    PlaceDefaults();
+    const Look own;
+    const Look& taught = look ? *look : own;
+    const Size window{picture.width, picture.height};
+    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
+        if (p.role != PictureRole::Element && p.role != PictureRole::HomeIcon) continue;
+        const Bitmap shown = LookPictureOf(taught, p.id);
         const Rect r = PictureSearchRect(p, origin, window, SizeOf(p.id));
-        places[p.id] = {r.left + InclusiveWidth(r) / 2, r.top + InclusiveHeight(r) / 2};
+        // Centres that keep the whole picture inside the rectangle.
+        const Rect centres{r.left + shown.width / 2, r.top + shown.height / 2,
+                           r.right - (shown.width - 1) / 2, r.bottom - (shown.height - 1) / 2};
+        if (const std::optional<Point> found = BestMatch(picture, shown, centres)) places[p.id] = *found;
+    }
+    for (const auto& [id, place] : placed) {
+        if (!IsAnchor(id)) places[id] = place;
     }
 }
 
@@ -83,6 +135,7 @@ void TeachLayout::MoveSelected(Point delta) {
 
 void TeachLayout::PlaceSelected(Point centre) {
     if (!selected) return;
+    if (!picture.IsNull()) centre = RefinedPlace(picture, selected, centre, look ? *look : Look{});
     const Point from = IsAnchor(selected) ? origin : places[selected];
     MoveSelected({centre.x - from.x, centre.y - from.y});
     chosen.insert(selected);
@@ -172,13 +225,34 @@ void TeachCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || image_.isNull()) return;
     setFocus();
     dragFrom_ = event->position().toPoint();
+    clicking_ = true;
+    // An anchor waits for the release: a drag moves the layout from where it is.
     if (!TeachLayout::IsAnchor(layout_.selected)) layout_.PlaceSelected({dragFrom_.x(), dragFrom_.y()});
+    Changed();
+}
+
+void TeachCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || image_.isNull()) return;
+    const bool click = std::exchange(clicking_, false);
+    // The layout dragged to its place: the pictures not placed yet are looked for around it again.
+    if (!click) {
+        if (TeachLayout::IsAnchor(layout_.selected)) {
+            layout_.ProposePlaces();
+            Changed();
+        }
+        return;
+    }
+    if (!TeachLayout::IsAnchor(layout_.selected)) return;
+    layout_.PlaceSelected({dragFrom_.x(), dragFrom_.y()});
+    layout_.ProposePlaces();
     Changed();
 }
 
 void TeachCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) || image_.isNull()) return;
     const QPoint now = event->position().toPoint();
+    if (now == dragFrom_) return;
+    clicking_ = false;
     layout_.MoveSelected({now.x() - dragFrom_.x(), now.y() - dragFrom_.y()});
     dragFrom_ = now;
     Changed();

@@ -107,6 +107,7 @@ Rect InclusiveOf(const Rect& outer) { return {outer.left, outer.top, outer.right
 
 CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& gameArea)
     : QDialog(parent), gameWindow_(gameWindow), gameArea_(gameArea), look_(LookInUse()), savedLook_(look_) {
+    layout_.look = &look_;
     setWindowTitle(QStringLiteral("Teach the game's look"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -365,10 +366,18 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
     layout_.picture = picture;
     // Nothing said of the picture before holds for this one: its numbers are typed afresh.
     for (const auto& [name, field] : numbers_) field->clear();
-    // Where the look in use already recognises the screen, its answer is the proposal.
-    const AnalyseResult read = AnalysePicture(picture);
+    // Where the look as taught so far already recognises the screen, its answer is the proposal.
+    AnalyseResult read;
+    {
+        LookScope scope(look_);
+        read = AnalysePicture(picture);
+    }
+    readKind_ = read.located ? read.screenKind : 0;
+    readOrigin_ = read.origin;
     if (read.located) {
         layout_.origin = read.origin;
+        layout_.screenKind = read.screenKind;
+        layout_.RememberAligned();
         proposal_->setText(QStringLiteral("Zentaro reads this picture as the %1 screen.")
                                .arg(QString::fromUtf8(ScreenName(read.screenKind))));
         ChooseScreen(read.screenKind);
@@ -389,12 +398,12 @@ void CTeachLookDlg::ChooseScreen(std::int32_t screenKind) {
     layout_.screenKind = screenKind;
     screen_->setCurrentIndex(screen_->findData(screenKind));
     teach_->setEnabled(screenKind != 0);
-    layout_.PlaceDefaults();
-    layout_.chosen.clear();
-    const std::vector<LookPicture> shown = PicturesOfScreen(screenKind);
-    // The first anchor shows until the player says another does.
-    layout_.selected = shown.empty() ? 0 : shown.front().id;
-    if (layout_.selected) layout_.chosen.insert(layout_.selected);
+    // A kind the reading did not find here: where it was aligned before in a window of this size.
+    if (screenKind == readKind_ && readKind_)
+        layout_.origin = readOrigin_;
+    else if (!layout_.picture.IsNull())
+        layout_.Align();
+    layout_.Propose();
     for (const NamedReader& n : NamedReaders()) {
         QLineEdit* field = numbers_.at(n.name);
         field->setEnabled(n.screenKind == screenKind);
@@ -519,6 +528,7 @@ void CTeachLookDlg::TeachThisScreen() {
             show();
             return;
         }
+        layout_.RememberAligned();
         for (const std::string& line : taught) report += "cut: " + line + "\n";
         for (const std::string& line : refused) report += "refused: " + line + "\n";
         report += "read with the look as taught:\n" + CheckText(check);

@@ -124,6 +124,9 @@ private:
     QPushButton* save_;
     QLineEdit* lookName_;
     QLabel* saveStatus_;
+    // The kind the reading found on the picture, 0 for none.
+    std::int32_t readKind_ = 0;
+    Point readOrigin_{};
     bool filling_ = false;
     bool aside_ = false;
     QPoint placed_;

@@ -1,6 +1,8 @@
 #include "game/LookTeaching.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
 
 #include "game/GlyphCode.h"
 #include "game/LookPictures.h"
@@ -12,6 +14,12 @@ namespace {
 constexpr std::int32_t BoardScreenKind = 1;
 constexpr std::int32_t EndOfGameScreenKind = 4;
 constexpr std::size_t YesElement = 6;
+// As the reader searches for an anchor: each channel this close, and a tenth of the pixels may not be.
+constexpr std::int32_t AnchorTolerance = 25;
+constexpr std::int32_t MismatchShare = 10;
+// Colours this close on each channel are alike where a box is told from its surroundings: the
+// grain of a background stays one colour, a picture's own colours stay apart from it.
+constexpr std::int32_t AlikeTolerance = 16;
 
 const std::vector<NamedReader> Readers = {
     {"choice", BoardScreenKind, &ChoiceNumberReader},
@@ -59,6 +67,66 @@ void TeachPicture(const TaughtScreen& screen, const LookPicture& entry, Point ce
     look.pictures[entry.id] = CopyBitmapRegion(screen.window, box.left, box.top, box.right, box.bottom);
     look.pictureTaught[entry.id] = screen.when;
     taught.push_back(name + " (" + entry.description + ") cut at " + RectText(box));
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, std::int32_t tolerance) {
+    for (const int shift : {16, 8, 0}) {
+        const int ca = static_cast<int>((a >> shift) & 0xFFu), cb = static_cast<int>((b >> shift) & 0xFFu);
+        if (std::abs(ca - cb) > tolerance) return false;
+    }
+    return true;
+}
+
+// The pixels of `picture` with its top-left at `at` unlike the window's, counted up to `limit` + 1; a
+// pixel outside the window is unlike.
+std::int32_t Mismatches(const Bitmap& window, const Bitmap& picture, Point at, std::int32_t limit) {
+    std::int32_t count = 0;
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::int32_t wx = at.x + x, wy = at.y + y;
+            if (!window.Contains(wx, wy) || !Near(window.At(wx, wy), picture.At(x, y), AnchorTolerance)) {
+                if (++count > limit) return count;
+            }
+        }
+    }
+    return count;
+}
+
+// The colours along a box's inner edge, or along the ring just outside it, each with how often it shows.
+using ColourCounts = std::unordered_map<std::uint32_t, std::int32_t>;
+void CountRing(const Bitmap& window, const Rect& r, ColourCounts& counts) {
+    const auto add = [&](std::int32_t x, std::int32_t y) {
+        if (window.Contains(x, y)) ++counts[window.At(x, y) & 0xFFFFFFu];
+    };
+    for (std::int32_t x = r.left; x <= r.right; ++x) {
+        add(x, r.top);
+        if (r.bottom != r.top) add(x, r.bottom);
+    }
+    for (std::int32_t y = r.top + 1; y < r.bottom; ++y) {
+        add(r.left, y);
+        if (r.right != r.left) add(r.right, y);
+    }
+}
+
+// The pixels of one ring whose colour shows nowhere on the other.
+std::int32_t Apart(const ColourCounts& ring, const ColourCounts& other) {
+    std::int32_t apart = 0;
+    for (const auto& [colour, count] : ring) {
+        if (std::none_of(other.begin(), other.end(),
+                         [&](const auto& o) { return Near(colour, o.first, AlikeTolerance); }))
+            apart += count;
+    }
+    return apart;
+}
+
+// How cleanly a box stands out: the pixels on its inner edge unlike any just outside it, and the
+// other way round. A box on the picture it frames scores highest; one a pixel off has the same
+// colours on both sides of its edge where it cuts into the picture or into what surrounds it.
+std::int32_t Standing(const Bitmap& window, const Rect& box) {
+    ColourCounts inner, outer;
+    CountRing(window, box, inner);
+    CountRing(window, {box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, outer);
+    return Apart(inner, outer) + Apart(outer, inner);
 }
 
 void TeachNumber(const TaughtScreen& screen, const NamedReader& named, const std::string& digits, Look& look,
@@ -181,4 +249,86 @@ bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string
         TeachNumber(screen, *named, digits, look, taught, refused);
     }
     return refused.size() == refusedBefore;
+}
+
+Bitmap LookPictureOf(const Look& look, int id) {
+    const auto taught = look.pictures.find(id);
+    return taught != look.pictures.end() ? taught->second : BuiltInTemplate(id);
+}
+
+std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, const Rect& centres) {
+    if (picture.IsNull() || window.IsNull()) return std::nullopt;
+    const std::int32_t limit = picture.width * picture.height / MismatchShare;
+    const Point middle{(centres.left + centres.right) / 2, (centres.top + centres.bottom) / 2};
+    const auto farOff = [&](Point p) { return std::abs(p.x - middle.x) + std::abs(p.y - middle.y); };
+    std::optional<Point> best;
+    std::int32_t fewest = limit + 1;
+    for (std::int32_t y = centres.top; y <= centres.bottom; ++y) {
+        for (std::int32_t x = centres.left; x <= centres.right; ++x) {
+            const Rect box = PictureBox({x, y}, {picture.width, picture.height});
+            const std::int32_t count = Mismatches(window, picture, {box.left, box.top}, fewest);
+            // Of equals, the nearest to the middle of where it is looked for.
+            if (count < fewest || (count == fewest && best && farOff({x, y}) < farOff(*best))) {
+                fewest = count;
+                best = Point{x, y};
+            }
+        }
+    }
+    return fewest <= limit ? best : std::nullopt;
+}
+
+int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look) {
+    std::vector<int> anchors;
+    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
+        if (p.role == PictureRole::Anchor || p.role == PictureRole::Edge) anchors.push_back(p.id);
+    }
+    if (anchors.empty()) return 0;
+    int shown = 0;
+    std::int32_t fewest = 0;
+    for (const int id : anchors) {
+        const Bitmap picture = LookPictureOf(look, id);
+        if (!BestMatch(window, picture, {origin.x, origin.y, origin.x, origin.y})) continue;
+        const Rect box = PictureBox(origin, {picture.width, picture.height});
+        const std::int32_t count =
+            Mismatches(window, picture, {box.left, box.top}, picture.width * picture.height);
+        if (!shown || count < fewest) {
+            shown = id;
+            fewest = count;
+        }
+    }
+    if (shown) return shown;
+    const auto untaught =
+        std::find_if(anchors.begin(), anchors.end(), [&](int id) { return !look.pictures.count(id); });
+    return untaught != anchors.end() ? *untaught : anchors.front();
+}
+
+Point RefinedPlace(const Bitmap& window, int id, Point clicked, const Look& look) {
+    const Bitmap picture = LookPictureOf(look, id);
+    if (picture.IsNull() || window.IsNull()) return clicked;
+    const Rect around{clicked.x - PlaceSlack, clicked.y - PlaceSlack, clicked.x + PlaceSlack,
+                      clicked.y + PlaceSlack};
+    // A built-in picture may pass, at the reader's tolerance, for another look's a pixel or two off.
+    if (look.pictures.count(id)) {
+        if (const std::optional<Point> found = BestMatch(window, picture, around)) return *found;
+    }
+    // The Play button's edge runs on into the button above, below and to its right: no box stands
+    // out from it by itself, and it stays where it is clicked.
+    const LookPicture* entry = FindLookPicture(id);
+    if (entry && entry->role == PictureRole::Edge) return clicked;
+    Point best = clicked;
+    std::int32_t highest = -1;
+    std::int32_t bestOff = 0;
+    for (std::int32_t dy = -PlaceSlack; dy <= PlaceSlack; ++dy) {
+        for (std::int32_t dx = -PlaceSlack; dx <= PlaceSlack; ++dx) {
+            const Point centre{clicked.x + dx, clicked.y + dy};
+            const std::int32_t score = Standing(window, PictureBox(centre, {picture.width, picture.height}));
+            const std::int32_t off = std::max(std::abs(dx), std::abs(dy)) * 16 + std::abs(dx) + std::abs(dy);
+            if (score > highest || (score == highest && off < bestOff)) {
+                best = centre;
+                highest = score;
+                bestOff = off;
+            }
+        }
+    }
+    return best;
 }

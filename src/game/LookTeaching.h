@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,3 +50,25 @@ Rect PictureBox(Point centre, Size size);
 // refused.
 bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string>& taught,
                  std::vector<std::string>& refused);
+
+// How far a place a player clicks may be off a picture's true place, on each axis.
+inline constexpr std::int32_t PlaceSlack = 3;
+
+// The look's picture of `id`: the one taught, else the built-in one.
+Bitmap LookPictureOf(const Look& look, int id);
+
+// The centre, within `centres` (inclusive), at which `picture` matches `window` best, as the reader
+// matches an anchor: at most a tenth of its pixels further than the anchor's tolerance from the
+// window's. Nothing when it matches nowhere there.
+std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, const Rect& centres);
+
+// Which of the screen's anchors shows with its centre at `origin`: the one whose picture in the
+// look matches there best; else, as a taught one that does not match is not the one shown, the
+// first the look has not taught; else the first.
+int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look);
+
+// Where picture `id` truly is when a player clicks at `clicked`, at most PlaceSlack off: where the
+// look's taught picture of that id matches best; else, but for the Play button's edge, where a box
+// of its size stands out most cleanly from what surrounds it (the colours along the box's inner edge
+// and those just outside it are the fewest alike), the nearest to the click of equals.
+Point RefinedPlace(const Bitmap& window, int id, Point clicked, const Look& look);

@@ -1,7 +1,8 @@
 // The teaching window of the real program takes the game window's picture on an X server of
 // the test's own, with the openbox window manager and with none: worked with the pointer as a
 // player works it (XTEST), it steps aside, comes back where it was with the picture, and the
-// picture is the game's own screen, not the teaching window over it.
+// picture is the game's own screen, not the teaching window over it; a click near the anchor puts
+// the layout on it.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -263,6 +264,21 @@ TEST_P(TeachLookCapture, BothButtonsStepAsideAndComeBackWithTheGamesOwnPicture) 
         << ShowsPicture(probe, teach, board, played.board.origin, true).message();
     EXPECT_EQ(probe.FrameRect(teach), placed);
     EXPECT_TRUE(probe.ShownAt(teach, Centre(placed)));
+
+    // A click on the picture puts the layout's anchor there; a click three pixels off the board's
+    // anchor puts it on the anchor.
+    const Point corner = PictureCorner(TeachClient(probe, teach), board);
+    const Point anchor{teachOrigin.x + corner.x + played.board.origin.x,
+                       teachOrigin.y + corner.y + played.board.origin.y};
+    Click(probe, {anchor.x + 30, anchor.y + 20});
+    EXPECT_TRUE(
+        Eventually([&] { return !ShowsPicture(probe, teach, board, played.board.origin, true); }, Moment))
+        << "the layout goes where it is clicked";
+    Click(probe, {anchor.x + 3, anchor.y - 2});
+    EXPECT_TRUE(Eventually(
+        [&] { return static_cast<bool>(ShowsPicture(probe, teach, board, played.board.origin, true)); },
+        Moment))
+        << ShowsPicture(probe, teach, board, played.board.origin, true).message();
 
     // In 3 seconds: meanwhile the player plays the marker, which the teaching window covered,
     // and the picture shows the end of the game.

@@ -5,14 +5,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -57,6 +58,18 @@ Bitmap Cut(const Bitmap& screen, Point centre, int id) {
     const Point tl{centre.x - builtIn.width / 2, centre.y - builtIn.height / 2};
     return CopyBitmapRegion(screen, tl.x, tl.y, tl.x + builtIn.width - 1, tl.y + builtIn.height - 1);
 }
+
+// A screen of the practice page's second look, none of whose pictures is Zentaro's own.
+GameScreenSpec LookTwo(int kind, int anchorPicture, Point origin) {
+    GameScreenSpec spec;
+    spec.kind = kind;
+    spec.origin = origin;
+    spec.anchorPicture = anchorPicture;
+    spec.pictures = PracticeLookPictures();
+    return spec;
+}
+
+void Click(QWidget* w, Point at) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(at.x, at.y)); }
 
 QPushButton* Button(QWidget& parent, const QString& text) {
     for (QPushButton* b : parent.findChildren<QPushButton*>()) {
@@ -744,4 +757,94 @@ TEST_F(TeachLook, TheLayoutsLabelsReadOnAPictureOfTheirOwnColour) {
         for (int x = o.x - 8; x < o.x + 20; ++x) dark += qGray(drawn.pixel(x, y)) < 80;
     }
     EXPECT_GT(dark, 40);
+}
+
+TEST_F(TeachLook, AClickNearTheAnchorPutsTheLayoutOnItAndADragMovesItAsDragged) {
+    GameScreenSpec spec = LookTwo(1, 0, Origin);
+    spec.elements[3] = Shows::First;
+    const Bitmap screen = ComposeGameScreen(spec);
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    teach.UsePicture(screen);
+    teach.ChooseScreen(1);
+    TeachCanvas* canvas = teach.Canvas();
+    const Point start = teach.Layout().origin;
+    ASSERT_EQ(start, (Point{275, 215})) << "a quarter into the picture";
+    // A drag moves it as far as the pointer went, wherever it ends.
+    Drag(canvas, QPoint(start.x, start.y), QPoint(start.x + 23, start.y + 11));
+    EXPECT_EQ(teach.Layout().origin, (Point{298, 226}));
+    // A click three pixels off the anchor puts it on the anchor.
+    Click(canvas, {Origin.x + 3, Origin.y - 2});
+    EXPECT_EQ(teach.Layout().origin, Origin);
+    EXPECT_EQ(teach.Layout().places.at(181), ElementPictureCentre(spec, 3)) << "the layout came with it";
+    // The label ending in E, clicked two pixels off, is cut where it is.
+    teach.SelectPicture(181);
+    const Point label = ElementPictureCentre(spec, 3);
+    Click(canvas, {label.x - 2, label.y + 1});
+    EXPECT_EQ(teach.Layout().places.at(181), label);
+    Button(teach, "Teach this screen")->click();
+    EXPECT_NE(teach.CheckReport().find("right  anchor at (300, 300): (300, 300)"), std::string::npos)
+        << teach.CheckReport();
+    EXPECT_EQ(teach.PendingLook().pictures.at(168).pixels, PracticeLookPicture(168).pixels);
+    EXPECT_EQ(teach.PendingLook().pictures.at(181).pixels, PracticeLookPicture(181).pixels);
+}
+
+TEST_F(TeachLook, ASecondPictureOfAKindIsAlignedByItselfAndTheAnchorTickedIsTheOneShown) {
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    teach.UsePicture(ComposeGameScreen(LookTwo(3, 0, Origin)));
+    teach.ChooseScreen(3);
+    Click(teach.Canvas(), {Origin.x - 1, Origin.y + 2});
+    ASSERT_EQ(teach.Layout().chosen, (std::set<int>{170}));
+    Button(teach, "Teach this screen")->click();
+    ASSERT_EQ(teach.PendingLook().pictures.count(170), 1u) << teach.CheckReport();
+
+    const struct {
+        const char* what;
+        int anchorPicture;
+        Point origin;
+        Size window;
+        Point aligned;
+        int ticked;
+    } cases[] = {
+        // Found by the anchor taught, wherever it is.
+        {"170 elsewhere", 0, {340, 280}, {1100, 860}, {340, 280}, 170},
+        // Its other form, not yet taught, where the question screen was last aligned.
+        {"173 in the same window", 1, {340, 280}, {1100, 860}, {340, 280}, 173},
+        // In another window no origin holds: the layout waits where it starts.
+        {"173 in another window", 1, {340, 280}, {1000, 800}, {250, 200}, 173},
+    };
+    for (const auto& c : cases) {
+        GameScreenSpec spec = LookTwo(3, c.anchorPicture, c.origin);
+        spec.window = c.window;
+        teach.UsePicture(ComposeGameScreen(spec));
+        teach.ChooseScreen(3);
+        EXPECT_EQ(teach.Layout().origin, c.aligned) << c.what;
+        EXPECT_EQ(teach.Layout().selected, c.ticked) << c.what;
+        EXPECT_EQ(teach.Layout().chosen, (std::set<int>{c.ticked})) << c.what;
+    }
+}
+
+TEST_F(TeachLook, EachPictureIsProposedWhereItShows) {
+    // The label YES moved within where it is looked for, and already taught: proposed where it is.
+    GameScreenSpec spec = LookTwo(1, 0, Origin);
+    for (const int e : {3, 4, 6}) spec.elements[static_cast<std::size_t>(e)] = Shows::First;
+    const Point yes = ElementPictureCentre(spec, 6);
+    spec.changes[6].topLeft = Point{yes.x - 27 + 9, yes.y - 9 - 4};
+    const Bitmap screen = ComposeGameScreen(spec);
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    Look taught;
+    taught.pictures[174] = PracticeLookPicture(174);
+    const std::string shared = (folder / "yes.zlook").string();
+    std::string why;
+    ASSERT_TRUE(WriteSharedLook(taught, shared, why)) << why;
+    ASSERT_TRUE(teach.ImportFrom(shared));
+    teach.UsePicture(screen);
+    teach.ChooseScreen(1);
+    Click(teach.Canvas(), Origin);
+    const std::map<int, Point>& places = teach.Layout().places;
+    EXPECT_EQ(places.at(174), (Point{yes.x + 9, yes.y - 4}));
+    EXPECT_EQ(places.at(181), ElementPictureCentre(spec, 3));
+    EXPECT_EQ(places.at(179), ElementPictureCentre(spec, 4));
 }

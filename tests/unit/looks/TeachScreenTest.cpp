@@ -138,3 +138,117 @@ TEST(TeachScreen, ANumberWhoseGlyphsDoNotMatchItsDigitsIsRefused) {
         EXPECT_TRUE(Mentions(refused, c.why)) << (refused.empty() ? "" : refused.front());
     }
 }
+
+namespace {
+// A picture of the practice page's second look, whose pictures are none of Zentaro's own, on the
+// screen that shows it: the screen's kind, which of its anchors shows, and the element it is the
+// picture of (-1 for the anchor).
+struct LookTwoPicture {
+    int id;
+    int kind;
+    int anchorPicture;
+    int element;  // -1: the anchor itself
+    Shows shows = Shows::First;
+};
+
+GameScreenSpec LookTwoScreen(const LookTwoPicture& p) {
+    GameScreenSpec spec;
+    spec.kind = p.kind;
+    spec.origin = Origin;
+    spec.anchorPicture = p.anchorPicture;
+    if (p.element >= 0) spec.elements[static_cast<std::size_t>(p.element)] = p.shows;
+    spec.pictures = PracticeLookPictures();
+    return spec;
+}
+}  // namespace
+
+TEST(TeachScreen, AClickUpToThreePixelsOffCutsThePictureWhereItIs) {
+    const LookTwoPicture pictures[] = {
+        {168, 1, 0, -1},
+        {178, 1, 1, -1},
+        {190, 1, 2, -1},
+        {191, 1, 3, -1},
+        {157, 2, 0, -1},
+        {170, 3, 0, -1},
+        {173, 3, 1, -1},
+        {192, 5, 0, -1},
+        {193, 5, 1, -1},
+        {194, 6, 0, -1},
+        {195, 6, 1, -1},
+        {181, 1, 0, 3},
+        {182, 1, 0, 3, Shows::Second},
+        {179, 1, 0, 4},
+        {174, 1, 0, 6},
+        {175, 1, 0, 6, Shows::Second},
+        {188, 1, 0, 10},
+        {171, 3, 0, 7},
+        {172, 3, 0, 7, Shows::Second},
+        {166, 2, 0, 8},
+        {176, 2, 0, 5},
+        {177, 2, 0, 5, Shows::Second},
+    };
+    for (const LookTwoPicture& p : pictures) {
+        const GameScreenSpec spec = LookTwoScreen(p);
+        const Bitmap screen = ComposeGameScreen(spec);
+        const Point at = p.element < 0 ? Origin : ElementPictureCentre(spec, p.element);
+        int wrong = 0;
+        std::string where;
+        for (int dy = -PlaceSlack; dy <= PlaceSlack; ++dy) {
+            for (int dx = -PlaceSlack; dx <= PlaceSlack; ++dx) {
+                const Point got = RefinedPlace(screen, p.id, {at.x + dx, at.y + dy}, Look{});
+                if (got != at) {
+                    ++wrong;
+                    where += " " + std::to_string(dx) + "," + std::to_string(dy) + "->" +
+                             std::to_string(got.x - at.x) + "," + std::to_string(got.y - at.y);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "picture " << p.id << where;
+    }
+    // The Play button's edge runs on into the button: untaught, it stays where it is clicked; taught,
+    // it is found where it matches.
+    GameScreenSpec end = LookTwoScreen({998, 4, 0, -1});
+    Look taught;
+    taught.pictures[998] = PracticeLookPicture(998);
+    for (const Point off : {Point{3, -3}, Point{0, 0}, Point{-2, 1}})
+        EXPECT_EQ(RefinedPlace(ComposeGameScreen(end), 998, {Origin.x + off.x, Origin.y + off.y}, Look{}),
+                  (Point{Origin.x + off.x, Origin.y + off.y}));
+    for (const Point off : {Point{3, -3}, Point{-2, 1}, Point{0, 3}})
+        EXPECT_EQ(RefinedPlace(ComposeGameScreen(end), 998, {Origin.x + off.x, Origin.y + off.y}, taught),
+                  Origin);
+}
+
+TEST(TeachScreen, TheAnchorShownIsTheOneWhosePictureMatchesElseOneStillToTeach) {
+    const auto lookTwo = [](std::initializer_list<int> ids) {
+        Look look;
+        for (const int id : ids) look.pictures[id] = PracticeLookPicture(id);
+        return look;
+    };
+    const struct {
+        int kind, anchorPicture;
+        bool lookTwoScreen;
+        Look look;
+        int shown;
+    } cases[] = {
+        // The question screen's second form, after its first was taught: not the one taught.
+        {3, 1, true, lookTwo({170}), 173},
+        {3, 0, true, lookTwo({170}), 170},
+        {3, 1, true, lookTwo({173}), 173},
+        {3, 0, true, lookTwo({173}), 170},
+        {3, 1, true, lookTwo({}), 170},
+        {1, 2, true, lookTwo({168, 178}), 190},
+        {1, 3, true, lookTwo({168, 178, 191}), 191},
+        // Zentaro's own look on its own screens.
+        {3, 1, false, Look{}, 173},
+        {1, 1, false, Look{}, 178},
+    };
+    for (const auto& c : cases) {
+        GameScreenSpec spec;
+        spec.kind = c.kind;
+        spec.origin = Origin;
+        spec.anchorPicture = c.anchorPicture;
+        if (c.lookTwoScreen) spec.pictures = PracticeLookPictures();
+        EXPECT_EQ(ShownAnchor(ComposeGameScreen(spec), c.kind, Origin, c.look), c.shown)
+            << "kind " << c.kind << " anchor " << c.anchorPicture;
+    }
+}
