@@ -19,6 +19,7 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class TeachGuide;
 
 // "Teach the game's look": the player shows Zentaro the game screen by screen, and Zentaro cuts its
 // reference pictures and digit models from the player's own screen. Each screen: take the game
@@ -70,6 +71,8 @@ public:
     std::string CheckReport() const;
     std::string SaveReport() const;
     std::string ProposalText() const;
+    // What the guide says is still needed, and the next step.
+    std::string GuideText() const;
 
     void OnTimer(int id) override;
 
@@ -124,6 +127,7 @@ private:
     QPushButton* save_;
     QLineEdit* lookName_;
     QLabel* saveStatus_;
+    TeachGuide* guide_;
     bool filling_ = false;
     bool aside_ = false;
     QPoint placed_;
