@@ -752,7 +752,8 @@ Look Taught(const std::vector<int>& ids, const std::vector<std::pair<std::int32_
     Look look;
     for (const int id : ids) look.pictures[id] = BuiltInTemplate(id);
     for (const auto& [set, characters] : digits) {
-        for (const char c : characters) look.digits.push_back(LookDigit{set, c, {{1, 1, 1}}, "2026-12-13T10:00:00"});
+        for (const char c : characters)
+            look.digits.push_back(LookDigit{set, c, {{1, 1, 1}}, "2026-12-13T10:00:00"});
     }
     return look;
 }
