@@ -2,10 +2,12 @@
 #include <string>
 
 #include "app/BaseTemplateDlg.h"
+#include "app/TeachGuide.h"
 #include "app/TimerIds.h"
 #include "config/Settings.h"
 #include "discovery/BrowserPreparation.h"
 #include "discovery/GameLocation.h"
+#include "game/Look.h"
 #include "game/RunState.h"
 #include "imaging/Search.h"
 #include "platform/DebugLog.h"
@@ -99,7 +101,11 @@ void CBaseTemplateDlg::MonitorTick() {
         } else if (keeper_.CoversGame()) {
             SetStatus(0, GameCoveredText);
         } else if (!screen.IsLocated()) {
-            SetStatus(0, WindowSettling ? "searching for game area" : "Searching for game area");
+            // A look taught in part finds only the screens it was taught: which it cannot, is said.
+            const std::string lacks = UnrecognisedStatus(LookInUse());
+            SetStatus(0, !lacks.empty()   ? lacks
+                         : WindowSettling ? "searching for game area"
+                                          : "Searching for game area");
         }
     }
     loop.SetTimer(this, MonitorTimer, MonitorPeriodMs);

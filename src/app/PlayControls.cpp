@@ -1,7 +1,9 @@
 #include <QToolTip>
 
 #include "app/BaseTemplateDlg.h"
+#include "app/TeachGuide.h"
 #include "app/TimerIds.h"
+#include "game/Look.h"
 #include "game/RunState.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -21,14 +23,18 @@ void CBaseTemplateDlg::ShowHint() {
 }
 
 void CBaseTemplateDlg::TellGameNotFound(QWidget& button) {
-    const char* text =
+    std::string text =
         screen.HasWindow()
             ? "The game is not found in the browser window: it must show whole, uncovered and at 100 % zoom. "
               "A game that looks other than Zentaro's pictures is taught first (Options, Teach the game's "
               "look)."
             : "Game Not Found: no browser window shows the game. Open it in the browser beside Zentaro.";
-    DebugLog("%s", text);
-    QToolTip::showText(button.mapToGlobal(QPoint(0, button.height())), QString::fromUtf8(text), &button);
+    if (const std::string screens = UnrecognisedScreensText(LookInUse());
+        screen.HasWindow() && !screens.empty())
+        text += " The look in use is taught in part: it cannot yet recognise " + screens +
+                "; the teaching window's guide says what they need.";
+    DebugLog("%s", text.c_str());
+    QToolTip::showText(button.mapToGlobal(QPoint(0, button.height())), QString::fromStdString(text), &button);
 }
 
 void CBaseTemplateDlg::PlayHint() {

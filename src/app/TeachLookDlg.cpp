@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/TeachGuide.h"
 #include "app/TimerIds.h"
 #include "app/WindowPlacement.h"
 #include "app/analyse/Analyse.h"
@@ -219,7 +220,9 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     importLook->setToolTip(QStringLiteral("Take a look another player exported; Save keeps it."));
     nameRow->addWidget(exportLook);
     nameRow->addWidget(importLook);
-    lookLayout->addWidget(lookList_);
+    guide_ = new TeachGuide(lookBox);
+    lookLayout->addWidget(guide_, 1);
+    lookLayout->addWidget(lookList_, 1);
     lookLayout->addLayout(stepRow);
     lookLayout->addLayout(nameRow);
     lookLayout->addWidget(saveStatus_);
@@ -720,6 +723,7 @@ void CTeachLookDlg::FillLookList() {
     }
     if (row >= 0 && row < lookList_->count()) lookList_->setCurrentRow(row);
     LookStateChanged();
+    guide_->Show(look_);
 }
 
 bool CTeachLookDlg::Save() {
@@ -746,8 +750,12 @@ bool CTeachLookDlg::Save() {
     SaveLookChoice(name);
     savedLook_ = look_;
     LookStateChanged();
-    saveStatus_->setText(QStringLiteral("Saved in %1. Zentaro reads the game with this look now.")
-                             .arg(QString::fromStdString(folder)));
+    // Saved all the same: what is taught so far is the player's to keep.
+    const std::string lacks = LookLacksText(look_);
+    saveStatus_->setText(
+        QStringLiteral("Saved in %1. Zentaro reads the game with this look now.%2")
+            .arg(QString::fromStdString(folder),
+                 lacks.empty() ? QString() : QStringLiteral(" ") + QString::fromStdString(lacks)));
     return true;
 }
 
@@ -805,3 +813,4 @@ bool CTeachLookDlg::ImportFrom(const std::string& file) {
 std::string CTeachLookDlg::CheckReport() const { return check_->toPlainText().toStdString(); }
 std::string CTeachLookDlg::SaveReport() const { return saveStatus_->text().toStdString(); }
 std::string CTeachLookDlg::ProposalText() const { return proposal_->text().toStdString(); }
+std::string CTeachLookDlg::GuideText() const { return guide_->Text(); }

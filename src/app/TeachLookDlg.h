@@ -19,6 +19,7 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class TeachGuide;
 
 // "Teach the game's look": the player shows Zentaro the game screen by screen, and Zentaro cuts its
 // reference pictures and digit models from the player's own screen. Each screen: take the game
@@ -70,6 +71,8 @@ public:
     std::string CheckReport() const;
     std::string SaveReport() const;
     std::string ProposalText() const;
+    // What the guide says is still needed, and the next step.
+    std::string GuideText() const;
 
     void OnTimer(int id) override;
 
@@ -127,6 +130,7 @@ private:
     // The kind the reading found on the picture, 0 for none.
     std::int32_t readKind_ = 0;
     Point readOrigin_{};
+    TeachGuide* guide_;
     bool filling_ = false;
     bool aside_ = false;
     QPoint placed_;

@@ -64,3 +64,17 @@ std::int32_t FindOtherAnchor(WindowId window, const Rect& region, Point& anchor)
     }
     return 0;
 }
+
+std::vector<int> AnchorTemplatesOf(std::int32_t screenKind) {
+    std::vector<int> ids;
+    const auto add = [&](const TemplateList& templates) {
+        for (int id : templates) {
+            if (id != 0) ids.push_back(id);
+        }
+    };
+    if (screenKind == PlayButtonScreenKind) add(PlayButtonEdges);
+    for (const AnchorRow& row : OtherAnchors) {
+        if (row.screenKind == screenKind) add(row.templates);
+    }
+    return ids;
+}

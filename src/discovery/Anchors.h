@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -20,3 +21,7 @@ bool PlayButtonEdgeConfirmed(WindowId window, const Point& edge);
 // The anchors other than the Play button's edge, in the order they are tried:
 // answers the ScreenKind of the first one found (its point in `anchor`), or 0.
 std::int32_t FindOtherAnchor(WindowId window, const Rect& region, Point& anchor);
+
+// The templates that locate a screen of this kind, in the order they are tried (for the end of the
+// game, the Play button's edges first); any one of them found recognises the screen.
+std::vector<int> AnchorTemplatesOf(std::int32_t screenKind);

@@ -1,4 +1,5 @@
 #include <array>
+#include <vector>
 
 #include <QToolTip>
 
@@ -6,7 +7,9 @@
 #include "SimGame.h"
 #include "TestLooks.h"
 #include "app/TimerIds.h"
+#include "game/Look.h"
 #include "game/RunState.h"
+#include "imaging/TemplatePictures.h"
 
 namespace {
 GameScreenSpec QuietBoard() { return BoardSpec(NoNumber, {}); }
@@ -188,6 +191,67 @@ TEST_F(AppSession, APlayButtonPressedWhileTheGameIsNotFoundSaysWhy) {
         EXPECT_NE(QToolTip::text().toStdString().find("The game is not found in the browser window"),
                   std::string::npos)
             << QToolTip::text().toStdString();
+    }
+    QToolTip::hideText();
+}
+
+// A look taught in part says which screens it cannot recognise yet: in the status line while the
+// game is not found, and when a play button is pressed then.
+TEST_F(AppSession, ALookTaughtInPartSaysWhichScreensItCannotRecogniseYet) {
+    const auto taught = [](std::vector<int> ids) {
+        Look look;
+        for (const int id : ids) look.pictures[id] = BuiltInTemplate(id);
+        return look;
+    };
+    const std::vector<int> anchors = {157, 168, 170, 173, 178, 183, 184, 190,
+                                      191, 192, 193, 194, 195, 996, 997, 998};
+    std::vector<int> notNext(anchors.begin(), anchors.end() - 5),
+        notStartNorNext(anchors.begin(), anchors.end() - 7);
+    notNext.insert(notNext.end(), {192, 193});
+    const LookScope scope(Look{});
+    CBaseTemplateDlg& w = Start();
+    Advance(500);
+    UseLook(taught({168}));
+    Advance(500);
+    EXPECT_EQ(Status(0), "Game Not Found") << "no window to find the game in";
+    Command(AutoPlayControl);
+    EXPECT_EQ(QToolTip::text().toStdString(),
+              "Game Not Found: no browser window shows the game. Open it in the browser beside Zentaro.");
+
+    SimDesktop::WindowSpec page;
+    page.className = "Browser";
+    page.title = "Another page";
+    page.outer = {0, 0, 1000, 800};
+    desktop.AddWindow(page);
+    const struct {
+        const char* name;
+        Look look;
+        const char* status;
+    } looks[] = {
+        {"built-in", Look{}, "Searching for game area"},
+        {"the board's anchor", taught({168}), "Look lacks: bonus, question +3"},
+        {"all anchors but the start's and the next's", taught(notStartNorNext), "Look lacks: start, next"},
+        {"all anchors but the next's", taught(notNext), "Look lacks: next"},
+        {"every anchor", taught(anchors), "Searching for game area"},
+    };
+    for (const auto& l : looks) {
+        UseLook(l.look);
+        Advance(4000);
+        EXPECT_EQ(Status(0), l.status) << l.name;
+    }
+
+    UseLook(taught({168}));
+    for (QWidget* button :
+         {static_cast<QWidget*>(&w.AutoPlayButton), static_cast<QWidget*>(&w.PlayHintButton)}) {
+        QToolTip::hideText();
+        Command(button == &w.AutoPlayButton ? AutoPlayControl : PlayHintControl);
+        EXPECT_FALSE(AutoPlayOn);
+        EXPECT_EQ(
+            QToolTip::text().toStdString(),
+            "The game is not found in the browser window: it must show whole, uncovered and at 100 % zoom. A "
+            "game that looks other than Zentaro's pictures is taught first (Options, Teach the game's look). "
+            "The look in use is taught in part: it cannot yet recognise the bonus, question, end of game, "
+            "start and next screens; the teaching window's guide says what they need.");
     }
     QToolTip::hideText();
 }

@@ -848,3 +848,135 @@ TEST_F(TeachLook, EachPictureIsProposedWhereItShows) {
     EXPECT_EQ(places.at(181), ElementPictureCentre(spec, 3));
     EXPECT_EQ(places.at(179), ElementPictureCentre(spec, 4));
 }
+
+namespace {
+// A look of pictures of the player's (here Zentaro's own, cut as they are) and digits.
+Look Taught(const std::vector<int>& ids, const std::vector<std::pair<std::int32_t, std::string>>& digits) {
+    Look look;
+    for (const int id : ids) look.pictures[id] = BuiltInTemplate(id);
+    for (const auto& [set, characters] : digits) {
+        for (const char c : characters)
+            look.digits.push_back(LookDigit{set, c, {{1, 1, 1}}, "2026-12-13T10:00:00"});
+    }
+    return look;
+}
+
+std::string FirstParagraph(const std::string& text) { return text.substr(0, text.find("\n\n")); }
+}  // namespace
+
+TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    EXPECT_EQ(
+        teach.GuideText(),
+        "Zentaro reads the game with its own pictures. If it does not find your game, teach it: start with "
+        "the board. Take the game window's picture while the game shows its board, say it shows the board, "
+        "put the anchor's box on picture 168 (a blue face on blue, on the board screen) and press Teach "
+        "this screen.");
+
+    TeachOtherBoard(teach, OtherLookBoard());
+    ASSERT_EQ(teach.PendingLook().pictures.size(), 2u);
+    const std::string board = teach.GuideText();
+    EXPECT_EQ(
+        FirstParagraph(board),
+        "Next: the bonus screen. Take the game window's picture while the game shows it, say it shows the "
+        "bonus, put the anchor's box on picture 157 (a piece of a gold element, on the bonus screen), tick "
+        "and place its other pictures, type its numbers and press Teach this screen.");
+    EXPECT_NE(
+        board.find("\n\nSaved as it is, the look cannot yet recognise the bonus, question, end of game, "
+                   "start and next screens.\n\n"),
+        std::string::npos)
+        << board;
+    EXPECT_NE(
+        board.find("\n\nOn the board screen, still needed:\n"
+                   "  anchor 178 (a blue face on blue, its second form)\n"
+                   "  anchor 190 (a dark grey-green rounded tile, on the board screen)\n"
+                   "  anchor 191 (a dark grey-green rounded tile, its second form)\n"
+                   "  picture 174 (the label YES in blue)\n"
+                   "  picture 175 (the label YES, yellow highlighted)\n"
+                   "  picture 179 (the label OK in blue)\n"
+                   "  picture 180 (the label OK, yellow highlighted)\n"
+                   "  picture 182 (the lower part of that label, yellow highlighted)\n"
+                   "  picture 188 (a blue T-shaped mark on light blue)\n"
+                   "  picture 189 (the blue T-shaped mark, its second form)\n"
+                   "  picture 187 (a yellow marker on the board)\n"
+                   "  the layout's digits 1\n"
+                   "  the choice's digits 0 1 2 3 4 5\n\n"
+                   "On the bonus screen (not recognised yet: any one of its anchors will do), still needed:\n"
+                   "  anchor 157 (a piece of a gold element, on the bonus screen)\n"),
+        std::string::npos)
+        << board;
+    const std::string label181 =
+        "\n  picture 181 (the lower part of a blue button label whose last letter is an E)";
+    EXPECT_EQ(board.find(label181), std::string::npos) << "taught";
+
+    // Back to built-in and undo.
+    ASSERT_NE(LookRow(teach, "181  taught"), nullptr);
+    Button(teach, "Back to built-in")->click();
+    EXPECT_NE(teach.GuideText().find(label181), std::string::npos) << teach.GuideText();
+    Button(teach, "Undo")->click();
+    EXPECT_EQ(teach.GuideText(), board);
+
+    // Saved all the same, and said so.
+    Button(teach, "Save")->click();
+    EXPECT_EQ(teach.SaveReport(),
+              "Saved in " + (folder / "data" / "zentaro" / "looks" / "my-game").string() +
+                  ". Zentaro reads the game with this look now. It cannot yet recognise the "
+                  "bonus, question, end of game, start and next screens. Its screens still "
+                  "need 29 pictures and 27 digits: the guide lists them.");
+
+    // Imported looks: the next step is what each lacks first.
+    const std::vector<int> anchors = {157, 168, 170, 173, 178, 183, 184, 190,
+                                      191, 192, 193, 194, 195, 996, 997, 998};
+    std::vector<int> all = anchors;
+    for (const int id : {166, 167, 171, 172, 174, 175, 176, 177, 179, 180, 181, 182, 187, 188, 189})
+        all.push_back(id);
+    const std::vector<std::pair<std::int32_t, std::string>> digits = {
+        {2001, "0123456789"}, {2003, "0123456789"}, {2004, "12345"}, {2005, "012345"}};
+    std::vector<int> allBut182 = all;
+    allBut182.erase(std::find(allBut182.begin(), allBut182.end(), 182));
+    std::vector<int> allBut191 = all;
+    allBut191.erase(std::find(allBut191.begin(), allBut191.end(), 191));
+    const struct {
+        const char* name;
+        Look look;
+        std::string guide;
+    } looks[] = {
+        {"every anchor", Taught(anchors, {}),
+         "Next: picture 174 (the label YES in blue) on the board screen. Take the screen's picture, put the "
+         "anchor's box on the anchor, tick 174, click where it is and press Teach this screen."},
+        {"all but a highlighted form", Taught(allBut182, digits),
+         "Next: picture 182 (the lower part of that label, yellow highlighted) on the board screen. Take it "
+         "in 3 "
+         "seconds with the pointer resting on its button, put the anchor's box on the anchor, tick 182, "
+         "click "
+         "where it is and press Teach this screen.\n\n"
+         "On the board screen, still needed:\n"
+         "  picture 182 (the lower part of that label, yellow highlighted)"},
+        {"all but a form of the board", Taught(allBut191, digits),
+         "Next: the board screen in its form with picture 191 (a dark grey-green rounded tile, its second "
+         "form). "
+         "Take its picture, put the anchor's box on that picture and press Teach this screen.\n\n"
+         "On the board screen, still needed:\n"
+         "  anchor 191 (a dark grey-green rounded tile, its second form)"},
+        {"all but the score's 7",
+         Taught(all, {{2001, "0123456789"}, {2003, "012345689"}, {2004, "12345"}, {2005, "012345"}}),
+         "Next: the digits 7 of the score on the end of game screen. Take a picture where the score shows "
+         "them, "
+         "type it as it shows and press Teach this screen.\n\n"
+         "On the end of game screen, still needed:\n"
+         "  the score's digits 7"},
+        {"everything", Taught(all, digits),
+         "Nothing is missing: every screen is recognised and read with the look as taught. Save keeps it."},
+    };
+    for (const auto& l : looks) {
+        const std::string file = (folder / "shared.zlook").string();
+        std::string why;
+        ASSERT_TRUE(WriteSharedLook(l.look, file, why)) << why;
+        ASSERT_TRUE(teach.ImportFrom(file)) << l.name;
+        const std::string guide = teach.GuideText();
+        EXPECT_EQ(l.name == std::string("every anchor") ? FirstParagraph(guide) : guide, l.guide) << l.name;
+    }
+    Button(teach, "Undo")->click();
+    EXPECT_EQ(FirstParagraph(teach.GuideText()), FirstParagraph(looks[3].guide)) << "the import before";
+}
