@@ -218,13 +218,16 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     exportLook->setToolTip(QStringLiteral("Write the look as one file, for another player to import."));
     auto* importLook = new QPushButton(QStringLiteral("&Import\u2026"), lookBox);
     importLook->setToolTip(QStringLiteral("Take a look another player exported; Save keeps it."));
-    nameRow->addWidget(exportLook);
-    nameRow->addWidget(importLook);
+    // A row of their own, so that the name keeps room enough to be read.
+    auto* shareRow = new QHBoxLayout;
+    shareRow->addWidget(exportLook);
+    shareRow->addWidget(importLook);
     guide_ = new TeachGuide(lookBox);
     lookLayout->addWidget(guide_, 1);
     lookLayout->addWidget(lookList_, 1);
     lookLayout->addLayout(stepRow);
     lookLayout->addLayout(nameRow);
+    lookLayout->addLayout(shareRow);
     lookLayout->addWidget(saveStatus_);
 
     auto* right = new QVBoxLayout;
