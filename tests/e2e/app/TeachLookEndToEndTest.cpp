@@ -286,8 +286,14 @@ TEST_P(TeachLookCapture, BothButtonsStepAsideAndComeBackWithTheGamesOwnPicture) 
     ASSERT_TRUE(Eventually([&] { return !probe.Viewable(teach); }, Moment)) << "it steps aside";
     const auto aside = std::chrono::steady_clock::now();
     const Point gameOrigin = probe.ClientOrigin(game.id());
-    Click(probe, {gameOrigin.x + played.marker.x, gameOrigin.y + played.marker.y});
-    ASSERT_TRUE(Eventually([&] { return game.GamesEnded() == 1; }, Moment)) << "the marker is played";
+    const Point marker{gameOrigin.x + played.marker.x, gameOrigin.y + played.marker.y};
+    // The window manager takes the emptied frame away a moment after the window: a click before
+    // that lands on the frame, not on the game.
+    ASSERT_TRUE(Eventually([&] { return probe.ShownAt(game.id(), marker); }, Moment))
+        << "the game shows where the teaching window was";
+    Click(probe, marker);
+    ASSERT_TRUE(Eventually([&] { return game.GamesEnded() == 1; }, Moment))
+        << "the marker is played; the game's clicks: " << game.Clicks().size();
     ASSERT_TRUE(Eventually([&] { return probe.Viewable(teach); }, Moment)) << "it comes back";
     EXPECT_GE(std::chrono::steady_clock::now() - aside, std::chrono::seconds(3));
     const Bitmap end = ComposeGameScreen(played.end);
