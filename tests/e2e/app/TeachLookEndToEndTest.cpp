@@ -323,7 +323,8 @@ std::string SmallBmp() {
     constexpr int Side = 11, Row = (Side * 3 + 3) & ~3;
     const auto le = [](std::uint32_t v, int bytes) {
         std::string out;
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        // Past its four bytes a field is zeros (a shift of 32 or more is no zero in C++).
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 4 ? (v >> (8 * i)) & 0xFF : 0);
         return out;
     };
     std::string bmp = "BM" + le(54 + Row * Side, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(Side, 4) +
