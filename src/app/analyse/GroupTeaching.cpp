@@ -247,7 +247,7 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
     }
 
     for (std::size_t n = 0; n < group.size(); ++n) {
-        if (n == laidOut) continue;
+        // The screen laid out too: what the player did not place on it may yet be new.
         TaughtScreen screen;
         screen.window = screens.Screen(group[n]);
         screen.screenKind = kind;
