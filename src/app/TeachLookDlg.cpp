@@ -471,6 +471,8 @@ void CTeachLookDlg::StopWatching() {
     setGeometry(beforeWatching_);
     raise();
     activateWindow();
+    groups_ = collected_.Groups();
+    groupKinds_.assign(groups_.size(), 0);
     FillCollectedList();
     if (!groups_.empty()) {
         proposal_->setText(
@@ -484,20 +486,25 @@ void CTeachLookDlg::StopWatching() {
 }
 
 void CTeachLookDlg::FillCollectedList() {
-    groups_ = collected_.Groups();
     filling_ = true;
     const int row = collectedList_->currentRow();
     collectedList_->clear();
-    for (const std::vector<std::size_t>& group : groups_) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const std::vector<std::size_t>& group = groups_[g];
         const Bitmap first = collected_.Screen(group.front());
-        AnalyseResult read;
-        {
-            LookScope scope(look_);
-            read = AnalysePicture(first);
+        // The screen it was taught as, else the one the look as taught reads on its first screen.
+        std::int32_t kind = groupKinds_[g];
+        if (!kind && !IsBuiltInLook(look_)) {
+            AnalyseResult read;
+            {
+                LookScope scope(look_);
+                read = AnalysePicture(first);
+            }
+            if (read.located) kind = read.screenKind;
         }
         QString text = QStringLiteral("%1 screen%2").arg(group.size()).arg(group.size() == 1 ? "" : "s");
-        if (read.located && !IsBuiltInLook(look_))
-            text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(read.screenKind));
+        if (kind) text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(kind));
+        if (groupKinds_[g]) text += QStringLiteral(", taught");
         const QImage image = BitmapToImage(first).scaled(CollectedIcon.width, CollectedIcon.height,
                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
         new QListWidgetItem(QIcon(QPixmap::fromImage(image)), text, collectedList_);
@@ -604,7 +611,31 @@ void CTeachLookDlg::TeachGroupShown() {
     if (!taught.laidOutTaught) return;
     for (const auto& [name, field] : numbers_) field->clear();
     ChangeLook(std::move(taught.look));
+    // The screens that are not this one go on as groups of their own, after the others.
+    const int shown = group_;
+    std::vector<std::size_t> others = taught.others;
+    std::sort(others.begin(), others.end());
+    std::vector<std::size_t> kept;
+    for (const std::size_t s : groups_[shown]) {
+        if (!std::binary_search(others.begin(), others.end(), s)) kept.push_back(s);
+    }
+    groups_[shown] = kept;
+    groupKinds_[shown] = layout_.screenKind;
+    for (std::vector<std::size_t>& rest : collected_.GroupsOf(others)) {
+        groups_.push_back(std::move(rest));
+        groupKinds_.push_back(0);
+    }
     FillCollectedList();
+    // On to the next group not taught yet: the next step.
+    for (std::size_t g = 1; g <= groups_.size(); ++g) {
+        const std::size_t next = (static_cast<std::size_t>(shown) + g) % groups_.size();
+        if (!groupKinds_[next]) {
+            const std::string report = CheckReport();
+            collectedList_->setCurrentRow(static_cast<int>(next));
+            check_->setPlainText(QString::fromStdString(report));
+            return;
+        }
+    }
     ShowDigitSheets();
 }
 

@@ -136,6 +136,8 @@ private:
     std::map<std::string, QLabel*> digitStrips_;
     ScreenCollector collected_;
     std::vector<std::vector<std::size_t>> groups_;
+    // The screen each group was taught as, 0 while it is not.
+    std::vector<std::int32_t> groupKinds_;
     // The group shown, -1 for none (a picture taken or opened).
     int group_ = -1;
     bool watching_ = false;

@@ -1067,6 +1067,8 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
         EXPECT_EQ(look.pictures.count(id), 1u) << id << "\n" << teach.CheckReport();
     EXPECT_EQ(Digits(look, 2005), "24");
     EXPECT_EQ(Digits(look, 2004), "123");
-    EXPECT_EQ(groups->item(0)->text(), "2 screens, board");
-    EXPECT_FALSE(choiceDigits->isVisible()) << "every glyph read now";
+    EXPECT_EQ(groups->item(0)->text(), "2 screens, board, taught");
+    EXPECT_EQ(groups->currentRow(), 1) << "on to the next group";
+    teach.ChooseScreen(1);
+    EXPECT_FALSE(choiceDigits->isVisible()) << "no glyph left to read";
 }
