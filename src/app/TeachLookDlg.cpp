@@ -151,6 +151,28 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     collectedList_->setIconSize(QSize(CollectedIcon.width, CollectedIcon.height));
     collectedList_->setFixedHeight(CollectedIcon.height + 3 * collectedList_->fontMetrics().lineSpacing());
     collectedList_->hide();
+    groupRow_ = new QWidget(this);
+    auto* groupRowLayout = new QHBoxLayout(groupRow_);
+    groupRowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* previousScreen = new QPushButton(QStringLiteral("\u25C0"), groupRow_);
+    previousScreen->setAccessibleName(QStringLiteral("Previous screen"));
+    previousScreen->setToolTip(QStringLiteral("The group's screen before this one"));
+    auto* nextScreen = new QPushButton(QStringLiteral("\u25B6"), groupRow_);
+    nextScreen->setAccessibleName(QStringLiteral("Next screen"));
+    nextScreen->setToolTip(
+        QStringLiteral("The group's next screen: lay out the one that shows what you want to place"));
+    groupPlace_ = new QLabel(groupRow_);
+    groupRowLayout->addWidget(previousScreen);
+    groupRowLayout->addWidget(groupPlace_);
+    groupRowLayout->addWidget(nextScreen);
+    groupRowLayout->addStretch();
+    groupRow_->hide();
+    connect(previousScreen, &QPushButton::clicked, this, [this] {
+        if (group_ >= 0) ShowGroupScreen(group_, groupScreen_ - 1);
+    });
+    connect(nextScreen, &QPushButton::clicked, this, [this] {
+        if (group_ >= 0) ShowGroupScreen(group_, groupScreen_ + 1);
+    });
     scroll_->setMinimumSize(240, 240);
 
     auto* side = new QVBoxLayout;
@@ -272,6 +294,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     // The report under the picture, as wide as it: the side column keeps its height for the lists.
     auto* left = new QVBoxLayout;
     left->addWidget(collectedList_);
+    left->addWidget(groupRow_);
     left->addWidget(scroll_, 3);
     left->addWidget(check_, 1);
     columns->addLayout(left, 3);
@@ -514,15 +537,38 @@ void CTeachLookDlg::FillCollectedList() {
     filling_ = false;
 }
 
-void CTeachLookDlg::ShowGroup(int group) {
+void CTeachLookDlg::ShowGroup(int group) { ShowGroupScreen(group, 0); }
+
+void CTeachLookDlg::ShowGroupScreen(int group, int screen) {
     if (group < 0 || group >= static_cast<int>(groups_.size())) return;
-    UsePicture(collected_.Screen(groups_[group].front()));
+    const int count = static_cast<int>(groups_[group].size());
+    screen = (screen % count + count) % count;
+    // Another screen of the same group keeps the screen said and the layout placed.
+    const bool same = group == group_;
+    const std::int32_t kind = layout_.screenKind;
+    const Point origin = layout_.origin;
+    const std::map<int, Point> places = layout_.places;
+    const std::set<int> chosen = layout_.chosen;
+    UsePicture(collected_.Screen(groups_[group][static_cast<std::size_t>(screen)]));
+    if (same && kind && readKind_ != kind) {
+        ChooseScreen(kind);
+        layout_.origin = origin;
+        layout_.places = places;
+        layout_.chosen = chosen;
+        layout_.ProposePlaces();
+        FillPictureList();
+        ShowSelected();
+        canvas_->Refresh();
+    }
     group_ = group;
+    groupScreen_ = screen;
+    groupPlace_->setText(QStringLiteral("screen %1 of %2").arg(screen + 1).arg(count));
+    groupRow_->show();
     teach_->setText(QStringLiteral("Teach these screens"));
     teach_->setToolTip(
         QStringLiteral("Teaches this screen as laid out, then what each of the group's %1 screens "
                        "shows that the look does not know yet, at the same places.")
-            .arg(groups_[group].size()));
+            .arg(count));
     ShowDigitSheets();
 }
 
@@ -587,7 +633,9 @@ void CTeachLookDlg::TeachGroupShown() {
             group.sheetDigits[name] = field->text().toStdString();
     }
     const std::vector<std::size_t>& screens = groups_[group_];
-    const std::size_t laidOut = 0;
+    const std::size_t laidOut = static_cast<std::size_t>(groupScreen_) < groups_[group_].size()
+                                    ? static_cast<std::size_t>(groupScreen_)
+                                    : 0;
     GroupTaught taught = TeachGroup(collected_, screens, laidOut, group, look_);
     std::string report;
     for (const std::string& line : taught.report) report += line + "\n";
@@ -656,6 +704,7 @@ void CTeachLookDlg::OpenScreenshot() {
 void CTeachLookDlg::UsePicture(const Bitmap& picture) {
     // A picture of its own: what is taught is this one screen.
     group_ = -1;
+    groupRow_->hide();
     teach_->setText(QStringLiteral("Teach this screen"));
     layout_.picture = picture;
     // Nothing said of the picture before holds for this one: its numbers are typed afresh.

@@ -57,6 +57,8 @@ public:
     const ScreenCollector& Collected() const { return collected_; }
     // Shows the first screen of a group of those collected; its screens are taught together.
     void ShowGroup(int group);
+    // Shows another screen of the group shown: the one to lay out and teach the group from.
+    void ShowGroupScreen(int group, int screen);
     static constexpr std::uint32_t WatchPeriodMs = 250;
     // Writes the look under the name given; answers whether it was saved.
     bool Save();
@@ -138,8 +140,11 @@ private:
     std::vector<std::vector<std::size_t>> groups_;
     // The screen each group was taught as, 0 while it is not.
     std::vector<std::int32_t> groupKinds_;
-    // The group shown, -1 for none (a picture taken or opened).
+    // The group shown, -1 for none (a picture taken or opened), and which of its screens.
     int group_ = -1;
+    int groupScreen_ = 0;
+    QWidget* groupRow_;
+    QLabel* groupPlace_;
     bool watching_ = false;
     // Where the digit sheets were last cut: the layout's origin and screen.
     Point sheetsOrigin_{};

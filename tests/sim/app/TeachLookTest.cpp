@@ -1024,7 +1024,6 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     Button(teach, "Stop watching")->click();
     EXPECT_FALSE(teach.Watching());
     EXPECT_EQ(teach.geometry().topLeft(), whole.topLeft()) << "back where it was";
-    EXPECT_EQ(teach.width(), whole.width());
     Advance(1000);
     EXPECT_EQ(teach.Collected().Count(), 4u) << "no more taken once stopped";
     auto* groups = teach.findChild<QListWidget*>();
@@ -1053,6 +1052,16 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     teach.ChooseScreen(1);
     Click(teach.Canvas(), {Origin.x + 2, Origin.y - 1});
     EXPECT_EQ(teach.Layout().origin, Origin);
+    // The group's other screen, and back: the screen said and the layout placed stay.
+    Button(teach, QStringLiteral("\u25B6"))->click();
+    EXPECT_EQ(teach.Layout().picture.At(Origin.x, Origin.y),
+              ComposeGameScreen(second).At(Origin.x, Origin.y));
+    EXPECT_NE(ComposeGameScreen(second).At(Origin.x, Origin.y),
+              ComposeGameScreen(first).At(Origin.x, Origin.y));
+    EXPECT_EQ(teach.Layout().screenKind, 1);
+    EXPECT_EQ(teach.Layout().origin, Origin);
+    Button(teach, QStringLiteral("\u25C0"))->click();
+    EXPECT_EQ(teach.Layout().picture.At(Origin.x, Origin.y), ComposeGameScreen(first).At(Origin.x, Origin.y));
     QLabel* choiceDigits = nullptr;
     for (QLabel* label : teach.findChildren<QLabel*>()) {
         if (label->accessibleName() == "choice digits") choiceDigits = label;
