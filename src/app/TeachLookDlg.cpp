@@ -125,7 +125,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     takeLater_->setToolTip(
         QStringLiteral("This window steps aside: move the pointer over a button of the game to "
                        "show its highlighted form."));
-    auto* open = new QPushButton(QStringLiteral("Open a screenshot\u2026"), this);
+    auto* open = new QPushButton(QStringLiteral("Open screenshots\u2026"), this);
     watch_ = new QPushButton(QStringLiteral("Watch me play"), this);
     watch_->setToolTip(
         QStringLiteral("Play the game as you always do, for a game or two: Zentaro keeps each screen it "
@@ -494,18 +494,27 @@ void CTeachLookDlg::StopWatching() {
     setGeometry(beforeWatching_);
     raise();
     activateWindow();
+    OfferCollected();
+}
+
+void CTeachLookDlg::OfferCollected() {
     groups_ = collected_.Groups();
     groupKinds_.assign(groups_.size(), 0);
     FillCollectedList();
-    if (!groups_.empty()) {
-        proposal_->setText(
-            QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
-                           "the picture, say which screen it shows and put the layout's anchor on "
-                           "its anchor, then teach all its screens at once.")
-                .arg(collected_.Count())
-                .arg(groups_.size()));
-        collectedList_->setCurrentRow(0);
-    }
+    if (groups_.empty()) return;
+    proposal_->setText(
+        QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
+                       "the picture, say which screen it shows and put the layout's anchor on "
+                       "its anchor, then teach all its screens at once.")
+            .arg(collected_.Count())
+            .arg(groups_.size()));
+    collectedList_->setCurrentRow(-1);
+    collectedList_->setCurrentRow(0);
+}
+
+void CTeachLookDlg::CollectPictures(const std::vector<Bitmap>& pictures) {
+    for (const Bitmap& picture : pictures) collected_.Offer(picture, std::nullopt);
+    OfferCollected();
 }
 
 void CTeachLookDlg::FillCollectedList() {
@@ -688,17 +697,26 @@ void CTeachLookDlg::TeachGroupShown() {
 }
 
 void CTeachLookDlg::OpenScreenshot() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open a screenshot of the game window"), QString(),
-                                     QStringLiteral("Pictures (*.png *.bmp)"));
-    if (path.isEmpty()) return;
-    Bitmap picture;
-    std::string why;
-    if (!LoadPicture(path.toStdString(), picture, why)) {
-        proposal_->setText(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromStdString(why)));
-        return;
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Open screenshots of the game window"), QString(),
+                                      QStringLiteral("Pictures (*.png *.bmp)"));
+    if (paths.isEmpty()) return;
+    std::vector<Bitmap> pictures;
+    for (const QString& path : paths) {
+        Bitmap picture;
+        std::string why;
+        if (!LoadPicture(path.toStdString(), picture, why)) {
+            proposal_->setText(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromStdString(why)));
+            return;
+        }
+        pictures.push_back(std::move(picture));
     }
-    UsePicture(picture);
+    // One screenshot is taught as it is; several are grouped as the screens kept while watching.
+    if (pictures.size() == 1) {
+        UsePicture(pictures.front());
+    } else {
+        CollectPictures(pictures);
+    }
 }
 
 void CTeachLookDlg::UsePicture(const Bitmap& picture) {

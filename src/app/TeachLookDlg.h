@@ -57,6 +57,8 @@ public:
     const ScreenCollector& Collected() const { return collected_; }
     // Shows the first screen of a group of those collected; its screens are taught together.
     void ShowGroup(int group);
+    // Screenshots of the game window, kept and offered as the screens kept while watching are.
+    void CollectPictures(const std::vector<Bitmap>& pictures);
     // Shows another screen of the group shown: the one to lay out and teach the group from.
     void ShowGroupScreen(int group, int screen);
     static constexpr std::uint32_t WatchPeriodMs = 250;
@@ -115,6 +117,7 @@ private:
     void PlaceBesideGame();
     void WatchOnce();
     void FillCollectedList();
+    void OfferCollected();
     // The glyphs the group's numbers show that the look cannot read yet, beside each number's field.
     void ShowDigitSheets();
     void TeachGroupShown();

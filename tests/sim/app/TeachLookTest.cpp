@@ -34,6 +34,7 @@
 #include "game/LookShare.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
+#include "ui/QtBitmap.h"
 #include "ui/SkinLayout.h"
 
 namespace {
@@ -1080,4 +1081,36 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     EXPECT_EQ(groups->currentRow(), 1) << "on to the next group";
     teach.ChooseScreen(1);
     EXPECT_FALSE(choiceDigits->isVisible()) << "no glyph left to read";
+}
+
+TEST_F(TeachLook, SeveralScreenshotsOpenedAtOnceAreOfferedInGroupsAsScreensWatched) {
+    std::vector<GameScreenSpec> shots = {LookTwo(1, 0, Origin), LookTwo(1, 1, Origin),
+                                         LookTwo(5, 0, {380, 300}), LookTwo(4, 0, {500, 300})};
+    shots[0].layoutNumber = 3;
+    shots[1].layoutNumber = 4;
+    std::string names;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const std::string path = (folder / ("shot" + std::to_string(i) + ".png")).string();
+        ASSERT_TRUE(BitmapToImage(ComposeGameScreen(shots[i])).save(QString::fromStdString(path)));
+        names += "\"" + path + "\" ";
+    }
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    AnswerFileDialog(names);
+    Button(teach, QStringLiteral("Open screenshots\u2026"))->click();
+    ASSERT_EQ(teach.Collected().Count(), 4u);
+    QListWidget* groups = nullptr;
+    for (QListWidget* list : teach.findChildren<QListWidget*>()) {
+        if (list->accessibleName() == "Collected screens") groups = list;
+    }
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->item(0)->text(), "2 screens");
+    EXPECT_NE(Button(teach, "Teach these screens"), nullptr);
+
+    // One opened alone is taught as it is.
+    AnswerFileDialog((folder / "shot2.png").string());
+    Button(teach, QStringLiteral("Open screenshots\u2026"))->click();
+    EXPECT_EQ(teach.Collected().Count(), 4u);
+    EXPECT_NE(Button(teach, "Teach this screen"), nullptr);
 }
