@@ -236,9 +236,14 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     for (const NamedReader& n : NamedReaders()) {
         auto* strip = new QLabel(numberBox);
         strip->setAccessibleName(QStringLiteral("%1 digits").arg(QString::fromUtf8(n.name)));
+        auto* name = new QLabel(QString::fromUtf8(n.name), numberBox);
         strip->hide();
+        name->hide();
         digitStrips_[n.name] = strip;
-        numberLayout->addWidget(strip, numberLayout->rowCount(), 0, 1, 4);
+        stripNames_[n.name] = name;
+        const int row = numberLayout->rowCount();
+        numberLayout->addWidget(name, row, 0);
+        numberLayout->addWidget(strip, row, 1, 1, 3);
     }
     side->addWidget(numberBox);
 
@@ -592,6 +597,7 @@ void CTeachLookDlg::ShowDigitSheets() {
         QLineEdit* field = numbers_.at(n.name);
         const auto sheet =
             std::find_if(sheets.begin(), sheets.end(), [&](const DigitSheet& d) { return d.reader == &n; });
+        stripNames_.at(n.name)->setVisible(sheet != sheets.end() && !sheet->glyphs.empty());
         if (sheet == sheets.end() || sheet->glyphs.empty()) {
             strip->hide();
             strip->clear();

@@ -139,6 +139,7 @@ private:
     QPushButton* watch_;
     QListWidget* collectedList_;
     std::map<std::string, QLabel*> digitStrips_;
+    std::map<std::string, QLabel*> stripNames_;
     ScreenCollector collected_;
     std::vector<std::vector<std::size_t>> groups_;
     // The screen each group was taught as, 0 while it is not.

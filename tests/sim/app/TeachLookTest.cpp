@@ -870,19 +870,22 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
     teach.show();
     EXPECT_EQ(
         teach.GuideText(),
-        "Zentaro reads the game with its own pictures. If it does not find your game, teach it: start with "
-        "the board. Take the game window's picture while the game shows its board, say it shows the board, "
-        "put the anchor's box on picture 168 (a blue face on blue, on the board screen) and press Teach "
-        "this screen.");
+        "Zentaro reads the game with its own pictures. If it does not find your game, teach it: press Watch "
+        "me play, play a game or two as you always do, and press Stop watching. Then for each group of "
+        "screens offered: say which screen it shows, click its anchor, type the digits shown under its "
+        "numbers and press Teach these screens. Or one screen at a time: take the game window's picture "
+        "while the game shows its board, say it shows the board, put the anchor's box on picture 168 (a blue "
+        "face on blue, on the board screen) and press Teach this screen.");
 
     TeachOtherBoard(teach, OtherLookBoard());
     ASSERT_EQ(teach.PendingLook().pictures.size(), 2u);
     const std::string board = teach.GuideText();
     EXPECT_EQ(
         FirstParagraph(board),
-        "Next: the bonus screen. Take the game window's picture while the game shows it, say it shows the "
-        "bonus, put the anchor's box on picture 157 (a piece of a gold element, on the bonus screen), tick "
-        "and place its other pictures, type its numbers and press Teach this screen.");
+        "Next: the bonus screen. Pick the group of screens watched that shows it, or take the game window's "
+        "picture while the game shows it; say it shows the bonus, put the anchor's box on picture 157 (a "
+        "piece of a gold element, on the bonus screen), tick and place its other pictures, type its numbers "
+        "and press Teach.");
     EXPECT_NE(
         board.find("\n\nSaved as it is, the look cannot yet recognise the bonus, question, end of game, "
                    "start and next screens.\n\n"),
@@ -944,14 +947,13 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
         std::string guide;
     } looks[] = {
         {"every anchor", Taught(anchors, {}),
-         "Next: picture 174 (the label YES in blue) on the board screen. Take the screen's picture, put the "
-         "anchor's box on the anchor, tick 174, click where it is and press Teach this screen."},
+         "Next: picture 174 (the label YES in blue) on the board screen. Pick a screen watched that shows it, "
+         "or take the screen's picture; put the anchor's box on the anchor, tick 174, click where it is and "
+         "press Teach this screen."},
         {"all but a highlighted form", Taught(allBut182, digits),
-         "Next: picture 182 (the lower part of that label, yellow highlighted) on the board screen. Take it "
-         "in 3 "
-         "seconds with the pointer resting on its button, put the anchor's box on the anchor, tick 182, "
-         "click "
-         "where it is and press Teach this screen.\n\n"
+         "Next: picture 182 (the lower part of that label, yellow highlighted) on the board screen. Watch "
+         "more play with the pointer resting on its button, or take it in 3 seconds with the pointer there; "
+         "put the anchor's box on the anchor, tick 182, click where it is and press Teach this screen.\n\n"
          "On the board screen, still needed:\n"
          "  picture 182 (the lower part of that label, yellow highlighted)"},
         {"all but a form of the board", Taught(allBut191, digits),
