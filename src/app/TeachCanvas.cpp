@@ -135,7 +135,16 @@ void TeachLayout::MoveSelected(Point delta) {
 
 void TeachLayout::PlaceSelected(Point centre) {
     if (!selected) return;
-    if (!picture.IsNull()) centre = RefinedPlace(picture, selected, centre, look ? *look : Look{});
+    if (!picture.IsNull()) {
+        // An anchor clicked may be another of the screen's anchors than the one selected.
+        const AnchorPlace at = AnchorAt(picture, screenKind, selected, centre, look ? *look : Look{});
+        if (at.id != selected && IsAnchor(selected)) {
+            chosen.erase(selected);
+            places[at.id] = places[selected];
+            selected = at.id;
+        }
+        centre = at.centre;
+    }
     const Point from = IsAnchor(selected) ? origin : places[selected];
     MoveSelected({centre.x - from.x, centre.y - from.y});
     chosen.insert(selected);

@@ -349,6 +349,40 @@ int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, con
     return untaught != anchors.end() ? *untaught : anchors.front();
 }
 
+AnchorPlace AnchorAt(const Bitmap& window, std::int32_t screenKind, int selected, Point clicked,
+                     const Look& look) {
+    const LookPicture* chosen = FindLookPicture(selected);
+    // The Play button's edges run on into the button: they stay where they are clicked.
+    if (!chosen || chosen->role != PictureRole::Anchor)
+        return {selected, RefinedPlace(window, selected, clicked, look)};
+    const Rect around{clicked.x - PlaceSlack, clicked.y - PlaceSlack, clicked.x + PlaceSlack,
+                      clicked.y + PlaceSlack};
+    // A taught one that matches there is the one shown.
+    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
+        if (p.role != PictureRole::Anchor || !look.pictures.count(p.id)) continue;
+        if (const std::optional<Point> found = BestMatch(window, look.pictures.at(p.id), around))
+            return {p.id, *found};
+    }
+    // Else of those not taught, the one whose box stands out best, for its size, where it is refined
+    // to: a smaller form inside a larger box, or a larger box round a smaller form, stands out less.
+    AnchorPlace best{selected, RefinedPlace(window, selected, clicked, look)};
+    std::int64_t bestScore = -1;
+    for (const LookPicture& p : PicturesOfScreen(screenKind)) {
+        if (p.role != PictureRole::Anchor || look.pictures.count(p.id)) continue;
+        const Bitmap own = BuiltInTemplate(p.id);
+        const Point centre = RefinedPlace(window, p.id, clicked, look);
+        const std::int64_t perimeter = 2 * (own.width + own.height);
+        // Compared as score / perimeter, without dividing.
+        const std::int64_t score = Standing(window, PictureBox(centre, {own.width, own.height}));
+        if (bestScore < 0 || score * best.perimeter > bestScore * perimeter ||
+            (p.id == selected && score * best.perimeter == bestScore * perimeter)) {
+            best = {p.id, centre, perimeter};
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 bool BoxStandsOutAllRound(const Bitmap& window, const Rect& box) {
     // Each side: the inner line of the box, and the line just outside it.
     const Rect sides[4][2] = {

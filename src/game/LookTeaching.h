@@ -80,6 +80,18 @@ std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, cons
 // look has not taught; else the first.
 int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look);
 
+// Which anchor of the screen a player clicked near, and where it truly is: a taught one where it
+// matches up to PlaceSlack off; else of those not taught the one whose box, refined as RefinedPlace
+// does, stands out most for its size (of equals, `selected`). The Play button's edges, and any
+// picture but an anchor, stay `selected`, at RefinedPlace.
+struct AnchorPlace {
+    int id = 0;
+    Point centre{};
+    std::int64_t perimeter = 0;
+};
+AnchorPlace AnchorAt(const Bitmap& window, std::int32_t screenKind, int selected, Point clicked,
+                     const Look& look);
+
 // Whether the box stands out on each of its four sides: a picture drawn there does; a ground, a line
 // running through or a shape reaching into one corner of it does not.
 bool BoxStandsOutAllRound(const Bitmap& window, const Rect& box);

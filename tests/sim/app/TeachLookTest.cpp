@@ -947,7 +947,8 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
         std::string guide;
     } looks[] = {
         {"every anchor", Taught(anchors, {}),
-         "Next: picture 174 (the label YES in blue) on the board screen. Pick a screen watched that shows it, "
+         "Next: picture 174 (the label YES in blue) on the board screen. Pick a screen watched that shows "
+         "it, "
          "or take the screen's picture; put the anchor's box on the anchor, tick 174, click where it is and "
          "press Teach this screen."},
         {"all but a highlighted form", Taught(allBut182, digits),
@@ -1115,4 +1116,23 @@ TEST_F(TeachLook, SeveralScreenshotsOpenedAtOnceAreOfferedInGroupsAsScreensWatch
     Button(teach, QStringLiteral("Open screenshots\u2026"))->click();
     EXPECT_EQ(teach.Collected().Count(), 4u);
     EXPECT_NE(Button(teach, "Teach this screen"), nullptr);
+}
+
+TEST_F(TeachLook, AClickOnAnAnchorOfAnotherSizeThanTheOneTickedTakesThatAnchorExactly) {
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    // The board with its 15 x 15 tile (191), nothing taught: 168, 17 x 17, is ticked at first.
+    teach.UsePicture(ComposeGameScreen(LookTwo(1, 3, Origin)));
+    teach.ChooseScreen(1);
+    ASSERT_EQ(teach.Layout().selected, 168);
+    Click(teach.Canvas(), {Origin.x + 2, Origin.y - 1});
+    EXPECT_EQ(teach.Layout().origin, Origin) << "on the tile to the pixel";
+    EXPECT_EQ(teach.Layout().selected, 190) << "a tile's size, the first of the two not taught";
+    EXPECT_EQ(teach.Layout().chosen, (std::set<int>{190}));
+    // The 17 x 17 face is taken as it is.
+    teach.UsePicture(ComposeGameScreen(LookTwo(1, 1, Origin)));
+    teach.ChooseScreen(1);
+    Click(teach.Canvas(), {Origin.x - 3, Origin.y + 2});
+    EXPECT_EQ(teach.Layout().origin, Origin);
+    EXPECT_EQ(teach.Layout().selected, 168);
 }
