@@ -148,6 +148,7 @@ std::string LookGuideText(const Look& look) {
 TeachGuide::TeachGuide(QWidget* parent) : QGroupBox(QStringLiteral("What is still needed"), parent) {
     auto* layout = new QVBoxLayout(this);
     text_ = new QPlainTextEdit(this);
+    text_->setAccessibleName(QStringLiteral("What is still needed"));
     text_->setReadOnly(true);
     text_->setObjectName(QStringLiteral("guide"));
     text_->setMinimumHeight(5 * text_->fontMetrics().lineSpacing());

@@ -29,7 +29,9 @@
 #include "app/WindowPlacement.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/AnalyseImage.h"
+#include "app/analyse/GroupTeaching.h"
 #include "app/analyse/LookCheck.h"
+#include "game/LookNeeds.h"
 #include "game/LookPictures.h"
 #include "game/LookShare.h"
 #include "game/LookTeaching.h"
@@ -50,6 +52,11 @@ constexpr Size FirstSize{1240, 720};
 // The selected picture's views, both in one row.
 constexpr Size ViewFit{100, 48};
 constexpr Size FrameRoom{16, 48};
+// A collected group's first screen in the list.
+constexpr Size CollectedIcon{120, 75};
+// Each glyph of a digit sheet twice its size, this far apart.
+constexpr int SheetZoom = 2;
+constexpr int SheetGap = 6;
 // What a row of the look's list is: a picture (its id) or a digit (its set and character).
 constexpr int PictureRow = 1;
 constexpr int DigitRow = 2;
@@ -119,23 +126,40 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
         QStringLiteral("This window steps aside: move the pointer over a button of the game to "
                        "show its highlighted form."));
     auto* open = new QPushButton(QStringLiteral("Open a screenshot\u2026"), this);
-    for (QPushButton* b : {takeNow_, takeLater_}) b->setEnabled(gameWindow_ != NoWindow);
+    watch_ = new QPushButton(QStringLiteral("Watch me play"), this);
+    watch_->setToolTip(
+        QStringLiteral("Play the game as you always do, for a game or two: Zentaro keeps each screen it "
+                       "sees, and offers them here when you stop."));
+    for (QPushButton* b : {takeNow_, takeLater_, watch_}) b->setEnabled(gameWindow_ != NoWindow);
     top->addWidget(takeNow_);
     top->addWidget(takeLater_);
     top->addWidget(open);
+    top->addWidget(watch_);
     top->addStretch();
 
     canvas_ = new TeachCanvas(
         layout_, [this] { LayoutChanged(); }, this);
+    canvas_->setAccessibleName(QStringLiteral("Game picture"));
     scroll_ = new QScrollArea(this);
+    scroll_->setAccessibleName(QStringLiteral("Game picture view"));
     scroll_->setWidget(canvas_);
+    collectedList_ = new QListWidget(this);
+    collectedList_->setAccessibleName(QStringLiteral("Collected screens"));
+    collectedList_->setToolTip(QStringLiteral("The screens kept while you played, alike ones together."));
+    collectedList_->setFlow(QListView::LeftToRight);
+    collectedList_->setWrapping(false);
+    collectedList_->setIconSize(QSize(CollectedIcon.width, CollectedIcon.height));
+    collectedList_->setFixedHeight(CollectedIcon.height + 3 * collectedList_->fontMetrics().lineSpacing());
+    collectedList_->hide();
     scroll_->setMinimumSize(240, 240);
 
     auto* side = new QVBoxLayout;
     proposal_ = new QLabel(this);
     proposal_->setWordWrap(true);
     if (gameWindow_ == NoWindow) proposal_->setText(CannotTake());
+    proposal_->setAccessibleName(QStringLiteral("Proposal"));
     screen_ = new QComboBox(this);
+    screen_->setAccessibleName(QStringLiteral("Screen kind"));
     screen_->setPlaceholderText(QStringLiteral("say which screen"));
     for (std::int32_t kind = 1; kind <= 6; ++kind)
         screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
@@ -152,6 +176,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     pictureHelp->setWordWrap(true);
     pictureLayout->addWidget(pictureHelp);
     pictures_ = new QListWidget(pictureBox);
+    pictures_->setAccessibleName(QStringLiteral("Its pictures"));
     pictures_->setIconSize(QSize(48, 24));
     description_ = new QLabel(pictureBox);
     description_->setWordWrap(true);
@@ -179,10 +204,19 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
         field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), field));
         field->setObjectName(QString::fromUtf8(n.name));
+        field->setAccessibleName(QString::fromUtf8(n.name));
         numbers_[n.name] = field;
         const int at = static_cast<int>(numbers_.size()) + 1;
         numberLayout->addWidget(new QLabel(QString::fromUtf8(n.name), numberBox), at / 2, (at % 2) * 2);
         numberLayout->addWidget(field, at / 2, (at % 2) * 2 + 1);
+    }
+    // With collected screens: the glyphs their numbers show, to be typed in their order.
+    for (const NamedReader& n : NamedReaders()) {
+        auto* strip = new QLabel(numberBox);
+        strip->setAccessibleName(QStringLiteral("%1 digits").arg(QString::fromUtf8(n.name)));
+        strip->hide();
+        digitStrips_[n.name] = strip;
+        numberLayout->addWidget(strip, numberLayout->rowCount(), 0, 1, 4);
     }
     side->addWidget(numberBox);
 
@@ -190,6 +224,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     // Enter teaches, once the numbers are typed.
     teach_->setDefault(true);
     check_ = new QPlainTextEdit(this);
+    check_->setAccessibleName(QStringLiteral("Report"));
     check_->setReadOnly(true);
     check_->setPlaceholderText(QStringLiteral("What Zentaro cuts, and then reads with the look as taught."));
     // A screen's report whole: what was cut and the lines read back.
@@ -200,6 +235,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     auto* lookLayout = new QVBoxLayout(lookBox);
     lookList_ = new QListWidget(lookBox);
     lookName_ = new QLineEdit(QString::fromStdString(PlainName(LoadLookChoice())), lookBox);
+    lookName_->setAccessibleName(QStringLiteral("Look name"));
     builtIn_ = new QPushButton(QStringLiteral("Back to built-in"), lookBox);
     builtIn_->setToolTip(QStringLiteral("The picture or digit selected above goes back to Zentaro's own."));
     undoButton_ = new QPushButton(QStringLiteral("Undo"), lookBox);
@@ -235,18 +271,37 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     auto* columns = new QHBoxLayout;
     // The report under the picture, as wide as it: the side column keeps its height for the lists.
     auto* left = new QVBoxLayout;
+    left->addWidget(collectedList_);
     left->addWidget(scroll_, 3);
     left->addWidget(check_, 1);
     columns->addLayout(left, 3);
     columns->addLayout(right, 1);
     columns->addWidget(lookBox, 1);
-    auto* whole = new QVBoxLayout(this);
-    whole->addLayout(top);
-    whole->addLayout(columns);
+    // While the player plays, only what stops the watching shows: the rest would cover the game.
+    whole_ = new QWidget(this);
+    auto* wholeLayout = new QVBoxLayout(whole_);
+    wholeLayout->setContentsMargins(0, 0, 0, 0);
+    wholeLayout->addLayout(top);
+    wholeLayout->addLayout(columns);
+    watchPanel_ = new QWidget(this);
+    auto* watchLayout = new QHBoxLayout(watchPanel_);
+    watchStatus_ = new QLabel(watchPanel_);
+    auto* stopWatching = new QPushButton(QStringLiteral("Stop watching"), watchPanel_);
+    watchLayout->addWidget(watchStatus_);
+    watchLayout->addWidget(stopWatching);
+    watchPanel_->hide();
+    auto* dialogLayout = new QVBoxLayout(this);
+    dialogLayout->addWidget(whole_);
+    dialogLayout->addWidget(watchPanel_);
 
     connect(takeNow_, &QPushButton::clicked, this, [this] { TakePicture(0); });
     connect(takeLater_, &QPushButton::clicked, this, [this] { TakePicture(CountdownMs); });
     connect(open, &QPushButton::clicked, this, &CTeachLookDlg::OpenScreenshot);
+    connect(watch_, &QPushButton::clicked, this, &CTeachLookDlg::StartWatching);
+    connect(stopWatching, &QPushButton::clicked, this, &CTeachLookDlg::StopWatching);
+    connect(collectedList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!filling_ && row >= 0) ShowGroup(row);
+    });
     connect(screen_, &QComboBox::activated, this,
             [this](int index) { ChooseScreen(screen_->itemData(index).toInt()); });
     connect(pictures_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
@@ -266,7 +321,10 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
 }
 
 CTeachLookDlg::~CTeachLookDlg() {
-    if (PlatformInstalled()) TheEventLoop().KillTimer(this, TeachPictureTimer);
+    if (PlatformInstalled()) {
+        TheEventLoop().KillTimer(this, TeachPictureTimer);
+        TheEventLoop().KillTimer(this, TeachWatchTimer);
+    }
 }
 
 int CTeachLookDlg::exec() {
@@ -334,6 +392,10 @@ void CTeachLookDlg::TakePicture(std::uint32_t afterMs) {
 }
 
 void CTeachLookDlg::OnTimer(int id) {
+    if (id == TeachWatchTimer) {
+        WatchOnce();
+        return;
+    }
     if (id != TeachPictureTimer) return;
     TheEventLoop().KillTimer(this, TeachPictureTimer);
     QString why = CannotTake();
@@ -354,6 +416,198 @@ void CTeachLookDlg::OnTimer(int id) {
     UsePicture(picture);
 }
 
+void CTeachLookDlg::StartWatching() {
+    const QString why = CannotTake();
+    if (!why.isEmpty()) {
+        proposal_->setText(why);
+        return;
+    }
+    watching_ = true;
+    beforeWatching_ = geometry();
+    whole_->hide();
+    watchPanel_->show();
+    watchStatus_->setText(QStringLiteral("Watching you play: %1 screens kept").arg(collected_.Count()));
+    setMinimumSize(0, 0);
+    adjustSize();
+    // Small, and off the game: whatever covers the game hides it.
+    const std::vector<Rect> monitors = TheDesktop().Monitors();
+    const Size framed{width() + FrameRoom.width, height() + FrameRoom.height};
+    Rect window;
+    if (TheDesktop().OuterRect(gameWindow_, window)) {
+        const Point from{x(), y()};
+        if (const std::optional<Point> beside = BesidePlace(InclusiveOf(window), from, framed, monitors))
+            move(beside->x, beside->y);
+    }
+    TheEventLoop().SetTimer(this, TeachWatchTimer, WatchPeriodMs);
+}
+
+void CTeachLookDlg::WatchOnce() {
+    const QString why = CannotTake();
+    if (!why.isEmpty()) {
+        watchStatus_->setText(why);
+        return;
+    }
+    SnapshotWindow(gameWindow_);
+    Rect window;
+    std::optional<Point> pointer;
+    if (TheDesktop().OuterRect(gameWindow_, window)) {
+        const Point at = TheDesktop().CursorPos();
+        if (at.x >= window.left && at.y >= window.top && at.x < window.right && at.y < window.bottom)
+            pointer = Point{at.x - window.left, at.y - window.top};
+    }
+    const ScreenCollector::Offered offered = collected_.Offer(WindowSnapshot, pointer);
+    watchStatus_->setText(offered == ScreenCollector::Offered::Full
+                              ? QStringLiteral("Watching you play: %1 screens kept, as many as Zentaro keeps")
+                                    .arg(collected_.Count())
+                              : QStringLiteral("Watching you play: %1 screens kept").arg(collected_.Count()));
+}
+
+void CTeachLookDlg::StopWatching() {
+    if (!watching_) return;
+    TheEventLoop().KillTimer(this, TeachWatchTimer);
+    watching_ = false;
+    watchPanel_->hide();
+    whole_->show();
+    setGeometry(beforeWatching_);
+    raise();
+    activateWindow();
+    FillCollectedList();
+    if (!groups_.empty()) {
+        proposal_->setText(
+            QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
+                           "the picture, say which screen it shows and put the layout's anchor on "
+                           "its anchor, then teach all its screens at once.")
+                .arg(collected_.Count())
+                .arg(groups_.size()));
+        collectedList_->setCurrentRow(0);
+    }
+}
+
+void CTeachLookDlg::FillCollectedList() {
+    groups_ = collected_.Groups();
+    filling_ = true;
+    const int row = collectedList_->currentRow();
+    collectedList_->clear();
+    for (const std::vector<std::size_t>& group : groups_) {
+        const Bitmap first = collected_.Screen(group.front());
+        AnalyseResult read;
+        {
+            LookScope scope(look_);
+            read = AnalysePicture(first);
+        }
+        QString text = QStringLiteral("%1 screen%2").arg(group.size()).arg(group.size() == 1 ? "" : "s");
+        if (read.located && !IsBuiltInLook(look_))
+            text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(read.screenKind));
+        const QImage image = BitmapToImage(first).scaled(CollectedIcon.width, CollectedIcon.height,
+                                                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        new QListWidgetItem(QIcon(QPixmap::fromImage(image)), text, collectedList_);
+    }
+    collectedList_->setVisible(!groups_.empty());
+    if (row >= 0 && row < collectedList_->count()) collectedList_->setCurrentRow(row);
+    filling_ = false;
+}
+
+void CTeachLookDlg::ShowGroup(int group) {
+    if (group < 0 || group >= static_cast<int>(groups_.size())) return;
+    UsePicture(collected_.Screen(groups_[group].front()));
+    group_ = group;
+    teach_->setText(QStringLiteral("Teach these screens"));
+    teach_->setToolTip(
+        QStringLiteral("Teaches this screen as laid out, then what each of the group's %1 screens "
+                       "shows that the look does not know yet, at the same places.")
+            .arg(groups_[group].size()));
+    ShowDigitSheets();
+}
+
+void CTeachLookDlg::ShowDigitSheets() {
+    sheetsOrigin_ = layout_.origin;
+    sheetsKind_ = layout_.screenKind;
+    std::vector<DigitSheet> sheets;
+    if (group_ >= 0 && layout_.screenKind)
+        sheets = DigitSheets(collected_, groups_[group_], layout_.screenKind, layout_.origin, look_);
+    for (const NamedReader& n : NamedReaders()) {
+        QLabel* strip = digitStrips_.at(n.name);
+        QLineEdit* field = numbers_.at(n.name);
+        const auto sheet =
+            std::find_if(sheets.begin(), sheets.end(), [&](const DigitSheet& d) { return d.reader == &n; });
+        if (sheet == sheets.end() || sheet->glyphs.empty()) {
+            strip->hide();
+            strip->clear();
+            field->setPlaceholderText(QString());
+            if (group_ >= 0) field->setEnabled(false);
+            continue;
+        }
+        int width = 0, height = 0;
+        for (const CutGlyph& g : sheet->glyphs) {
+            width += g.picture.width * SheetZoom + SheetGap;
+            height = std::max(height, g.picture.height * SheetZoom);
+        }
+        QImage image(width + SheetGap, height + 2 * SheetGap, QImage::Format_RGB32);
+        const std::uint32_t paper = n.reader->paper;
+        // The number's paper, as the screen shows it round the glyphs.
+        image.fill(QColor(paper & 0xFF, (paper >> 8) & 0xFF, (paper >> 16) & 0xFF));
+        int x = SheetGap;
+        for (const CutGlyph& g : sheet->glyphs) {
+            const QImage glyph =
+                BitmapToImage(g.picture).scaled(g.picture.width * SheetZoom, g.picture.height * SheetZoom);
+            for (int gy = 0; gy < glyph.height(); ++gy) {
+                for (int gx = 0; gx < glyph.width(); ++gx)
+                    image.setPixel(x + gx, SheetGap + gy, glyph.pixel(gx, gy));
+            }
+            x += glyph.width() + SheetGap;
+        }
+        strip->setPixmap(QPixmap::fromImage(image));
+        strip->setToolTip(
+            QStringLiteral("The %1 glyphs of the %2 that the look cannot read yet: type their digits "
+                           "in this order.")
+                .arg(sheet->glyphs.size())
+                .arg(QString::fromUtf8(n.name)));
+        strip->show();
+        field->setEnabled(true);
+        field->setPlaceholderText(QStringLiteral("the %1 digits shown, in order").arg(sheet->glyphs.size()));
+    }
+}
+
+void CTeachLookDlg::TeachGroupShown() {
+    GroupLayout group;
+    group.screenKind = layout_.screenKind;
+    group.origin = layout_.origin;
+    group.places = layout_.places;
+    group.chosen = layout_.chosen;
+    group.when = TeachingTime();
+    for (const auto& [name, field] : numbers_) {
+        if (field->isEnabled() && !field->text().isEmpty())
+            group.sheetDigits[name] = field->text().toStdString();
+    }
+    const std::vector<std::size_t>& screens = groups_[group_];
+    const std::size_t laidOut = 0;
+    GroupTaught taught = TeachGroup(collected_, screens, laidOut, group, look_);
+    std::string report;
+    for (const std::string& line : taught.report) report += line + "\n";
+    if (taught.laidOutTaught) {
+        std::vector<int> replaced;
+        for (const auto& [id, picture] : taught.look.pictures) {
+            const auto before = look_.pictures.find(id);
+            if (before != look_.pictures.end() && !SamePicture(before->second, picture))
+                replaced.push_back(id);
+        }
+        if (!replaced.empty() && !MayReplace(replaced, taught.look)) {
+            check_->setPlainText(QStringLiteral("Nothing was cut: the pictures taught before are kept."));
+            return;
+        }
+        layout_.RememberAligned();
+        report += "taught from " + std::to_string(taught.screensTaught) + " of the group's " +
+                  std::to_string(screens.size()) + " screens\n";
+    }
+    check_->setPlainText(QString::fromStdString(report));
+    check_->verticalScrollBar()->setValue(check_->verticalScrollBar()->maximum());
+    if (!taught.laidOutTaught) return;
+    for (const auto& [name, field] : numbers_) field->clear();
+    ChangeLook(std::move(taught.look));
+    FillCollectedList();
+    ShowDigitSheets();
+}
+
 void CTeachLookDlg::OpenScreenshot() {
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open a screenshot of the game window"), QString(),
@@ -369,6 +623,9 @@ void CTeachLookDlg::OpenScreenshot() {
 }
 
 void CTeachLookDlg::UsePicture(const Bitmap& picture) {
+    // A picture of its own: what is taught is this one screen.
+    group_ = -1;
+    teach_->setText(QStringLiteral("Teach this screen"));
     layout_.picture = picture;
     // Nothing said of the picture before holds for this one: its numbers are typed afresh.
     for (const auto& [name, field] : numbers_) field->clear();
@@ -418,6 +675,7 @@ void CTeachLookDlg::ChooseScreen(std::int32_t screenKind) {
     FillPictureList();
     ShowSelected();
     canvas_->Refresh();
+    ShowDigitSheets();
 }
 
 void CTeachLookDlg::FillPictureList() {
@@ -472,6 +730,8 @@ void CTeachLookDlg::ShowSelected() {
 }
 
 void CTeachLookDlg::LayoutChanged() {
+    if (group_ >= 0 && (layout_.origin != sheetsOrigin_ || layout_.screenKind != sheetsKind_))
+        ShowDigitSheets();
     // A picture placed by a click is one to teach.
     filling_ = true;
     for (int i = 0; i < pictures_->count(); ++i) {
@@ -489,6 +749,10 @@ QLineEdit* CTeachLookDlg::NumberField(const std::string& name) const {
 }
 
 void CTeachLookDlg::TeachThisScreen() {
+    if (group_ >= 0) {
+        TeachGroupShown();
+        return;
+    }
     TaughtScreen screen;
     screen.window = layout_.picture;
     screen.screenKind = layout_.screenKind;
@@ -630,6 +894,11 @@ void CTeachLookDlg::LookStateChanged() {
 }
 
 void CTeachLookDlg::reject() {
+    // Escape while watching stops the watching, as its button does.
+    if (watching_) {
+        StopWatching();
+        return;
+    }
     if (Unsaved()) {
         QMessageBox ask(QMessageBox::Question, QStringLiteral("Close the teaching window?"),
                         QStringLiteral("What you have taught is not saved."),

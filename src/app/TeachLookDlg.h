@@ -8,6 +8,7 @@
 
 #include "app/TeachCanvas.h"
 #include "game/Look.h"
+#include "game/WatchedScreens.h"
 #include "platform/Desktop.h"
 #include "platform/EventLoop.h"
 
@@ -44,8 +45,19 @@ public:
     void ChooseScreen(std::int32_t screenKind);
     // Selects the picture that clicks and the arrow keys place.
     void SelectPicture(int id);
-    // Cuts what this screen shows into the look, then reads the picture back with it.
+    // Cuts what this screen shows into the look, then reads the picture back with it; with a group
+    // of collected screens shown, what every screen of the group shows.
     void TeachThisScreen();
+    // While the player plays, the game window's picture is taken every WatchPeriodMs and each
+    // distinct screen kept; this window meanwhile shrinks beside the game. Stopping offers the
+    // screens kept, in groups of alike ones.
+    void StartWatching();
+    void StopWatching();
+    bool Watching() const { return watching_; }
+    const ScreenCollector& Collected() const { return collected_; }
+    // Shows the first screen of a group of those collected; its screens are taught together.
+    void ShowGroup(int group);
+    static constexpr std::uint32_t WatchPeriodMs = 250;
     // Writes the look under the name given; answers whether it was saved.
     bool Save();
     // The taught picture or digit selected in the look's list goes back to the built-in one.
@@ -99,6 +111,11 @@ private:
     void ChangeLook(Look changed);
     void LookStateChanged();
     void PlaceBesideGame();
+    void WatchOnce();
+    void FillCollectedList();
+    // The glyphs the group's numbers show that the look cannot read yet, beside each number's field.
+    void ShowDigitSheets();
+    void TeachGroupShown();
 
     WindowId gameWindow_;
     Rect gameArea_;
@@ -111,6 +128,21 @@ private:
 
     QScrollArea* scroll_;
     TeachCanvas* canvas_;
+    QWidget* whole_;
+    QWidget* watchPanel_;
+    QLabel* watchStatus_;
+    QPushButton* watch_;
+    QListWidget* collectedList_;
+    std::map<std::string, QLabel*> digitStrips_;
+    ScreenCollector collected_;
+    std::vector<std::vector<std::size_t>> groups_;
+    // The group shown, -1 for none (a picture taken or opened).
+    int group_ = -1;
+    bool watching_ = false;
+    // Where the digit sheets were last cut: the layout's origin and screen.
+    Point sheetsOrigin_{};
+    std::int32_t sheetsKind_ = 0;
+    QRect beforeWatching_;
     QPushButton* takeNow_;
     QPushButton* takeLater_;
     QLabel* proposal_;

@@ -14,6 +14,8 @@ enum CycleTimer : int {
     // Writes the window's position once it has stopped moving.
     SavePositionTimer = 120,
     TeachPictureTimer = 121,
+    // Takes the game window's picture while the player plays, for the teaching window.
+    TeachWatchTimer = 124,
     // Looks, while the window is in the tray, whether the tray is still there.
     TrayWatchTimer = 122,
     // Looks, after a restore from the tray, whether the window manager shows the window.

@@ -251,6 +251,27 @@ bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string
     return refused.size() == refusedBefore;
 }
 
+std::vector<CutGlyph> NumberGlyphs(const Bitmap& window, Point origin, const NamedReader& named) {
+    const NumberReader& reader = *named.reader;
+    const Rect r = RectAround(origin, reader.offsets);
+    if (r.left < 0 || r.top < 0 || r.right >= window.width || r.bottom >= window.height) return {};
+    const Bitmap capture = CopyBitmapRegion(window, r.left, r.top, r.right, r.bottom);
+    std::vector<CutGlyph> cut;
+    for (Bitmap& glyph :
+         TextRecog().CutGlyphs(capture, reader.ink, reader.paper, reader.tolerance, 1, true)) {
+        GlyphRuns code = CodeGlyph(glyph, reader.paper);
+        cut.push_back({std::move(glyph), std::move(code)});
+    }
+    return cut;
+}
+
+char KnownDigit(const Look& look, std::int32_t glyphSet, const GlyphRuns& code) {
+    for (const LookDigit& d : look.digits) {
+        if (d.glyphSet == glyphSet && d.runs == code) return d.character;
+    }
+    return 0;
+}
+
 Bitmap LookPictureOf(const Look& look, int id) {
     const auto taught = look.pictures.find(id);
     return taught != look.pictures.end() ? taught->second : BuiltInTemplate(id);

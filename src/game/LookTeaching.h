@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GlyphCode.h"
 #include "game/Look.h"
 #include "game/TextRecog.h"
 #include "platform/Bitmap.h"
@@ -50,6 +51,17 @@ Rect PictureBox(Point centre, Size size);
 // refused.
 bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string>& taught,
                  std::vector<std::string>& refused);
+
+// A glyph of a number as its reader cuts it, and its code as the look's digit models have theirs.
+struct CutGlyph {
+    Bitmap picture;
+    GlyphRuns code;
+};
+// The glyphs of the number `named` reads on the screen whose anchor's centre is at `origin`, left to
+// right; none where the number's rectangle reaches past the picture.
+std::vector<CutGlyph> NumberGlyphs(const Bitmap& window, Point origin, const NamedReader& named);
+// The digit of the look's model of the set with the very same ink as `code`; 0 where it has none.
+char KnownDigit(const Look& look, std::int32_t glyphSet, const GlyphRuns& code);
 
 // How far a place a player clicks may be off a picture's true place, on each axis.
 inline constexpr std::int32_t PlaceSlack = 3;

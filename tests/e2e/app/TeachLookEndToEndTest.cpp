@@ -245,8 +245,8 @@ TEST_P(TeachLookCapture, BothButtonsStepAsideAndComeBackWithTheGamesOwnPicture) 
     const Rect placed = probe.FrameRect(teach);
     std::vector<Rect> buttons;
     ASSERT_TRUE(
-        Eventually([&] { return (buttons = TopRowButtons(TeachClient(probe, teach))).size() == 3; }, Moment))
-        << "take now, take in 3 seconds, open a screenshot";
+        Eventually([&] { return (buttons = TopRowButtons(TeachClient(probe, teach))).size() == 4; }, Moment))
+        << "take now, take in 3 seconds, open a screenshot, watch me play";
     const Point teachOrigin = probe.ClientOrigin(teach);
     const auto onScreen = [&](const Rect& button) {
         const Point c = Centre(button);

@@ -980,3 +980,93 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
     Button(teach, "Undo")->click();
     EXPECT_EQ(FirstParagraph(teach.GuideText()), FirstParagraph(looks[3].guide)) << "the import before";
 }
+
+TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) {
+    desktop.SetMonitors({{0, 0, 2560, 1440}});
+    GameScreenSpec first = LookTwo(1, 0, Origin);
+    first.markers = {{400, 450}};
+    first.choiceNumber = 2;
+    first.layoutNumber = 3;
+    GameScreenSpec second = LookTwo(1, 1, Origin);
+    second.choiceNumber = 4;
+    second.layoutNumber = 21;
+    const GameScreenSpec start = LookTwo(5, 0, {380, 300});
+    GameScreenSpec end = LookTwo(4, 0, {500, 300});
+    end.score = 350;
+    const WindowId game = AddGameWindow(desktop, ComposeGameScreen(first));
+    CTeachLookDlg teach(game);
+    teach.show();
+    const QRect whole = teach.geometry();
+
+    Button(teach, "Watch me play")->click();
+    ASSERT_TRUE(teach.Watching());
+    EXPECT_FALSE(Button(teach, "Take the game window's picture")->isVisible()) << "only what stops it shows";
+    Rect gameRect;
+    ASSERT_TRUE(desktop.OuterRect(game, gameRect));
+    const QRect small = teach.frameGeometry();
+    EXPECT_TRUE(small.right() < gameRect.left || small.left() >= gameRect.right ||
+                small.bottom() < gameRect.top || small.top() >= gameRect.bottom)
+        << "off the game";
+    Advance(300);
+    EXPECT_EQ(teach.Collected().Count(), 1u);
+    desktop.SetCursorPos({gameRect.left + 10, gameRect.top + 10});
+    ShowGameScreen(desktop, game, ComposeGameScreen(second));
+    Advance(300);
+    ShowGameScreen(desktop, game, ComposeGameScreen(first));
+    Advance(300);
+    for (const GameScreenSpec& other : {start, end}) {
+        ShowGameScreen(desktop, game, ComposeGameScreen(other));
+        Advance(300);
+    }
+    ASSERT_EQ(teach.Collected().Count(), 4u) << "each screen once";
+    EXPECT_EQ(teach.Collected().Pointer(1), (Point{10, 10})) << "where the pointer was, in the window";
+
+    Button(teach, "Stop watching")->click();
+    EXPECT_FALSE(teach.Watching());
+    EXPECT_EQ(teach.geometry().topLeft(), whole.topLeft()) << "back where it was";
+    EXPECT_EQ(teach.width(), whole.width());
+    Advance(1000);
+    EXPECT_EQ(teach.Collected().Count(), 4u) << "no more taken once stopped";
+    auto* groups = teach.findChild<QListWidget*>();
+    for (QListWidget* list : teach.findChildren<QListWidget*>()) {
+        if (list->accessibleName() == "Collected screens") groups = list;
+    }
+    ASSERT_EQ(groups->count(), 3) << "the boards together, each other screen alone";
+    EXPECT_EQ(groups->item(0)->text(), "2 screens");
+    EXPECT_EQ(groups->item(1)->text(), "1 screen");
+    EXPECT_EQ(groups->currentRow(), 0);
+    {
+        const Bitmap shown = teach.Layout().picture;
+        const Bitmap expected = ComposeGameScreen(first);
+        // The window's picture as a capture of its outer rectangle gives it.
+        ASSERT_GE(shown.width, expected.width);
+        ASSERT_GE(shown.height, expected.height);
+        std::size_t unlike = 0;
+        for (std::int32_t y = 0; y < expected.height; ++y) {
+            for (std::int32_t x = 0; x < expected.width; ++x)
+                unlike += (shown.At(x, y) & 0xFFFFFFu) != (expected.At(x, y) & 0xFFFFFFu);
+        }
+        EXPECT_EQ(unlike, 0u) << "the group's first screen";
+    }
+
+    // One board laid out: the screen said, the anchor clicked, the glyphs' digits typed in order.
+    teach.ChooseScreen(1);
+    Click(teach.Canvas(), {Origin.x + 2, Origin.y - 1});
+    EXPECT_EQ(teach.Layout().origin, Origin);
+    QLabel* choiceDigits = nullptr;
+    for (QLabel* label : teach.findChildren<QLabel*>()) {
+        if (label->accessibleName() == "choice digits") choiceDigits = label;
+    }
+    ASSERT_NE(choiceDigits, nullptr);
+    EXPECT_TRUE(choiceDigits->isVisible());
+    teach.NumberField("choice")->setText("24");
+    teach.NumberField("layout")->setText("321");
+    Button(teach, "Teach these screens")->click();
+    const Look& look = teach.PendingLook();
+    for (const int id : {168, 178, 187})
+        EXPECT_EQ(look.pictures.count(id), 1u) << id << "\n" << teach.CheckReport();
+    EXPECT_EQ(Digits(look, 2005), "24");
+    EXPECT_EQ(Digits(look, 2004), "123");
+    EXPECT_EQ(groups->item(0)->text(), "2 screens, board");
+    EXPECT_FALSE(choiceDigits->isVisible()) << "every glyph read now";
+}

@@ -1,0 +1,328 @@
+#include "app/analyse/GroupTeaching.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/analyse/LookCheck.h"
+#include "game/BoardReading.h"
+#include "game/LookPictures.h"
+#include "game/ScreenElements.h"
+#include "imaging/TemplatePictures.h"
+
+namespace {
+constexpr std::int32_t BoardKind = 1;
+constexpr std::int32_t EndKind = 4;
+constexpr int MarkerPicture = 187;
+constexpr int FillPicture = 183;
+constexpr int FillUnderPointer = 184;
+// The Play button from its left edge to past its label: the pointer anywhere on it lights it.
+constexpr Rect PlayButtonReach{-18, -16, 160, 16};
+constexpr int EdgeColourSlack = 6;
+
+std::string PointText(Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+Size SizeOf(int id) {
+    const Bitmap picture = BuiltInTemplate(id);
+    return {picture.width, picture.height};
+}
+
+bool Inside(const Rect& r, Point p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+// The pixels of the box of `size` centred at `centre`, as one hash; 0 where it reaches past the picture.
+std::uint64_t BoxHash(const Bitmap& window, Point centre, Size size) {
+    const Rect box = PictureBox(centre, size);
+    if (box.left < 0 || box.top < 0 || box.right >= window.width || box.bottom >= window.height) return 0;
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::int32_t y = box.top; y <= box.bottom; ++y) {
+        for (std::int32_t x = box.left; x <= box.right; ++x)
+            h = (h ^ (window.At(x, y) & 0xFFFFFFu)) * 1099511628211ull;
+    }
+    return h | 1u;
+}
+
+// An element's pictures on this screen, first and second form.
+struct ElementPictures {
+    std::int32_t element = -1;
+    std::vector<int> ids;
+};
+
+std::vector<ElementPictures> ElementsOf(std::int32_t kind) {
+    std::vector<ElementPictures> elements;
+    for (const LookPicture& p : PicturesOfScreen(kind)) {
+        if (p.role != PictureRole::Element) continue;
+        auto same = std::find_if(elements.begin(), elements.end(),
+                                 [&](const ElementPictures& e) { return e.element == p.element; });
+        if (same == elements.end()) {
+            elements.push_back({p.element, {p.id}});
+        } else {
+            same->ids.push_back(p.id);
+        }
+    }
+    return elements;
+}
+
+bool Matches(const Bitmap& window, const Bitmap& picture, Point centre) {
+    return BestMatch(window, picture, {centre.x, centre.y, centre.x, centre.y}).has_value();
+}
+
+// The anchor a screen shows at the origin that the look has not taught, or 0 where it shows a taught
+// one. Of the Play button's edges, the one whose own picture is most like what shows there.
+int NewAnchor(const Bitmap& window, std::int32_t kind, Point origin, const Look& look) {
+    const int shown = ShownAnchor(window, kind, origin, look);
+    if (!shown || look.pictures.count(shown)) return 0;
+    if (kind != EndKind) return shown;
+    // The edges differ in their colours more than in their shapes: the most pixels of nearly the
+    // same colour tell which it is.
+    int best = 0;
+    std::int32_t most = -1;
+    for (const LookPicture& p : PicturesOfScreen(kind)) {
+        if (p.role != PictureRole::Edge || look.pictures.count(p.id)) continue;
+        const Bitmap own = BuiltInTemplate(p.id);
+        const Rect box = PictureBox(origin, {own.width, own.height});
+        std::int32_t alike = 0;
+        for (std::int32_t y = 0; y < own.height; ++y) {
+            for (std::int32_t x = 0; x < own.width; ++x) {
+                const std::int32_t wx = box.left + x, wy = box.top + y;
+                if (!window.Contains(wx, wy)) continue;
+                const std::uint32_t a = window.At(wx, wy), b = own.At(x, y);
+                bool near = true;
+                for (const int shift : {16, 8, 0})
+                    near = near &&
+                           std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= EdgeColourSlack;
+                alike += near;
+            }
+        }
+        if (alike > most) {
+            best = p.id;
+            most = alike;
+        }
+    }
+    return best;
+}
+
+// The digits of a number's glyphs: the look's where it knows them, else the sheet's; empty where
+// any glyph is told by neither, or where the look already reads every one.
+std::string DigitsOf(const std::vector<CutGlyph>& glyphs, const NamedReader& named, const Look& look,
+                     const DigitSheet* sheet, const std::string& sheetDigits) {
+    std::string digits;
+    bool anyNew = false;
+    for (const CutGlyph& g : glyphs) {
+        if (const char known = KnownDigit(look, named.reader->glyphSetId, g.code)) {
+            digits += known;
+            continue;
+        }
+        char told = 0;
+        if (sheet) {
+            for (std::size_t i = 0; i < sheet->glyphs.size() && i < sheetDigits.size(); ++i) {
+                if (sheet->glyphs[i].code == g.code) told = sheetDigits[i];
+            }
+        }
+        if (!told) return {};
+        digits += told;
+        anyNew = true;
+    }
+    return anyNew ? digits : std::string();
+}
+
+bool ReadsBack(const TaughtScreen& screen, const Look& look) {
+    const LookCheck check = CheckTaughtScreen(screen, look);
+    return check.result.located && check.result.origin == screen.origin;
+}
+}  // namespace
+
+std::vector<DigitSheet> DigitSheets(const ScreenCollector& screens, const std::vector<std::size_t>& group,
+                                    std::int32_t screenKind, Point origin, const Look& look) {
+    std::vector<DigitSheet> sheets;
+    for (const NamedReader& named : NamedReaders()) {
+        if (named.screenKind != screenKind) continue;
+        DigitSheet sheet;
+        sheet.reader = &named;
+        for (const std::size_t s : group) {
+            for (CutGlyph& g : NumberGlyphs(screens.Screen(s), origin, named)) {
+                if (KnownDigit(look, named.reader->glyphSetId, g.code)) continue;
+                const bool listed = std::any_of(sheet.glyphs.begin(), sheet.glyphs.end(),
+                                                [&](const CutGlyph& l) { return l.code == g.code; });
+                if (!listed) sheet.glyphs.push_back(std::move(g));
+            }
+        }
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+}
+
+GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::size_t>& group,
+                       std::size_t laidOut, const GroupLayout& layout, const Look& look) {
+    GroupTaught out;
+    out.look = look;
+    if (laidOut >= group.size()) return out;
+    const std::int32_t kind = layout.screenKind;
+    const std::vector<DigitSheet> sheets = DigitSheets(screens, group, kind, layout.origin, look);
+
+    // The numbers whose glyphs the look or the sheets tell, where any is new to the look.
+    const auto numbersOf = [&](const Bitmap& window, const Look& known) {
+        std::map<std::string, std::string> numbers;
+        for (const DigitSheet& sheet : sheets) {
+            const auto said = layout.sheetDigits.find(sheet.reader->name);
+            const std::string digits =
+                DigitsOf(NumberGlyphs(window, layout.origin, *sheet.reader), *sheet.reader, known, &sheet,
+                         said == layout.sheetDigits.end() ? std::string() : said->second);
+            if (!digits.empty()) numbers[sheet.reader->name] = digits;
+        }
+        return numbers;
+    };
+
+    // The screen laid out, as the player laid it out.
+    {
+        TaughtScreen first;
+        first.window = screens.Screen(group[laidOut]);
+        first.screenKind = kind;
+        first.origin = layout.origin;
+        first.when = layout.when;
+        for (const int id : layout.chosen) {
+            const auto place = layout.places.find(id);
+            if (place != layout.places.end()) first.places[id] = place->second;
+        }
+        first.numbers = numbersOf(first.window, out.look);
+        std::vector<std::string> taught, refused;
+        Look cut = out.look;
+        TeachScreen(first, cut, taught, refused);
+        if (!ReadsBack(first, cut)) {
+            out.report.push_back(
+                "Nothing was cut: with what this screen would teach, its anchor does not read "
+                "back at " +
+                PointText(first.origin) +
+                ". Put the layout's anchor on the screen's anchor, then teach again.");
+            for (const std::string& line : refused) out.report.push_back("refused: " + line);
+            return out;
+        }
+        out.look = std::move(cut);
+        out.laidOutTaught = true;
+        ++out.screensTaught;
+        for (const std::string& line : taught) out.report.push_back("cut: " + line);
+        for (const std::string& line : refused) out.report.push_back("refused: " + line);
+    }
+
+    // What most of the group shows at each element's place: the place empty. Where the player placed
+    // the element's picture on the screen laid out, that is a picture, not the empty place.
+    const std::vector<ElementPictures> elements = ElementsOf(kind);
+    const Bitmap laidOutScreen = screens.Screen(group[laidOut]);
+    std::map<std::int32_t, std::uint64_t> empty;
+    std::optional<Point> fill;
+    if (kind == EndKind) {
+        for (const int id : {FillPicture, FillUnderPointer}) {
+            if (!fill && layout.chosen.count(id) && layout.places.count(id)) fill = layout.places.at(id);
+        }
+    }
+    const auto placeOf = [&](const ElementPictures& e) -> std::optional<Point> {
+        // The Play button's fill is where the player put it, or nowhere known.
+        if (kind == EndKind) return fill;
+        const auto place = layout.places.find(e.ids.front());
+        return place == layout.places.end() ? std::nullopt : std::optional<Point>(place->second);
+    };
+    const auto litOn = [&](std::size_t s) {
+        const std::optional<Point> pointer = screens.Pointer(s);
+        return kind == EndKind && pointer && Inside(RectAround(layout.origin, PlayButtonReach), *pointer);
+    };
+    std::map<std::int32_t, std::map<std::uint64_t, std::size_t>> seen;
+    for (const std::size_t s : group) {
+        if (litOn(s)) continue;
+        const Bitmap window = screens.Screen(s);
+        for (const ElementPictures& e : elements) {
+            if (const std::optional<Point> place = placeOf(e))
+                ++seen[e.element][BoxHash(window, *place, SizeOf(e.ids.front()))];
+        }
+    }
+    for (const ElementPictures& e : elements) {
+        auto& counts = seen[e.element];
+        const bool placedHere =
+            std::any_of(e.ids.begin(), e.ids.end(), [&](int id) { return layout.chosen.count(id) != 0; });
+        if (placedHere && placeOf(e))
+            counts.erase(BoxHash(laidOutScreen, *placeOf(e), SizeOf(e.ids.front())));
+        if (counts.empty()) continue;
+        empty[e.element] = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first;
+    }
+
+    for (std::size_t n = 0; n < group.size(); ++n) {
+        // The screen laid out too: what the player did not place on it may yet be new.
+        TaughtScreen screen;
+        screen.window = screens.Screen(group[n]);
+        screen.screenKind = kind;
+        screen.origin = layout.origin;
+        screen.when = layout.when;
+        const std::optional<Point> pointer = screens.Pointer(group[n]);
+        const Look& known = out.look;
+
+        const bool lit = litOn(group[n]);
+        if (lit) {
+            // Under the pointer the Play button has no edge: its fill locates the screen.
+            if (!fill || known.pictures.count(FillUnderPointer)) continue;
+            screen.origin = *fill;
+            screen.places[FillUnderPointer] = *fill;
+        } else if (const int anchor = NewAnchor(screen.window, kind, layout.origin, known)) {
+            screen.places[anchor] = layout.origin;
+        }
+        if (!lit) {
+            for (const ElementPictures& e : elements) {
+                const auto emptyHere = empty.find(e.element);
+                if (emptyHere == empty.end() || !placeOf(e)) continue;
+                const Point place = *placeOf(e);
+                const Size size = SizeOf(e.ids.front());
+                const std::uint64_t shows = BoxHash(screen.window, place, size);
+                if (!shows || shows == emptyHere->second) continue;
+                if (std::any_of(e.ids.begin(), e.ids.end(), [&](int id) {
+                        return known.pictures.count(id) &&
+                               Matches(screen.window, known.pictures.at(id), place);
+                    }))
+                    continue;
+                std::vector<int> untaught;
+                for (const int id : e.ids) {
+                    // The fill under the pointer shows only where the pointer is.
+                    if (!known.pictures.count(id) && id != FillUnderPointer) untaught.push_back(id);
+                }
+                if (untaught.empty()) continue;
+                // The pointer on it shows its highlighted form, the second.
+                const bool pointed =
+                    pointer && Inside(RectAround(layout.origin,
+                                                 ElementSpecOf(static_cast<std::size_t>(e.element)).offsets),
+                                      *pointer);
+                const int id = pointed && e.ids.size() > 1 && !known.pictures.count(e.ids[1])
+                                   ? e.ids[1]
+                                   : untaught.front();
+                screen.places[id] = place;
+            }
+            if (kind == BoardKind && !known.pictures.count(MarkerPicture)) {
+                const Bitmap own = BuiltInTemplate(MarkerPicture);
+                const Rect area = RectAround(layout.origin, MarkerAreaOffsets);
+                const Rect centres{area.left + own.width / 2, area.top + own.height / 2,
+                                   area.right - (own.width - 1) / 2, area.bottom - (own.height - 1) / 2};
+                if (const std::optional<Point> marker = BestMatch(screen.window, own, centres)) {
+                    if (Matches(screen.window, own, *marker)) screen.places[MarkerPicture] = *marker;
+                }
+            }
+            screen.numbers = numbersOf(screen.window, known);
+        }
+        if (screen.places.empty() && screen.numbers.empty()) continue;
+
+        std::vector<std::string> taught, refused;
+        Look cut = out.look;
+        TeachScreen(screen, cut, taught, refused);
+        if (taught.empty()) continue;
+        if (!ReadsBack(screen, cut)) {
+            out.report.push_back("screen " + std::to_string(n + 1) +
+                                 " of the group: nothing cut, its anchor would not read back at " +
+                                 PointText(screen.origin));
+            continue;
+        }
+        out.look = std::move(cut);
+        ++out.screensTaught;
+        for (const std::string& line : taught)
+            out.report.push_back("screen " + std::to_string(n + 1) + ": cut " + line);
+        for (const std::string& line : refused)
+            out.report.push_back("screen " + std::to_string(n + 1) + ": refused " + line);
+    }
+    return out;
+}
