@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import practice  # noqa: E402  (the page, its layout, the browser and Zentaro as the practice run starts them)
 
 import numpy  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 from Xlib import X, XK, display as xdisplay  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
@@ -37,8 +38,10 @@ LOOK = os.path.join(ROOT, "practice", "looks", "2")
 TEACH_TITLE = "Teach the game's look"
 TEACH_ENTRY = "Teach the game's look\u2026"
 LOOK_NAME = "my-game"
-# How long the pointer rests on what the player clicks in the game, so that the watcher keeps the screen
-# and, on the end of the game, the Play button's lighter form under the pointer.
+# How long the player looks at a new screen before moving the pointer, and how long the pointer rests on
+# what the player clicks, so that the watcher (a picture every 250 ms) keeps each screen as it comes and,
+# on the end of the game, the Play button's lighter form under the pointer.
+LOOK_S = 0.6
 REST_S = 1.0
 MOMENT_S = 20
 # A picture of the look is on the canvas where its pixels are, but for the layout's thin frames and labels
@@ -46,6 +49,8 @@ MOMENT_S = 20
 PICTURE_MARGIN = 2
 COLOUR_SLACK = 12
 PICTURE_MISMATCH = 0.2
+# Room a list's scroll bar may take along its right and bottom edges.
+SCROLL_BAR = 18
 
 
 def log(message):
@@ -252,7 +257,11 @@ class Actions:
 def wait_for(what, probe, seconds=MOMENT_S):
     deadline = time.monotonic() + seconds
     while True:
-        value = probe()
+        try:
+            value = probe()
+        except GLib.Error:
+            # A program busy teaching answers AT-SPI late: asked again.
+            value = None
         if value:
             return value
         if time.monotonic() > deadline:
@@ -262,10 +271,13 @@ def wait_for(what, probe, seconds=MOMENT_S):
 
 class Ui:
     def __init__(self):
+        # Once the accessibility bus is up: pyatspi joins it as it is imported.
         import pyatspi
         from gi.repository import Atspi
         self.atspi = pyatspi
         self.no_cache = Atspi.Cache.NONE
+        # Zentaro answers while it teaches a group only once that is done.
+        Atspi.set_timeout(10000, 15000)
 
     def app(self):
         for app in self.atspi.Registry.getDesktop(0):
@@ -368,6 +380,7 @@ def play(page, hands, game_window, games, covered):
         if cover:
             raise Failed("Zentaro's %s covers the game where the player clicks (%d, %d), on screen %s"
                          % (cover, point[0], point[1], json.dumps(screen)))
+        time.sleep(LOOK_S)
         hands.move(point)
         time.sleep(REST_S)
         hands.click(point)
@@ -503,15 +516,16 @@ class Walk:
         self.actions.click(self.ui.centre(item), "the screen kind %r" % name)
         wait_for("the combo box to say %r" % name, lambda: self.combo(teach).name == name)
 
-    def picture_item(self, teach, picture):
-        box = self.ui.find(teach, role="list", name="Its pictures")
-        if box is None:
-            panel = self.widget(teach, "the pictures' box", name="Its pictures")
-            box = self.ui.find(panel, role="list")
-        for item in self.ui.items(box):
-            if item.name.startswith("%d " % picture):
-                return item
-        raise Failed("no picture %d in the list of the screen's pictures" % picture)
+    def select_picture(self, teach, picture):
+        """Selects a picture in the list of the screen's pictures."""
+        def pictures():
+            return self.widget(teach, "the list of the screen's pictures", role="list", name="Its pictures")
+        index = next((n for n, item in enumerate(self.ui.items(pictures())) if item.name.startswith("%d " % picture)),
+                     None)
+        if index is None:
+            raise Failed("no picture %d in the list of the screen's pictures" % picture)
+        self.actions.click(self.in_sight(pictures, index), "picture %d in the list" % picture)
+        wait_for("picture %d to be selected" % picture, lambda: self.ui.selected(self.ui.items(pictures())[index]))
 
     def read_number(self, teach, number, glyph_set):
         strip = self.ui.find(teach, name="%s digits" % number)
@@ -527,10 +541,36 @@ class Walk:
             self.keep_shot("%s-digits" % number, picture)
             raise
 
+    def collected(self, teach):
+        return self.widget(teach, "the collected screens", role="list", name="Collected screens")
+
+    def in_sight(self, find_list, index):
+        """Where the player clicks an item of a list: on the middle of as much of it as the list shows (an
+        item reaches past a list narrower than its text), once the list's scroll bar has brought some of it
+        into sight. `find_list` finds the list afresh."""
+        for _ in range(20):
+            box = find_list()
+            lx, ly, lw, lh = self.ui.extents(box)
+            x, y, w, h = self.ui.extents(self.ui.items(box)[index])
+            # Inside the list's frame, and clear of a scroll bar along its right or bottom edge.
+            left, right = max(x, lx + 2), min(x + w, lx + lw - SCROLL_BAR)
+            top, bottom = max(y, ly + 2), min(y + h, ly + lh - SCROLL_BAR)
+            if right - left >= 4 and bottom - top >= 4:
+                return (left + right) // 2, (top + bottom) // 2
+            if x >= right:
+                self.actions.click((lx + lw - 10, ly + lh - 9), "the right arrow of the %r scroll bar" % box.name)
+            else:
+                self.actions.click((lx + lw - 9, ly + lh - 10 - SCROLL_BAR), "the down arrow of the %r scroll bar"
+                                   % box.name)
+            time.sleep(0.2)
+        raise Failed("item %d of %r never came into sight" % (index + 1, find_list().name))
+
     def teach_group(self, teach, index, item):
         log("== group %d: %s" % (index + 1, item.name))
-        self.actions.click(self.ui.centre(item), "the group %r" % item.name)
-        wait_for("the group to be selected", lambda: self.ui.selected(item))
+        # The group shown already (the first, as watching stops) needs no click.
+        if not self.ui.selected(item):
+            self.actions.click(self.in_sight(lambda: self.collected(teach), index), "the group %r" % item.name)
+            wait_for("the group to be selected", lambda: self.ui.selected(item))
         shot, rect, corner = self.look_at_canvas(teach)
         seen = self.look.screen_of(shot)
         if not seen:
@@ -556,7 +596,7 @@ class Walk:
             fill = self.look.centre_of(shot, 183)
             if fill is None:
                 raise Failed("the end of the game with the 998 edge shows no fill 183")
-            self.actions.click(self.ui.centre(self.picture_item(teach, 183)), "picture 183 in the list")
+            self.select_picture(teach, 183)
             self.actions.click((rect[0] + fill[0], rect[1] + fill[1]), "the fill 183 on the canvas")
         for number in screen.get("numbers", []):
             digits = self.read_number(teach, number, LAYOUT["numbers"][number]["glyphSet"])
@@ -571,7 +611,9 @@ class Walk:
         report = self.widget(teach, "the report", name="Report")
         before = self.ui.text(report)
         self.press(teach, "Teach these screens")
-        wait_for("the report of the teaching", lambda: self.ui.text(report) != before or self.replace_question())
+        pressed = time.monotonic()
+        wait_for("the report of the teaching", lambda: self.ui.text(report) != before or self.replace_question(), 60)
+        log("taught in %.1f s" % (time.monotonic() - pressed))
         question = self.replace_question()
         if question:
             self.press(question, "Keep the taught ones")
@@ -602,7 +644,7 @@ class Walk:
         teach = self.open_teaching(main)
         self.press(teach, "Watch me play")
         watching = wait_for("the watching window", lambda: self.watching_window())
-        log("watching: %s" % self.ui.extents(watching))
+        log("watching window at %d,%d, %dx%d" % self.ui.extents(watching))
         page = Page(self.out)
         clicks = play(page, self.hands, game_window, options.games, self.covered)
         state = practice.page_state(practice.window_title(game_window))
@@ -613,8 +655,8 @@ class Walk:
         self.press(watching, "Stop watching")
         teach = self.teach_window()
         def groups():
-            return self.ui.items(self.widget(teach, "the collected screens", role="list", name="Collected screens"))
-        wait_for("the collected screens", groups)
+            return self.ui.items(self.collected(teach))
+        log("collected: %s" % "; ".join(item.name for item in wait_for("the collected screens", groups)))
         index = 0
         # The list is asked afresh for each group: teaching one may name the screens of others.
         while index < len(groups()):
