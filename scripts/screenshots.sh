@@ -23,12 +23,22 @@ rm -rf "$teach"
 mkdir -p "$teach"
 root_flag=()
 [ "$(id -u)" -eq 0 ] && root_flag=(--no-sandbox)
-chromium --headless "${root_flag[@]}" --disable-gpu --force-color-profile=srgb --force-device-scale-factor=1 \
-  --hide-scrollbars --no-first-run --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$teach/profile" --window-size=840,620 --virtual-time-budget=3000 \
-  --screenshot="$teach/board.png" "file://$PWD/practice/index.html?look=2&show=board" >/dev/null 2>&1
-scripts/with-x.sh "$build/tests/e2e/desktop/zen_teach_pictures" "$teach/board.png" "$teach"
-for step in teach-1-opened teach-2-placed teach-3-taught teach-4-saved; do
+shoot() {
+  chromium --headless "${root_flag[@]}" --disable-gpu --force-color-profile=srgb --force-device-scale-factor=1 \
+    --hide-scrollbars --no-first-run --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$teach/profile" --window-size=840,620 --virtual-time-budget=3000 \
+    --screenshot="$teach/$1.png" "file://$PWD/practice/index.html?look=2&$2" >/dev/null 2>&1
+}
+shoot board "show=board"
+# More of its screens, for the window as it offers the screens kept while watching.
+more=()
+for held in "board-2 show=board&variant=1&choice=345" "bonus show=bonus" "question show=question" \
+            "end show=end" "start show=start" "next show=next"; do
+  shoot ${held}
+  more+=("$teach/${held%% *}.png")
+done
+scripts/with-x.sh "$build/tests/e2e/desktop/zen_teach_pictures" "$teach/board.png" "$teach" "${more[@]}"
+for step in teach-0-watched teach-1-opened teach-2-placed teach-3-taught teach-4-saved; do
   convert "$teach/$step.png" -resize 70% -colors 128 "PNG8:docs/$step.png"
 done
-echo "screenshots: docs/teach-1-opened.png docs/teach-2-placed.png docs/teach-3-taught.png docs/teach-4-saved.png"
+echo "screenshots: docs/teach-0-watched.png docs/teach-1-opened.png docs/teach-2-placed.png docs/teach-3-taught.png docs/teach-4-saved.png"

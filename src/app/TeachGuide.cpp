@@ -56,10 +56,10 @@ std::string NextStep(const std::vector<ScreenNeeds>& all) {
         if (n.Recognised()) continue;
         const std::string name = ScreenName(n.screenKind);
         return "Next: the " + name +
-               " screen. Take the game window's picture while the game shows it, say it "
-               "shows the " +
+               " screen. Pick the group of screens watched that shows it, or take the game window's "
+               "picture while the game shows it; say it shows the " +
                name + ", put the anchor's box on picture " + Described(n.anchors.front()) +
-               ", tick and place its other pictures, type its numbers and press Teach this screen.";
+               ", tick and place its other pictures, type its numbers and press Teach.";
     }
     for (const ScreenNeeds& n : all) {
         const std::string name = ScreenName(n.screenKind);
@@ -71,8 +71,9 @@ std::string NextStep(const std::vector<ScreenNeeds>& all) {
         if (!n.missingPictures.empty()) {
             const int id = n.missingPictures.front();
             return "Next: picture " + Described(id) + " on the " + name + " screen. " +
-                   (UnderPointer(id) ? "Take it in 3 seconds with the pointer resting on its button, "
-                                     : "Take the screen's picture, ") +
+                   (UnderPointer(id) ? "Watch more play with the pointer resting on its button, or take it "
+                                       "in 3 seconds with the pointer there; "
+                                     : "Pick a screen watched that shows it, or take the screen's picture; ") +
                    "put the anchor's box on the anchor, tick " + std::to_string(id) +
                    ", click where it is and press Teach this screen.";
         }
@@ -124,9 +125,12 @@ std::string UnrecognisedStatus(const Look& look) {
 
 std::string LookGuideText(const Look& look) {
     if (IsBuiltInLook(look))
-        return "Zentaro reads the game with its own pictures. If it does not find your game, teach it: "
-               "start with the board. Take the game window's picture while the game shows its board, say it "
-               "shows the board, put the anchor's box on picture " +
+        return "Zentaro reads the game with its own pictures. If it does not find your game, teach it: press "
+               "Watch me play, play a game or two as you always do, and press Stop watching. Then for each "
+               "group of screens offered: say which screen it shows, click its anchor, type the digits shown "
+               "under its numbers and press Teach these screens. Or one screen at a time: take the game "
+               "window's picture while the game shows its board, say it shows the board, put the anchor's box "
+               "on picture " +
                Described(168) + " and press Teach this screen.";
     const std::vector<ScreenNeeds> all = LookNeeds(look);
     std::string text = NextStep(all);

@@ -125,7 +125,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     takeLater_->setToolTip(
         QStringLiteral("This window steps aside: move the pointer over a button of the game to "
                        "show its highlighted form."));
-    auto* open = new QPushButton(QStringLiteral("Open a screenshot\u2026"), this);
+    auto* open = new QPushButton(QStringLiteral("Open screenshots\u2026"), this);
     watch_ = new QPushButton(QStringLiteral("Watch me play"), this);
     watch_->setToolTip(
         QStringLiteral("Play the game as you always do, for a game or two: Zentaro keeps each screen it "
@@ -151,6 +151,28 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     collectedList_->setIconSize(QSize(CollectedIcon.width, CollectedIcon.height));
     collectedList_->setFixedHeight(CollectedIcon.height + 3 * collectedList_->fontMetrics().lineSpacing());
     collectedList_->hide();
+    groupRow_ = new QWidget(this);
+    auto* groupRowLayout = new QHBoxLayout(groupRow_);
+    groupRowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* previousScreen = new QPushButton(QStringLiteral("\u25C0"), groupRow_);
+    previousScreen->setAccessibleName(QStringLiteral("Previous screen"));
+    previousScreen->setToolTip(QStringLiteral("The group's screen before this one"));
+    auto* nextScreen = new QPushButton(QStringLiteral("\u25B6"), groupRow_);
+    nextScreen->setAccessibleName(QStringLiteral("Next screen"));
+    nextScreen->setToolTip(
+        QStringLiteral("The group's next screen: lay out the one that shows what you want to place"));
+    groupPlace_ = new QLabel(groupRow_);
+    groupRowLayout->addWidget(previousScreen);
+    groupRowLayout->addWidget(groupPlace_);
+    groupRowLayout->addWidget(nextScreen);
+    groupRowLayout->addStretch();
+    groupRow_->hide();
+    connect(previousScreen, &QPushButton::clicked, this, [this] {
+        if (group_ >= 0) ShowGroupScreen(group_, groupScreen_ - 1);
+    });
+    connect(nextScreen, &QPushButton::clicked, this, [this] {
+        if (group_ >= 0) ShowGroupScreen(group_, groupScreen_ + 1);
+    });
     scroll_->setMinimumSize(240, 240);
 
     auto* side = new QVBoxLayout;
@@ -214,9 +236,14 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     for (const NamedReader& n : NamedReaders()) {
         auto* strip = new QLabel(numberBox);
         strip->setAccessibleName(QStringLiteral("%1 digits").arg(QString::fromUtf8(n.name)));
+        auto* name = new QLabel(QString::fromUtf8(n.name), numberBox);
         strip->hide();
+        name->hide();
         digitStrips_[n.name] = strip;
-        numberLayout->addWidget(strip, numberLayout->rowCount(), 0, 1, 4);
+        stripNames_[n.name] = name;
+        const int row = numberLayout->rowCount();
+        numberLayout->addWidget(name, row, 0);
+        numberLayout->addWidget(strip, row, 1, 1, 3);
     }
     side->addWidget(numberBox);
 
@@ -272,6 +299,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     // The report under the picture, as wide as it: the side column keeps its height for the lists.
     auto* left = new QVBoxLayout;
     left->addWidget(collectedList_);
+    left->addWidget(groupRow_);
     left->addWidget(scroll_, 3);
     left->addWidget(check_, 1);
     columns->addLayout(left, 3);
@@ -471,32 +499,48 @@ void CTeachLookDlg::StopWatching() {
     setGeometry(beforeWatching_);
     raise();
     activateWindow();
+    OfferCollected();
+}
+
+void CTeachLookDlg::OfferCollected() {
+    groups_ = collected_.Groups();
+    groupKinds_.assign(groups_.size(), 0);
     FillCollectedList();
-    if (!groups_.empty()) {
-        ShowProposal(QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
-                                    "the picture, say which screen it shows and put the layout's anchor on "
-                                    "its anchor, then teach all its screens at once.")
-                         .arg(collected_.Count())
-                         .arg(groups_.size()));
-        collectedList_->setCurrentRow(0);
-    }
+    if (groups_.empty()) return;
+    ShowProposal(QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
+                                "the picture, say which screen it shows and put the layout's anchor on "
+                                "its anchor, then teach all its screens at once.")
+                     .arg(collected_.Count())
+                     .arg(groups_.size()));
+    collectedList_->setCurrentRow(-1);
+    collectedList_->setCurrentRow(0);
+}
+
+void CTeachLookDlg::CollectPictures(const std::vector<Bitmap>& pictures) {
+    for (const Bitmap& picture : pictures) collected_.Offer(picture, std::nullopt);
+    OfferCollected();
 }
 
 void CTeachLookDlg::FillCollectedList() {
-    groups_ = collected_.Groups();
     filling_ = true;
     const int row = collectedList_->currentRow();
     collectedList_->clear();
-    for (const std::vector<std::size_t>& group : groups_) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const std::vector<std::size_t>& group = groups_[g];
         const Bitmap first = collected_.Screen(group.front());
-        AnalyseResult read;
-        {
-            LookScope scope(look_);
-            read = AnalysePicture(first);
+        // The screen it was taught as, else the one the look as taught reads on its first screen.
+        std::int32_t kind = groupKinds_[g];
+        if (!kind && !IsBuiltInLook(look_)) {
+            AnalyseResult read;
+            {
+                LookScope scope(look_);
+                read = AnalysePicture(first);
+            }
+            if (read.located) kind = read.screenKind;
         }
         QString text = QStringLiteral("%1 screen%2").arg(group.size()).arg(group.size() == 1 ? "" : "s");
-        if (read.located && !IsBuiltInLook(look_))
-            text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(read.screenKind));
+        if (kind) text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(kind));
+        if (groupKinds_[g]) text += QStringLiteral(", taught");
         const QImage image = BitmapToImage(first).scaled(CollectedIcon.width, CollectedIcon.height,
                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
         new QListWidgetItem(QIcon(QPixmap::fromImage(image)), text, collectedList_);
@@ -506,15 +550,38 @@ void CTeachLookDlg::FillCollectedList() {
     filling_ = false;
 }
 
-void CTeachLookDlg::ShowGroup(int group) {
+void CTeachLookDlg::ShowGroup(int group) { ShowGroupScreen(group, 0); }
+
+void CTeachLookDlg::ShowGroupScreen(int group, int screen) {
     if (group < 0 || group >= static_cast<int>(groups_.size())) return;
-    UsePicture(collected_.Screen(groups_[group].front()));
+    const int count = static_cast<int>(groups_[group].size());
+    screen = (screen % count + count) % count;
+    // Another screen of the same group keeps the screen said and the layout placed.
+    const bool same = group == group_;
+    const std::int32_t kind = layout_.screenKind;
+    const Point origin = layout_.origin;
+    const std::map<int, Point> places = layout_.places;
+    const std::set<int> chosen = layout_.chosen;
+    UsePicture(collected_.Screen(groups_[group][static_cast<std::size_t>(screen)]));
+    if (same && kind && readKind_ != kind) {
+        ChooseScreen(kind);
+        layout_.origin = origin;
+        layout_.places = places;
+        layout_.chosen = chosen;
+        layout_.ProposePlaces();
+        FillPictureList();
+        ShowSelected();
+        canvas_->Refresh();
+    }
     group_ = group;
+    groupScreen_ = screen;
+    groupPlace_->setText(QStringLiteral("screen %1 of %2").arg(screen + 1).arg(count));
+    groupRow_->show();
     teach_->setText(QStringLiteral("Teach these screens"));
     teach_->setToolTip(
         QStringLiteral("Teaches this screen as laid out, then what each of the group's %1 screens "
                        "shows that the look does not know yet, at the same places.")
-            .arg(groups_[group].size()));
+            .arg(count));
     ShowDigitSheets();
 }
 
@@ -529,6 +596,7 @@ void CTeachLookDlg::ShowDigitSheets() {
         QLineEdit* field = numbers_.at(n.name);
         const auto sheet =
             std::find_if(sheets.begin(), sheets.end(), [&](const DigitSheet& d) { return d.reader == &n; });
+        stripNames_.at(n.name)->setVisible(sheet != sheets.end() && !sheet->glyphs.empty());
         if (sheet == sheets.end() || sheet->glyphs.empty()) {
             strip->hide();
             strip->clear();
@@ -579,7 +647,9 @@ void CTeachLookDlg::TeachGroupShown() {
             group.sheetDigits[name] = field->text().toStdString();
     }
     const std::vector<std::size_t>& screens = groups_[group_];
-    const std::size_t laidOut = 0;
+    const std::size_t laidOut = static_cast<std::size_t>(groupScreen_) < groups_[group_].size()
+                                    ? static_cast<std::size_t>(groupScreen_)
+                                    : 0;
     GroupTaught taught = TeachGroup(collected_, screens, laidOut, group, look_);
     std::string report;
     for (const std::string& line : taught.report) report += line + "\n";
@@ -603,27 +673,61 @@ void CTeachLookDlg::TeachGroupShown() {
     if (!taught.laidOutTaught) return;
     for (const auto& [name, field] : numbers_) field->clear();
     ChangeLook(std::move(taught.look));
+    // The screens that are not this one go on as groups of their own, after the others.
+    const int shown = group_;
+    std::vector<std::size_t> others = taught.others;
+    std::sort(others.begin(), others.end());
+    std::vector<std::size_t> kept;
+    for (const std::size_t s : groups_[shown]) {
+        if (!std::binary_search(others.begin(), others.end(), s)) kept.push_back(s);
+    }
+    groups_[shown] = kept;
+    groupKinds_[shown] = layout_.screenKind;
+    for (std::vector<std::size_t>& rest : collected_.GroupsOf(others)) {
+        groups_.push_back(std::move(rest));
+        groupKinds_.push_back(0);
+    }
     FillCollectedList();
+    // On to the next group not taught yet: the next step.
+    for (std::size_t g = 1; g <= groups_.size(); ++g) {
+        const std::size_t next = (static_cast<std::size_t>(shown) + g) % groups_.size();
+        if (!groupKinds_[next]) {
+            const std::string report = CheckReport();
+            collectedList_->setCurrentRow(static_cast<int>(next));
+            check_->setPlainText(QString::fromStdString(report));
+            return;
+        }
+    }
     ShowDigitSheets();
 }
 
 void CTeachLookDlg::OpenScreenshot() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open a screenshot of the game window"), QString(),
-                                     QStringLiteral("Pictures (*.png *.bmp)"));
-    if (path.isEmpty()) return;
-    Bitmap picture;
-    std::string why;
-    if (!LoadPicture(path.toStdString(), picture, why)) {
-        ShowProposal(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromStdString(why)));
-        return;
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Open screenshots of the game window"), QString(),
+                                      QStringLiteral("Pictures (*.png *.bmp)"));
+    if (paths.isEmpty()) return;
+    std::vector<Bitmap> pictures;
+    for (const QString& path : paths) {
+        Bitmap picture;
+        std::string why;
+        if (!LoadPicture(path.toStdString(), picture, why)) {
+            ShowProposal(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromStdString(why)));
+            return;
+        }
+        pictures.push_back(std::move(picture));
     }
-    UsePicture(picture);
+    // One screenshot is taught as it is; several are grouped as the screens kept while watching.
+    if (pictures.size() == 1) {
+        UsePicture(pictures.front());
+    } else {
+        CollectPictures(pictures);
+    }
 }
 
 void CTeachLookDlg::UsePicture(const Bitmap& picture) {
     // A picture of its own: what is taught is this one screen.
     group_ = -1;
+    groupRow_->hide();
     teach_->setText(QStringLiteral("Teach this screen"));
     layout_.picture = picture;
     // Nothing said of the picture before holds for this one: its numbers are typed afresh.

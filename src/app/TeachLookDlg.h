@@ -57,6 +57,10 @@ public:
     const ScreenCollector& Collected() const { return collected_; }
     // Shows the first screen of a group of those collected; its screens are taught together.
     void ShowGroup(int group);
+    // Screenshots of the game window, kept and offered as the screens kept while watching are.
+    void CollectPictures(const std::vector<Bitmap>& pictures);
+    // Shows another screen of the group shown: the one to lay out and teach the group from.
+    void ShowGroupScreen(int group, int screen);
     static constexpr std::uint32_t WatchPeriodMs = 250;
     // Writes the look under the name given; answers whether it was saved.
     bool Save();
@@ -115,6 +119,7 @@ private:
     void PlaceBesideGame();
     void WatchOnce();
     void FillCollectedList();
+    void OfferCollected();
     // The glyphs the group's numbers show that the look cannot read yet, beside each number's field.
     void ShowDigitSheets();
     void TeachGroupShown();
@@ -136,10 +141,16 @@ private:
     QPushButton* watch_;
     QListWidget* collectedList_;
     std::map<std::string, QLabel*> digitStrips_;
+    std::map<std::string, QLabel*> stripNames_;
     ScreenCollector collected_;
     std::vector<std::vector<std::size_t>> groups_;
-    // The group shown, -1 for none (a picture taken or opened).
+    // The screen each group was taught as, 0 while it is not.
+    std::vector<std::int32_t> groupKinds_;
+    // The group shown, -1 for none (a picture taken or opened), and which of its screens.
     int group_ = -1;
+    int groupScreen_ = 0;
+    QWidget* groupRow_;
+    QLabel* groupPlace_;
     bool watching_ = false;
     // Where the digit sheets were last cut: the layout's origin and screen.
     Point sheetsOrigin_{};

@@ -20,6 +20,8 @@ constexpr std::int32_t MismatchShare = 10;
 // Colours this close on each channel are alike where a box is told from its surroundings: the
 // grain of a background stays one colour, a picture's own colours stay apart from it.
 constexpr std::int32_t AlikeTolerance = 16;
+// An edge of the Play button not yet taught is told by colours this close to Zentaro's own.
+constexpr std::int32_t EdgeColourSlack = 6;
 
 const std::vector<NamedReader> Readers = {
     {"choice", BoardScreenKind, &ChoiceNumberReader},
@@ -318,10 +320,33 @@ int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, con
         }
     }
     if (shown) return shown;
+    // Of the Play button's edges not taught, the one whose own colours show there: they differ in
+    // their colours more than in their shapes.
+    std::int32_t most = -1;
+    for (const int id : anchors) {
+        const LookPicture* entry = FindLookPicture(id);
+        if (look.pictures.count(id) || !entry || entry->role != PictureRole::Edge) continue;
+        const Bitmap own = BuiltInTemplate(id);
+        const Rect box = PictureBox(origin, {own.width, own.height});
+        std::int32_t alike = 0;
+        for (std::int32_t y = 0; y < own.height; ++y) {
+            for (std::int32_t x = 0; x < own.width; ++x) {
+                const std::int32_t wx = box.left + x, wy = box.top + y;
+                alike += window.Contains(wx, wy) && Near(window.At(wx, wy), own.At(x, y), EdgeColourSlack);
+            }
+        }
+        if (alike > most) {
+            shown = id;
+            most = alike;
+        }
+    }
+    if (shown) return shown;
     const auto untaught =
         std::find_if(anchors.begin(), anchors.end(), [&](int id) { return !look.pictures.count(id); });
     return untaught != anchors.end() ? *untaught : anchors.front();
 }
+
+std::int32_t BoxStanding(const Bitmap& window, const Rect& box) { return Standing(window, box); }
 
 Point RefinedPlace(const Bitmap& window, int id, Point clicked, const Look& look) {
     const Bitmap picture = LookPictureOf(look, id);

@@ -75,9 +75,15 @@ Bitmap LookPictureOf(const Look& look, int id);
 std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, const Rect& centres);
 
 // Which of the screen's anchors shows with its centre at `origin`: the one whose picture in the
-// look matches there best; else, as a taught one that does not match is not the one shown, the
-// first the look has not taught; else the first.
+// look matches there best; else, as a taught one that does not match is not the one shown, of the
+// Play button's edges not taught the one whose colours Zentaro's own has there, else the first the
+// look has not taught; else the first.
 int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look);
+
+// How cleanly a box stands out from what surrounds it: the pixels along its inner edge whose colour
+// shows nowhere just outside it, and the other way round. A box on a picture of its size scores
+// highest; on a plain or evenly grained ground, none.
+std::int32_t BoxStanding(const Bitmap& window, const Rect& box);
 
 // Where picture `id` truly is when a player clicks at `clicked`, at most PlaceSlack off: where the
 // look's taught picture of that id matches best; else, but for the Play button's edge, where a box

@@ -33,6 +33,8 @@ public:
     // show over the page behind the game: the same board with other markers or numbers, the same
     // dialog with another button, but not two dialogs each on its own.
     std::vector<std::vector<std::size_t>> Groups() const;
+    // The same for some of the screens only (indices ascending).
+    std::vector<std::vector<std::size_t>> GroupsOf(const std::vector<std::size_t>& among) const;
 
 private:
     struct Whole {

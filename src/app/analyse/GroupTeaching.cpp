@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "app/analyse/LookCheck.h"
 #include "game/BoardReading.h"
@@ -17,7 +18,14 @@ constexpr int FillPicture = 183;
 constexpr int FillUnderPointer = 184;
 // The Play button from its left edge to past its label: the pointer anywhere on it lights it.
 constexpr Rect PlayButtonReach{-18, -16, 160, 16};
-constexpr int EdgeColourSlack = 6;
+// Around an anchor's box: the ring compared with the screen laid out, each channel this close, and
+// this share of its pixels alike for the same screen with another form of its anchor.
+constexpr std::int32_t SurroundWidth = 12;
+// A picture stands at an element's place where a quarter of the pixels of the rings along its box's
+// edge, inside and out, have colours the other ring has not.
+constexpr std::int32_t StandingShare = 4;
+constexpr std::int32_t SurroundTolerance = 40;
+constexpr std::int32_t SurroundShare = 4;  // three in four
 
 std::string PointText(Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
@@ -68,38 +76,10 @@ bool Matches(const Bitmap& window, const Bitmap& picture, Point centre) {
 }
 
 // The anchor a screen shows at the origin that the look has not taught, or 0 where it shows a taught
-// one. Of the Play button's edges, the one whose own picture is most like what shows there.
+// one.
 int NewAnchor(const Bitmap& window, std::int32_t kind, Point origin, const Look& look) {
     const int shown = ShownAnchor(window, kind, origin, look);
-    if (!shown || look.pictures.count(shown)) return 0;
-    if (kind != EndKind) return shown;
-    // The edges differ in their colours more than in their shapes: the most pixels of nearly the
-    // same colour tell which it is.
-    int best = 0;
-    std::int32_t most = -1;
-    for (const LookPicture& p : PicturesOfScreen(kind)) {
-        if (p.role != PictureRole::Edge || look.pictures.count(p.id)) continue;
-        const Bitmap own = BuiltInTemplate(p.id);
-        const Rect box = PictureBox(origin, {own.width, own.height});
-        std::int32_t alike = 0;
-        for (std::int32_t y = 0; y < own.height; ++y) {
-            for (std::int32_t x = 0; x < own.width; ++x) {
-                const std::int32_t wx = box.left + x, wy = box.top + y;
-                if (!window.Contains(wx, wy)) continue;
-                const std::uint32_t a = window.At(wx, wy), b = own.At(x, y);
-                bool near = true;
-                for (const int shift : {16, 8, 0})
-                    near = near &&
-                           std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= EdgeColourSlack;
-                alike += near;
-            }
-        }
-        if (alike > most) {
-            best = p.id;
-            most = alike;
-        }
-    }
-    return best;
+    return shown && !look.pictures.count(shown) ? shown : 0;
 }
 
 // The digits of a number's glyphs: the look's where it knows them, else the sheet's; empty where
@@ -124,6 +104,32 @@ std::string DigitsOf(const std::vector<CutGlyph>& glyphs, const NamedReader& nam
         anyNew = true;
     }
     return anyNew ? digits : std::string();
+}
+
+// Whether what surrounds the anchors' place is as on the screen laid out: a form of the anchor not yet
+// taught stands on the same screen; another screen shows something else around there.
+bool SurroundAlike(const Bitmap& window, const Bitmap& laidOut, std::int32_t kind, Point origin) {
+    Size largest{};
+    for (const LookPicture& p : PicturesOfScreen(kind)) {
+        if (p.role != PictureRole::Anchor && p.role != PictureRole::Edge) continue;
+        const Size size = SizeOf(p.id);
+        largest = {std::max(largest.width, size.width), std::max(largest.height, size.height)};
+    }
+    const Rect box = PictureBox(origin, largest);
+    std::int32_t alike = 0, all = 0;
+    for (std::int32_t y = box.top - SurroundWidth; y <= box.bottom + SurroundWidth; ++y) {
+        for (std::int32_t x = box.left - SurroundWidth; x <= box.right + SurroundWidth; ++x) {
+            if (Inside(box, {x, y}) || !window.Contains(x, y) || !laidOut.Contains(x, y)) continue;
+            ++all;
+            const std::uint32_t a = window.At(x, y), b = laidOut.At(x, y);
+            bool near = true;
+            for (const int shift : {16, 8, 0})
+                near = near &&
+                       std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= SurroundTolerance;
+            alike += near;
+        }
+    }
+    return all > 0 && alike * SurroundShare >= all * (SurroundShare - 1);
 }
 
 bool ReadsBack(const TaughtScreen& screen, const Look& look) {
@@ -204,11 +210,10 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
         for (const std::string& line : refused) out.report.push_back("refused: " + line);
     }
 
-    // What most of the group shows at each element's place: the place empty. Where the player placed
-    // the element's picture on the screen laid out, that is a picture, not the empty place.
+    // What shows at each element's place on the group's screens: a picture where it stands out from
+    // what surrounds it, an empty place where it does not.
     const std::vector<ElementPictures> elements = ElementsOf(kind);
     const Bitmap laidOutScreen = screens.Screen(group[laidOut]);
-    std::map<std::int32_t, std::uint64_t> empty;
     std::optional<Point> fill;
     if (kind == EndKind) {
         for (const int id : {FillPicture, FillUnderPointer}) {
@@ -225,25 +230,23 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
         const std::optional<Point> pointer = screens.Pointer(s);
         return kind == EndKind && pointer && Inside(RectAround(layout.origin, PlayButtonReach), *pointer);
     };
-    std::map<std::int32_t, std::map<std::uint64_t, std::size_t>> seen;
+    std::map<std::int32_t, std::set<std::uint64_t>> pictured, plain;
     for (const std::size_t s : group) {
         if (litOn(s)) continue;
         const Bitmap window = screens.Screen(s);
         for (const ElementPictures& e : elements) {
-            if (const std::optional<Point> place = placeOf(e))
-                ++seen[e.element][BoxHash(window, *place, SizeOf(e.ids.front()))];
+            const std::optional<Point> place = placeOf(e);
+            if (!place) continue;
+            const Size size = SizeOf(e.ids.front());
+            const std::uint64_t shows = BoxHash(window, *place, size);
+            if (!shows || pictured[e.element].count(shows) || plain[e.element].count(shows)) continue;
+            const std::int32_t rings = 4 * (size.width + size.height);
+            if (BoxStanding(window, PictureBox(*place, size)) * StandingShare >= rings) {
+                pictured[e.element].insert(shows);
+            } else {
+                plain[e.element].insert(shows);
+            }
         }
-    }
-    for (const ElementPictures& e : elements) {
-        auto& counts = seen[e.element];
-        const bool placedHere =
-            std::any_of(e.ids.begin(), e.ids.end(), [&](int id) { return layout.chosen.count(id) != 0; });
-        if (placedHere && placeOf(e))
-            counts.erase(BoxHash(laidOutScreen, *placeOf(e), SizeOf(e.ids.front())));
-        if (counts.empty()) continue;
-        empty[e.element] = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                               return a.second < b.second;
-                           })->first;
     }
 
     for (std::size_t n = 0; n < group.size(); ++n) {
@@ -262,17 +265,26 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
             if (!fill || known.pictures.count(FillUnderPointer)) continue;
             screen.origin = *fill;
             screen.places[FillUnderPointer] = *fill;
-        } else if (const int anchor = NewAnchor(screen.window, kind, layout.origin, known)) {
-            screen.places[anchor] = layout.origin;
+        } else {
+            const int shown = ShownAnchor(screen.window, kind, layout.origin, known);
+            const bool showsTaught = shown && known.pictures.count(shown) &&
+                                     Matches(screen.window, known.pictures.at(shown), layout.origin);
+            if (!showsTaught) {
+                // A form of its anchor not taught yet, on the same screen; else another screen.
+                const int anchor = NewAnchor(screen.window, kind, layout.origin, known);
+                if (!anchor || !SurroundAlike(screen.window, laidOutScreen, kind, layout.origin)) {
+                    out.others.push_back(group[n]);
+                    continue;
+                }
+                screen.places[anchor] = layout.origin;
+            }
         }
         if (!lit) {
             for (const ElementPictures& e : elements) {
-                const auto emptyHere = empty.find(e.element);
-                if (emptyHere == empty.end() || !placeOf(e)) continue;
+                if (!placeOf(e)) continue;
                 const Point place = *placeOf(e);
                 const Size size = SizeOf(e.ids.front());
-                const std::uint64_t shows = BoxHash(screen.window, place, size);
-                if (!shows || shows == emptyHere->second) continue;
+                if (!pictured[e.element].count(BoxHash(screen.window, place, size))) continue;
                 if (std::any_of(e.ids.begin(), e.ids.end(), [&](int id) {
                         return known.pictures.count(id) &&
                                Matches(screen.window, known.pictures.at(id), place);
@@ -310,7 +322,11 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
         std::vector<std::string> taught, refused;
         Look cut = out.look;
         TeachScreen(screen, cut, taught, refused);
-        if (taught.empty()) continue;
+        if (taught.empty()) {
+            for (const std::string& line : refused)
+                out.report.push_back("screen " + std::to_string(n + 1) + ": refused " + line);
+            continue;
+        }
         if (!ReadsBack(screen, cut)) {
             out.report.push_back("screen " + std::to_string(n + 1) +
                                  " of the group: nothing cut, its anchor would not read back at " +

@@ -40,13 +40,17 @@ struct GroupTaught {
     // False when the screen laid out could not be taught: nothing was then.
     bool laidOutTaught = false;
     std::size_t screensTaught = 0;
+    // The screens of the group, as indices of the collector, that are not of the screen laid out:
+    // no anchor of it shows at the origin, and around the origin they are unlike the screen laid out.
+    std::vector<std::size_t> others;
     std::vector<std::string> report;
 };
 
 // Teaches the screen `laidOut` (an index of `group`) as laid out, then each other screen of the group
 // for what it shows that the look does not know yet, with the same origin and places:
-//   - an anchor of the screen not taught, where the layout's does not match (of the Play button's
-//     edges, the one most like Zentaro's own);
+//   - an anchor of the screen not taught, where no taught one matches and what surrounds it is as
+//     on the screen laid out (of the Play button's edges, the one most like Zentaro's own); a screen
+//     unlike there is another screen, left for the player to lay out (`others`);
 //   - each element's picture where something other than what most of the group shows there stands
 //     (an empty place), the form under the pointer as the element's second, highlighted one;
 //   - on the end of the game, the Play button under the pointer: its fill as the screen's anchor;

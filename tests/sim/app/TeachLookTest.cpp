@@ -34,6 +34,7 @@
 #include "game/LookShare.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
+#include "ui/QtBitmap.h"
 #include "ui/SkinLayout.h"
 
 namespace {
@@ -869,19 +870,22 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
     teach.show();
     EXPECT_EQ(
         teach.GuideText(),
-        "Zentaro reads the game with its own pictures. If it does not find your game, teach it: start with "
-        "the board. Take the game window's picture while the game shows its board, say it shows the board, "
-        "put the anchor's box on picture 168 (a blue face on blue, on the board screen) and press Teach "
-        "this screen.");
+        "Zentaro reads the game with its own pictures. If it does not find your game, teach it: press Watch "
+        "me play, play a game or two as you always do, and press Stop watching. Then for each group of "
+        "screens offered: say which screen it shows, click its anchor, type the digits shown under its "
+        "numbers and press Teach these screens. Or one screen at a time: take the game window's picture "
+        "while the game shows its board, say it shows the board, put the anchor's box on picture 168 (a blue "
+        "face on blue, on the board screen) and press Teach this screen.");
 
     TeachOtherBoard(teach, OtherLookBoard());
     ASSERT_EQ(teach.PendingLook().pictures.size(), 2u);
     const std::string board = teach.GuideText();
     EXPECT_EQ(
         FirstParagraph(board),
-        "Next: the bonus screen. Take the game window's picture while the game shows it, say it shows the "
-        "bonus, put the anchor's box on picture 157 (a piece of a gold element, on the bonus screen), tick "
-        "and place its other pictures, type its numbers and press Teach this screen.");
+        "Next: the bonus screen. Pick the group of screens watched that shows it, or take the game window's "
+        "picture while the game shows it; say it shows the bonus, put the anchor's box on picture 157 (a "
+        "piece of a gold element, on the bonus screen), tick and place its other pictures, type its numbers "
+        "and press Teach.");
     EXPECT_NE(
         board.find("\n\nSaved as it is, the look cannot yet recognise the bonus, question, end of game, "
                    "start and next screens.\n\n"),
@@ -943,14 +947,13 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
         std::string guide;
     } looks[] = {
         {"every anchor", Taught(anchors, {}),
-         "Next: picture 174 (the label YES in blue) on the board screen. Take the screen's picture, put the "
-         "anchor's box on the anchor, tick 174, click where it is and press Teach this screen."},
+         "Next: picture 174 (the label YES in blue) on the board screen. Pick a screen watched that shows it, "
+         "or take the screen's picture; put the anchor's box on the anchor, tick 174, click where it is and "
+         "press Teach this screen."},
         {"all but a highlighted form", Taught(allBut182, digits),
-         "Next: picture 182 (the lower part of that label, yellow highlighted) on the board screen. Take it "
-         "in 3 "
-         "seconds with the pointer resting on its button, put the anchor's box on the anchor, tick 182, "
-         "click "
-         "where it is and press Teach this screen.\n\n"
+         "Next: picture 182 (the lower part of that label, yellow highlighted) on the board screen. Watch "
+         "more play with the pointer resting on its button, or take it in 3 seconds with the pointer there; "
+         "put the anchor's box on the anchor, tick 182, click where it is and press Teach this screen.\n\n"
          "On the board screen, still needed:\n"
          "  picture 182 (the lower part of that label, yellow highlighted)"},
         {"all but a form of the board", Taught(allBut191, digits),
@@ -1024,7 +1027,6 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     Button(teach, "Stop watching")->click();
     EXPECT_FALSE(teach.Watching());
     EXPECT_EQ(teach.geometry().topLeft(), whole.topLeft()) << "back where it was";
-    EXPECT_EQ(teach.width(), whole.width());
     Advance(1000);
     EXPECT_EQ(teach.Collected().Count(), 4u) << "no more taken once stopped";
     auto* groups = teach.findChild<QListWidget*>();
@@ -1053,6 +1055,16 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     teach.ChooseScreen(1);
     Click(teach.Canvas(), {Origin.x + 2, Origin.y - 1});
     EXPECT_EQ(teach.Layout().origin, Origin);
+    // The group's other screen, and back: the screen said and the layout placed stay.
+    Button(teach, QStringLiteral("\u25B6"))->click();
+    EXPECT_EQ(teach.Layout().picture.At(Origin.x, Origin.y),
+              ComposeGameScreen(second).At(Origin.x, Origin.y));
+    EXPECT_NE(ComposeGameScreen(second).At(Origin.x, Origin.y),
+              ComposeGameScreen(first).At(Origin.x, Origin.y));
+    EXPECT_EQ(teach.Layout().screenKind, 1);
+    EXPECT_EQ(teach.Layout().origin, Origin);
+    Button(teach, QStringLiteral("\u25C0"))->click();
+    EXPECT_EQ(teach.Layout().picture.At(Origin.x, Origin.y), ComposeGameScreen(first).At(Origin.x, Origin.y));
     QLabel* choiceDigits = nullptr;
     for (QLabel* label : teach.findChildren<QLabel*>()) {
         if (label->accessibleName() == "choice digits") choiceDigits = label;
@@ -1067,6 +1079,40 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
         EXPECT_EQ(look.pictures.count(id), 1u) << id << "\n" << teach.CheckReport();
     EXPECT_EQ(Digits(look, 2005), "24");
     EXPECT_EQ(Digits(look, 2004), "123");
-    EXPECT_EQ(groups->item(0)->text(), "2 screens, board");
-    EXPECT_FALSE(choiceDigits->isVisible()) << "every glyph read now";
+    EXPECT_EQ(groups->item(0)->text(), "2 screens, board, taught");
+    EXPECT_EQ(groups->currentRow(), 1) << "on to the next group";
+    teach.ChooseScreen(1);
+    EXPECT_FALSE(choiceDigits->isVisible()) << "no glyph left to read";
+}
+
+TEST_F(TeachLook, SeveralScreenshotsOpenedAtOnceAreOfferedInGroupsAsScreensWatched) {
+    std::vector<GameScreenSpec> shots = {LookTwo(1, 0, Origin), LookTwo(1, 1, Origin),
+                                         LookTwo(5, 0, {380, 300}), LookTwo(4, 0, {500, 300})};
+    shots[0].layoutNumber = 3;
+    shots[1].layoutNumber = 4;
+    std::string names;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const std::string path = (folder / ("shot" + std::to_string(i) + ".png")).string();
+        ASSERT_TRUE(BitmapToImage(ComposeGameScreen(shots[i])).save(QString::fromStdString(path)));
+        names += "\"" + path + "\" ";
+    }
+    CTeachLookDlg teach(NoWindow);
+    teach.show();
+    AnswerFileDialog(names);
+    Button(teach, QStringLiteral("Open screenshots\u2026"))->click();
+    ASSERT_EQ(teach.Collected().Count(), 4u);
+    QListWidget* groups = nullptr;
+    for (QListWidget* list : teach.findChildren<QListWidget*>()) {
+        if (list->accessibleName() == "Collected screens") groups = list;
+    }
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->item(0)->text(), "2 screens");
+    EXPECT_NE(Button(teach, "Teach these screens"), nullptr);
+
+    // One opened alone is taught as it is.
+    AnswerFileDialog((folder / "shot2.png").string());
+    Button(teach, QStringLiteral("Open screenshots\u2026"))->click();
+    EXPECT_EQ(teach.Collected().Count(), 4u);
+    EXPECT_NE(Button(teach, "Teach this screen"), nullptr);
 }

@@ -1,14 +1,17 @@
 // Takes the README's pictures of the teaching window, step by step, on the display given: a
 // screenshot of the practice game's board in its second look opened, the layout moved onto it and a
-// picture placed, the screen taught with its numbers, and the look saved.
-//   zen_teach_pictures BOARD-SCREENSHOT OUT-DIR
+// picture placed, the screen taught with its numbers, and the look saved; then, with more
+// screenshots, the screens offered in groups as after watching, the board's group laid out.
+//   zen_teach_pictures BOARD-SCREENSHOT OUT-DIR [SCREENSHOT...]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollArea>
 
@@ -31,8 +34,8 @@ void Shoot(QWidget& window, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: zen_teach_pictures BOARD-SCREENSHOT OUT-DIR\n";
+    if (argc < 3) {
+        std::cerr << "usage: zen_teach_pictures BOARD-SCREENSHOT OUT-DIR [SCREENSHOT...]\n";
         return 2;
     }
     const std::string out = argv[2];
@@ -76,6 +79,33 @@ int main(int argc, char** argv) {
         return 1;
     }
     Shoot(teach, out + "/teach-4-saved.png");
+
+    if (argc > 3) {
+        std::vector<Bitmap> screens{picture};
+        for (int i = 3; i < argc; ++i) {
+            Bitmap other;
+            if (!LoadPicture(argv[i], other, why)) {
+                std::cerr << "zen_teach_pictures: " << why << '\n';
+                return 1;
+            }
+            screens.push_back(std::move(other));
+        }
+        UseLook(Look{});
+        CTeachLookDlg watched(NoWindow);
+        watched.resize(1500, 900);
+        watched.show();
+        watched.CollectPictures(screens);
+        watched.ChooseScreen(1);
+        // A click on the anchor, as the player puts the layout there.
+        const QPoint at(BoardOrigin.x, BoardOrigin.y);
+        QMouseEvent press(QEvent::MouseButtonPress, at, watched.Canvas()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(watched.Canvas(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, watched.Canvas()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(watched.Canvas(), &release);
+        Shoot(watched, out + "/teach-0-watched.png");
+    }
     std::filesystem::remove_all(home);
     return 0;
 }
