@@ -463,8 +463,14 @@ void CTeachLookDlg::StartWatching() {
     Rect window;
     if (TheDesktop().OuterRect(gameWindow_, window)) {
         const Point from{x(), y()};
-        if (const std::optional<Point> beside = BesidePlace(InclusiveOf(window), from, framed, monitors))
+        if (const std::optional<Point> beside = BesidePlace(InclusiveOf(window), from, framed, monitors)) {
             move(beside->x, beside->y);
+        } else if (!monitors.empty()) {
+            // No room beside it: the bottom corner of the monitor farther from the game's middle.
+            const Rect& m = monitors.front();
+            const bool left = (window.left + window.right) / 2 > (m.left + m.right) / 2;
+            move(left ? m.left : m.right - framed.width, m.bottom - framed.height);
+        }
     }
     TheEventLoop().SetTimer(this, TeachWatchTimer, WatchPeriodMs);
 }

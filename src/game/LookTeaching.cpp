@@ -20,6 +20,9 @@ constexpr std::int32_t MismatchShare = 10;
 // Colours this close on each channel are alike where a box is told from its surroundings: the
 // grain of a background stays one colour, a picture's own colours stay apart from it.
 constexpr std::int32_t AlikeTolerance = 16;
+// A picture stands out on a side of its box where this share of that side's pixels (one in three)
+// have colours found nowhere just outside it.
+constexpr std::int32_t SideShare = 3;
 // An edge of the Play button not yet taught is told by colours this close to Zentaro's own.
 constexpr std::int32_t EdgeColourSlack = 6;
 
@@ -346,7 +349,25 @@ int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, con
     return untaught != anchors.end() ? *untaught : anchors.front();
 }
 
-std::int32_t BoxStanding(const Bitmap& window, const Rect& box) { return Standing(window, box); }
+bool BoxStandsOutAllRound(const Bitmap& window, const Rect& box) {
+    // Each side: the inner line of the box, and the line just outside it.
+    const Rect sides[4][2] = {
+        {{box.left, box.top, box.right, box.top}, {box.left, box.top - 1, box.right, box.top - 1}},
+        {{box.left, box.bottom, box.right, box.bottom},
+         {box.left, box.bottom + 1, box.right, box.bottom + 1}},
+        {{box.left, box.top, box.left, box.bottom}, {box.left - 1, box.top, box.left - 1, box.bottom}},
+        {{box.right, box.top, box.right, box.bottom}, {box.right + 1, box.top, box.right + 1, box.bottom}},
+    };
+    for (const auto& [inner, outer] : sides) {
+        ColourCounts in, out;
+        CountRing(window, inner, in);
+        CountRing(window, outer, out);
+        std::int32_t all = 0;
+        for (const auto& [colour, count] : in) all += count;
+        if (all == 0 || Apart(in, out) * SideShare < all) return false;
+    }
+    return true;
+}
 
 Point RefinedPlace(const Bitmap& window, int id, Point clicked, const Look& look) {
     const Bitmap picture = LookPictureOf(look, id);

@@ -80,10 +80,9 @@ std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, cons
 // look has not taught; else the first.
 int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look);
 
-// How cleanly a box stands out from what surrounds it: the pixels along its inner edge whose colour
-// shows nowhere just outside it, and the other way round. A box on a picture of its size scores
-// highest; on a plain or evenly grained ground, none.
-std::int32_t BoxStanding(const Bitmap& window, const Rect& box);
+// Whether the box stands out on each of its four sides: a picture drawn there does; a ground, a line
+// running through or a shape reaching into one corner of it does not.
+bool BoxStandsOutAllRound(const Bitmap& window, const Rect& box);
 
 // Where picture `id` truly is when a player clicks at `clicked`, at most PlaceSlack off: where the
 // look's taught picture of that id matches best; else, but for the Play button's edge, where a box

@@ -2,14 +2,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 
 // The screens of the game window seen while the player plays, each distinct picture once, with where
-// the pointer was on it (window coordinates; none when it was off the window). A picture is kept as
+// the pointer rested on it (window coordinates), each place once, for as long as it showed: a player
+// points at the button they are about to press. A picture is kept as
 // the blocks in which it differs from the nearest whole picture kept before it, so that a game of
 // many screens alike costs little more than one.
 class ScreenCollector {
@@ -24,7 +25,15 @@ public:
 
     std::size_t Count() const { return screens_.size(); }
     Bitmap Screen(std::size_t index) const;
-    std::optional<Point> Pointer(std::size_t index) const { return screens_.at(index).pointer; }
+    // Where the pointer was when the screen was first seen; none when it was off the window.
+    std::optional<Point> Pointer(std::size_t index) const {
+        const Kept& kept = screens_.at(index);
+        return kept.pointers.empty() ? std::nullopt : std::optional<Point>(kept.pointers.front());
+    }
+    // Every place the pointer rested on the window while the screen showed, first seen first.
+    const std::vector<Point>& Pointers(std::size_t index) const { return screens_.at(index).pointers; }
+    // Places kept for one screen at most.
+    static constexpr std::size_t MostPointers = 32;
     Size ScreenSize(std::size_t index) const;
     void Clear();
 
@@ -46,11 +55,11 @@ private:
         // The blocks unlike the whole picture's, by index, with their pixels.
         std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> changed;
         std::vector<std::uint64_t> blocks;
-        std::optional<Point> pointer;
+        std::vector<Point> pointers;
     };
 
     std::vector<Whole> wholes_;
     std::vector<Kept> screens_;
-    // Every picture kept, as one hash of its size and blocks.
-    std::unordered_set<std::uint64_t> seen_;
+    // Every picture kept, as one hash of its size and blocks, and which it is.
+    std::unordered_map<std::uint64_t, std::size_t> seen_;
 };

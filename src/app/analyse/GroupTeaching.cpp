@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 
 #include "app/analyse/LookCheck.h"
 #include "game/BoardReading.h"
@@ -21,9 +20,9 @@ constexpr Rect PlayButtonReach{-18, -16, 160, 16};
 // Around an anchor's box: the ring compared with the screen laid out, each channel this close, and
 // this share of its pixels alike for the same screen with another form of its anchor.
 constexpr std::int32_t SurroundWidth = 12;
-// A picture stands at an element's place where a quarter of the pixels of the rings along its box's
-// edge, inside and out, have colours the other ring has not.
-constexpr std::int32_t StandingShare = 4;
+// In a group of this many screens or more, what most show at an element's place is the place empty.
+constexpr std::size_t MostShowEmpty = 3;
+constexpr std::int32_t YesElement = 6;
 constexpr std::int32_t SurroundTolerance = 40;
 constexpr std::int32_t SurroundShare = 4;  // three in four
 
@@ -230,22 +229,42 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
         const std::optional<Point> pointer = screens.Pointer(s);
         return kind == EndKind && pointer && Inside(RectAround(layout.origin, PlayButtonReach), *pointer);
     };
-    std::map<std::int32_t, std::set<std::uint64_t>> pictured, plain;
-    for (const std::size_t s : group) {
-        if (litOn(s)) continue;
-        const Bitmap window = screens.Screen(s);
-        for (const ElementPictures& e : elements) {
-            const std::optional<Point> place = placeOf(e);
-            if (!place) continue;
-            const Size size = SizeOf(e.ids.front());
-            const std::uint64_t shows = BoxHash(window, *place, size);
-            if (!shows || pictured[e.element].count(shows) || plain[e.element].count(shows)) continue;
-            const std::int32_t rings = 4 * (size.width + size.height);
-            if (BoxStanding(window, PictureBox(*place, size)) * StandingShare >= rings) {
-                pictured[e.element].insert(shows);
-            } else {
-                plain[e.element].insert(shows);
+    // Where the player pointed into an element's rectangle while a screen showed: a player points at
+    // the button they are about to press. The place of its picture there; none where they did not.
+    const auto pointedPlace = [&](std::size_t s, const ElementPictures& e) -> std::optional<Point> {
+        const std::optional<Point> place = placeOf(e);
+        if (!place) return std::nullopt;
+        const Rect first =
+            RectAround(layout.origin, ElementSpecOf(static_cast<std::size_t>(e.element)).offsets);
+        const Rect second = RectAround(layout.origin, ElementSixSecondOffsets);
+        for (const Point p : screens.Pointers(s)) {
+            if (Inside(first, p)) return place;
+            if (e.element == YesElement && Inside(second, p)) {
+                // Centred there as at its first place.
+                const Point off{place->x - (first.left + first.right) / 2,
+                                place->y - (first.top + first.bottom) / 2};
+                return Point{(second.left + second.right) / 2 + off.x,
+                             (second.top + second.bottom) / 2 + off.y};
             }
+        }
+        return std::nullopt;
+    };
+    // What most of a group of three screens or more shows at an element's place: the place empty.
+    std::map<std::int32_t, std::uint64_t> empty;
+    if (group.size() >= MostShowEmpty) {
+        std::map<std::int32_t, std::map<std::uint64_t, std::size_t>> counts;
+        for (const std::size_t s : group) {
+            if (litOn(s)) continue;
+            const Bitmap window = screens.Screen(s);
+            for (const ElementPictures& e : elements) {
+                if (const std::optional<Point> place = placeOf(e))
+                    ++counts[e.element][BoxHash(window, *place, SizeOf(e.ids.front()))];
+            }
+        }
+        for (const auto& [element, seen] : counts) {
+            const auto most = std::max_element(
+                seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (most->second > 1) empty[element] = most->first;
         }
     }
 
@@ -256,7 +275,6 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
         screen.screenKind = kind;
         screen.origin = layout.origin;
         screen.when = layout.when;
-        const std::optional<Point> pointer = screens.Pointer(group[n]);
         const Look& known = out.look;
 
         const bool lit = litOn(group[n]);
@@ -281,30 +299,26 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
         }
         if (!lit) {
             for (const ElementPictures& e : elements) {
-                if (!placeOf(e)) continue;
-                const Point place = *placeOf(e);
+                // A button is taught where the player pointed at it and a picture stands out all
+                // round at its place, other than what most of the group shows there.
+                const std::optional<Point> place = pointedPlace(group[n], e);
+                if (!place) continue;
                 const Size size = SizeOf(e.ids.front());
-                if (!pictured[e.element].count(BoxHash(screen.window, place, size))) continue;
+                const auto emptyHere = empty.find(e.element);
+                if (emptyHere != empty.end() && *place == placeOf(e) &&
+                    BoxHash(screen.window, *place, size) == emptyHere->second)
+                    continue;
+                if (!BoxStandsOutAllRound(screen.window, PictureBox(*place, size))) continue;
                 if (std::any_of(e.ids.begin(), e.ids.end(), [&](int id) {
                         return known.pictures.count(id) &&
-                               Matches(screen.window, known.pictures.at(id), place);
+                               Matches(screen.window, known.pictures.at(id), *place);
                     }))
                     continue;
-                std::vector<int> untaught;
-                for (const int id : e.ids) {
-                    // The fill under the pointer shows only where the pointer is.
-                    if (!known.pictures.count(id) && id != FillUnderPointer) untaught.push_back(id);
-                }
-                if (untaught.empty()) continue;
-                // The pointer on it shows its highlighted form, the second.
-                const bool pointed =
-                    pointer && Inside(RectAround(layout.origin,
-                                                 ElementSpecOf(static_cast<std::size_t>(e.element)).offsets),
-                                      *pointer);
-                const int id = pointed && e.ids.size() > 1 && !known.pictures.count(e.ids[1])
-                                   ? e.ids[1]
-                                   : untaught.front();
-                screen.places[id] = place;
+                const auto untaught = std::find_if(e.ids.begin(), e.ids.end(), [&](int id) {
+                    // The fill under the pointer shows only under the pointer, and is taught there.
+                    return !known.pictures.count(id) && id != FillUnderPointer;
+                });
+                if (untaught != e.ids.end()) screen.places[*untaught] = *place;
             }
             if (kind == BoardKind && !known.pictures.count(MarkerPicture)) {
                 const Bitmap own = BuiltInTemplate(MarkerPicture);

@@ -129,13 +129,19 @@ TEST(ScreenCollector, GroupsAlikeScreensAndKeepsScreensOfTheirOwnApart) {
 TEST(GroupTeaching, OneBoardLaidOutTeachesTheGroupsAnchorsButtonsMarkerAndDigits) {
     std::vector<GameScreenSpec> shown = {
         Board(0, {{400, 450}}, 3, 2),     Board(1, {}, 45, 1),           Board(0, {}, NoNumber, NoNumber),
-        Board(0, {}, NoNumber, NoNumber), Board(2, {{500, 500}}, 12, 5),
+        Board(0, {}, NoNumber, NoNumber), Board(2, {{500, 500}}, 12, 5), Board(0, {}, NoNumber, NoNumber),
     };
     shown[2].elements[4] = Shows::First;
     shown[3].elements[4] = Shows::Second;
+    shown[5].elements[3] = Shows::First;
+    // Where the player's pointer rested: on the marker, nowhere, on OK twice, on an empty spot of
+    // where the label ending in E is looked for, and away from that label when it shows.
+    const std::vector<std::optional<Point>> pointers = {
+        Point{400, 450}, std::nullopt,   ElementPictureCentre(shown[2], 4), ElementPictureCentre(shown[3], 4),
+        Point{730, 600}, Point{100, 100}};
     ScreenCollector screens;
-    for (const GameScreenSpec& spec : shown) screens.Offer(ComposeGameScreen(spec), std::nullopt);
-    const std::vector<std::size_t> group = {0, 1, 2, 3, 4};
+    for (std::size_t i = 0; i < shown.size(); ++i) screens.Offer(ComposeGameScreen(shown[i]), pointers[i]);
+    const std::vector<std::size_t> group = {0, 1, 2, 3, 4, 5};
 
     Look look;
     const std::vector<DigitSheet> sheets = DigitSheets(screens, group, 1, Origin, look);
@@ -161,7 +167,7 @@ TEST(GroupTeaching, OneBoardLaidOutTeachesTheGroupsAnchorsButtonsMarkerAndDigits
     ASSERT_TRUE(taught.laidOutTaught);
     const Look& l = taught.look;
     for (const int id : {168, 178, 190, 179, 180, 187}) EXPECT_TRUE(TaughtAsLook2(l, id));
-    // Nothing stood where the other buttons are looked for: nothing is cut there.
+    // Not pointed at, or nothing there: nothing is cut.
     for (const int id : {181, 182, 174, 175, 188, 189, 191}) EXPECT_EQ(l.pictures.count(id), 0u) << id;
     EXPECT_EQ(Digits(l, 2005), "125");
     EXPECT_EQ(Digits(l, 2004), "12345");
