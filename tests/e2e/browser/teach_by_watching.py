@@ -573,8 +573,9 @@ class Walk:
             wait_for("the group to be selected", lambda: self.ui.selected(item))
         shot, rect, corner = self.look_at_canvas(teach)
         seen = self.look.screen_of(shot)
+        # What the player saw of each group, for whoever reads the run.
+        path = self.keep_shot("group-%d" % (index + 1), shot)
         if not seen:
-            path = self.keep_shot("group-%d" % (index + 1), shot)
             raise Failed("the canvas shows no screen of look 2 for group %r (%s)" % (item.name, path))
         kind, anchor, centre = seen
         screen = LAYOUT["screens"][str(kind)]
