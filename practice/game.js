@@ -556,6 +556,8 @@
     firstPlans: [],
     queue: [],
     screen: null,
+    // Screens told on the console so far.
+    told: 0,
   };
   let hovering = false;
 
@@ -668,8 +670,32 @@
     return new Set(button === null ? [] : [button]);
   }
 
+  // Where a player clicks on the screen now on show, in page pixels: each marker, the stone the red card
+  // names, or the middle of the button; on the end of the game also the Play button's body, which lights up
+  // under the pointer. Told on the console each time the screen is drawn anew, with where the canvas sits
+  // in the page, for a player scripted from outside the browser.
+  function tellScreen() {
+    const screen = state.screen;
+    const centre = (r) => [Math.floor((r[0] + r[2]) / 2), Math.floor((r[1] + r[3]) / 2)];
+    const told = { shown: ++state.told, game: state.game, kind: screen.kind };
+    if (screen.kind === 1 && screen.mode === "markers") {
+      told.targets = screen.markers.map((m) => [m[0], m[1]]);
+    } else if (screen.kind === 1 && screen.mode === "points") {
+      told.targets = [screen.goal];
+    } else if (screen.kind === 4) {
+      told.play = at(L.screens[4].origin, L.playButton.looks[String(screen.edge)].body);
+      told.targets = [centre(told.play)];
+    } else {
+      told.targets = [centre(targetAreas(screen)[0])];
+    }
+    const box = canvas.getBoundingClientRect();
+    told.canvas = [Math.round(box.left + window.scrollX), Math.round(box.top + window.scrollY)];
+    console.log("practice screen: " + JSON.stringify(told));
+  }
+
   function show() {
     draw();
+    tellScreen();
     const s = state;
     document.title = [TITLE, "game " + s.game, "score " + s.score, "misses " + s.misses, "ended " + s.ended,
       "final " + s.final, "best " + s.best, "rounds " + s.rounds, "markers " + s.markers, "points " + s.points, "marks " + s.marks,

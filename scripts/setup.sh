@@ -38,7 +38,7 @@ install_packages() {
     weston xwayland dbus-daemon
     chromium firefox-esr
     fonts-liberation
-    python3
+    python3 python3-numpy python3-xlib python3-pyatspi at-spi2-core
     imagemagick
     stress-ng
   )

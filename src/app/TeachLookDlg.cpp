@@ -178,7 +178,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     auto* side = new QVBoxLayout;
     proposal_ = new QLabel(this);
     proposal_->setWordWrap(true);
-    if (gameWindow_ == NoWindow) proposal_->setText(CannotTake());
+    if (gameWindow_ == NoWindow) ShowProposal(CannotTake());
     proposal_->setAccessibleName(QStringLiteral("Proposal"));
     screen_ = new QComboBox(this);
     screen_->setAccessibleName(QStringLiteral("Screen kind"));
@@ -411,7 +411,7 @@ void CTeachLookDlg::StepAside(bool aside) {
 void CTeachLookDlg::TakePicture(std::uint32_t afterMs) {
     const QString why = CannotTake();
     if (!why.isEmpty()) {
-        proposal_->setText(why);
+        ShowProposal(why);
         return;
     }
     // Whatever covers the game hides it: this window steps aside until the picture is taken.
@@ -438,7 +438,7 @@ void CTeachLookDlg::OnTimer(int id) {
     }
     StepAside(false);
     if (!why.isEmpty()) {
-        proposal_->setText(why);
+        ShowProposal(why);
         return;
     }
     UsePicture(picture);
@@ -447,7 +447,7 @@ void CTeachLookDlg::OnTimer(int id) {
 void CTeachLookDlg::StartWatching() {
     const QString why = CannotTake();
     if (!why.isEmpty()) {
-        proposal_->setText(why);
+        ShowProposal(why);
         return;
     }
     watching_ = true;
@@ -513,12 +513,11 @@ void CTeachLookDlg::OfferCollected() {
     groupKinds_.assign(groups_.size(), 0);
     FillCollectedList();
     if (groups_.empty()) return;
-    proposal_->setText(
-        QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
-                       "the picture, say which screen it shows and put the layout's anchor on "
-                       "its anchor, then teach all its screens at once.")
-            .arg(collected_.Count())
-            .arg(groups_.size()));
+    ShowProposal(QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
+                                "the picture, say which screen it shows and put the layout's anchor on "
+                                "its anchor, then teach all its screens at once.")
+                     .arg(collected_.Count())
+                     .arg(groups_.size()));
     collectedList_->setCurrentRow(-1);
     collectedList_->setCurrentRow(0);
 }
@@ -718,7 +717,7 @@ void CTeachLookDlg::OpenScreenshot() {
         Bitmap picture;
         std::string why;
         if (!LoadPicture(path.toStdString(), picture, why)) {
-            proposal_->setText(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromStdString(why)));
+            ShowProposal(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromStdString(why)));
             return;
         }
         pictures.push_back(std::move(picture));
@@ -751,12 +750,12 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
         layout_.origin = read.origin;
         layout_.screenKind = read.screenKind;
         layout_.RememberAligned();
-        proposal_->setText(QStringLiteral("Zentaro reads this picture as the %1 screen.")
-                               .arg(QString::fromUtf8(ScreenName(read.screenKind))));
+        ShowProposal(QStringLiteral("Zentaro reads this picture as the %1 screen.")
+                         .arg(QString::fromUtf8(ScreenName(read.screenKind))));
         ChooseScreen(read.screenKind);
     } else {
         layout_.origin = {picture.width / 4, picture.height / 4};
-        proposal_->setText(
+        ShowProposal(
             QStringLiteral("The look in use does not recognise this picture: say which screen it "
                            "shows, and move the layout until the anchor's box sits on the anchor."));
         // Not the screen of the picture before: the player says which it is.
@@ -1194,5 +1193,11 @@ bool CTeachLookDlg::ImportFrom(const std::string& file) {
 
 std::string CTeachLookDlg::CheckReport() const { return check_->toPlainText().toStdString(); }
 std::string CTeachLookDlg::SaveReport() const { return saveStatus_->text().toStdString(); }
+void CTeachLookDlg::ShowProposal(const QString& text) {
+    proposal_->setText(text);
+    // Over AT-SPI a label with an accessible name tells no text of its own: its description does.
+    proposal_->setAccessibleDescription(text);
+}
+
 std::string CTeachLookDlg::ProposalText() const { return proposal_->text().toStdString(); }
 std::string CTeachLookDlg::GuideText() const { return guide_->Text(); }

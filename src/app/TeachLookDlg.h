@@ -97,6 +97,8 @@ protected:
 
 private:
     void TakePicture(std::uint32_t afterMs);
+    // What Zentaro makes of the picture, or why there is none.
+    void ShowProposal(const QString& text);
     // Why the game window's picture cannot be taken now; empty when it can.
     QString CannotTake() const;
     // Out of the game's way while the picture is taken, then back in front.
