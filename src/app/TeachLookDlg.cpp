@@ -567,14 +567,13 @@ void CTeachLookDlg::ShowGroupScreen(int group, int screen) {
     const std::int32_t kind = layout_.screenKind;
     const Point origin = layout_.origin;
     const std::map<int, Point> places = layout_.places;
-    const std::set<int> chosen = layout_.chosen;
     UsePicture(collected_.Screen(groups_[group][static_cast<std::size_t>(screen)]));
     if (same && kind && readKind_ != kind) {
         ChooseScreen(kind);
         layout_.origin = origin;
         layout_.places = places;
-        layout_.chosen = chosen;
-        layout_.ProposePlaces();
+        // The anchor this screen shows there is the one ticked.
+        layout_.Propose();
         FillPictureList();
         ShowSelected();
         canvas_->Refresh();

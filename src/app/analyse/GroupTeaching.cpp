@@ -20,8 +20,6 @@ constexpr Rect PlayButtonReach{-18, -16, 160, 16};
 // Around an anchor's box: the ring compared with the screen laid out, each channel this close, and
 // this share of its pixels alike for the same screen with another form of its anchor.
 constexpr std::int32_t SurroundWidth = 12;
-// In a group of this many screens or more, what most show at an element's place is the place empty.
-constexpr std::size_t MostShowEmpty = 3;
 constexpr std::int32_t YesElement = 6;
 constexpr std::int32_t SurroundTolerance = 40;
 constexpr std::int32_t SurroundShare = 4;  // three in four
@@ -249,15 +247,17 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
         }
         return std::nullopt;
     };
-    // What most of a group of three screens or more shows at an element's place: the place empty.
+    // What most of the screens on which the player did not point at an element show at its place, where
+    // that is two screens or more: the place empty.
     std::map<std::int32_t, std::uint64_t> empty;
-    if (group.size() >= MostShowEmpty) {
+    {
         std::map<std::int32_t, std::map<std::uint64_t, std::size_t>> counts;
         for (const std::size_t s : group) {
             if (litOn(s)) continue;
             const Bitmap window = screens.Screen(s);
             for (const ElementPictures& e : elements) {
-                if (const std::optional<Point> place = placeOf(e))
+                const std::optional<Point> place = placeOf(e);
+                if (place && !pointedPlace(s, e))
                     ++counts[e.element][BoxHash(window, *place, SizeOf(e.ids.front()))];
             }
         }

@@ -593,6 +593,16 @@ class Walk:
         if proposal != "Zentaro reads this picture as the %s screen." % name:
             log("the proposal says: %s" % proposal)
             self.actions.click((rect[0] + centre[0], rect[1] + centre[1]), "the anchor %d on the canvas" % anchor)
+        if kind == 4 and anchor != 998 and needs is not None and "183" in self.guide(teach):
+            # The fill shows with the 998 edge only: on to a screen of the group that shows it.
+            for _ in range(self.group_size(teach)):
+                self.press(teach, "Next screen")
+                time.sleep(0.3)
+                shot, rect, corner = self.look_at_canvas(teach)
+                seen = self.look.screen_of(shot)
+                if seen and seen[1] == 998:
+                    anchor = 998
+                    break
         if anchor == 998:
             fill = self.look.centre_of(shot, 183)
             if fill is None:
@@ -619,6 +629,15 @@ class Walk:
         if question:
             self.press(question, "Keep the taught ones")
         log("report: " + self.ui.text(report).strip().replace("\n", "\n        "))
+
+    def group_size(self, teach):
+        """How many screens the group shown holds, as the label beside its arrows says."""
+        label = self.ui.find(teach, role="label", prefix="screen ")
+        text = self.ui.text(label) if label is not None else ""
+        try:
+            return int(text.split(" of ")[1])
+        except (IndexError, ValueError):
+            return 1
 
     def watching_window(self):
         """The window that says it watches, however small it has made itself."""
