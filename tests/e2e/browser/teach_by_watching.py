@@ -633,7 +633,8 @@ class Walk:
     def group_size(self, teach):
         """How many screens the group shown holds, as the label beside its arrows says."""
         label = self.ui.find(teach, role="label", prefix="screen ")
-        text = self.ui.text(label) if label is not None else ""
+        # A label without a name of its own is named by its text.
+        text = (label.name or "") if label is not None else ""
         try:
             return int(text.split(" of ")[1])
         except (IndexError, ValueError):
