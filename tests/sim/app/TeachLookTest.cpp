@@ -695,7 +695,12 @@ TEST_F(TeachLook, OnASmallScreenItFitsBesideTheGameShowsEnoughAndOpensWhereItWas
                 first = Placed(teach);
                 EXPECT_TRUE(Within({first.left, first.top, first.right + 16, first.bottom + 48}, s.monitor));
                 EXPECT_NE(Meet(first, gameRect), s.beside);
-                auto* pictures = teach.findChildren<QListWidget*>().front();
+                QListWidget* pictures = nullptr;
+                for (QListWidget* list : teach.findChildren<QListWidget*>()) {
+                    if (list->accessibleName() == "Its pictures") pictures = list;
+                }
+                ASSERT_NE(pictures, nullptr);
+                ASSERT_GT(pictures->count(), 0);
                 EXPECT_GE(pictures->viewport()->height(), 6 * pictures->sizeHintForRow(0)) << "six rows";
                 auto* report = teach.findChild<QPlainTextEdit*>();
                 EXPECT_GE(report->viewport()->height(), 8 * report->fontMetrics().lineSpacing()) << "8 lines";
@@ -708,6 +713,15 @@ TEST_F(TeachLook, OnASmallScreenItFitsBesideTheGameShowsEnoughAndOpensWhereItWas
         OpenAndLook(again, [&] {
             EXPECT_EQ(Placed(again),
                       (Rect{first.left + 10, first.top + 5, first.right - 10, first.bottom - 25}));
+            // With screens collected, their groups and a board's digits to type: it still fits.
+            GameScreenSpec board = LookTwo(1, 0, Origin);
+            board.choiceNumber = 3;
+            board.layoutNumber = 45;
+            again.CollectPictures({ComposeGameScreen(board), ComposeGameScreen(LookTwo(5, 0, {380, 300}))});
+            again.ChooseScreen(1);
+            const QSize least = again.minimumSizeHint();
+            EXPECT_LE(least.width() + 16, s.monitor.right - s.monitor.left);
+            EXPECT_LE(least.height() + 48, s.monitor.bottom - s.monitor.top);
         });
         desktop.RemoveWindow(game);
     }
