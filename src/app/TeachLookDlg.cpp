@@ -35,6 +35,7 @@
 #include "game/LookPictures.h"
 #include "game/LookShare.h"
 #include "game/LookTeaching.h"
+#include "imaging/DeviceScale.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
 #include "platform/Platform.h"
@@ -486,8 +487,14 @@ void CTeachLookDlg::WatchOnce() {
     std::optional<Point> pointer;
     if (TheDesktop().OuterRect(gameWindow_, window)) {
         const Point at = TheDesktop().CursorPos();
-        if (at.x >= window.left && at.y >= window.top && at.x < window.right && at.y < window.bottom)
-            pointer = Point{at.x - window.left, at.y - window.top};
+        if (at.x >= window.left && at.y >= window.top && at.x < window.right && at.y < window.bottom) {
+            // In the picture's pixels, the page's own at a device scale other than 1.
+            const DeviceScale scale = SnapshotScaleOf(gameWindow_);
+            const Point device{at.x - window.left, at.y - window.top};
+            pointer = IsUnitScale(scale) ? device
+                                         : Point{LayoutLength(device.x + 1, scale.factor, scale.phase.x) - 1,
+                                                 LayoutLength(device.y + 1, scale.factor, scale.phase.y) - 1};
+        }
     }
     const ScreenCollector::Offered offered = collected_.Offer(WindowSnapshot, pointer);
     watchStatus_->setText(offered == ScreenCollector::Offered::Full

@@ -32,6 +32,7 @@
 #include "fixtures/GameScreens.h"
 #include "game/Look.h"
 #include "game/LookShare.h"
+#include "imaging/DeviceScale.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
 #include "ui/QtBitmap.h"
@@ -1149,4 +1150,25 @@ TEST_F(TeachLook, AClickOnAnAnchorOfAnotherSizeThanTheOneTickedTakesThatAnchorEx
     Click(teach.Canvas(), {Origin.x - 3, Origin.y + 2});
     EXPECT_EQ(teach.Layout().origin, Origin);
     EXPECT_EQ(teach.Layout().selected, 168);
+}
+
+TEST_F(TeachLook, WatchedAtDeviceScaleTwoThePointerIsKeptInThePagesPixels) {
+    desktop.SetMonitors({{0, 0, 3840, 2160}});
+    const Bitmap page = ComposeGameScreen(LookTwo(1, 0, Origin));
+    const Bitmap shown = DrawAtDeviceScale(page, 2.0, {0, 0}, {page.width * 2, page.height * 2});
+    const WindowId game = AddGameWindow(desktop, shown);
+    Rect outer;
+    ASSERT_TRUE(desktop.OuterRect(game, outer));
+    // As the main window's reading left it: the game window read at scale 2.
+    SnapshotWindowAt(game, outer, DeviceScale{2.0, {0, 0}});
+    CTeachLookDlg teach(game);
+    teach.show();
+    // The pointer on screen pixel 601 of the window: page pixel 300 (its block is 600 and 601).
+    desktop.SetCursorPos({outer.left + 601, outer.top + 401});
+    Button(teach, "Watch me play")->click();
+    Advance(300);
+    ASSERT_EQ(teach.Collected().Count(), 1u);
+    EXPECT_EQ(teach.Collected().ScreenSize(0).width, page.width + 1) << "the page's pixels";
+    EXPECT_EQ(teach.Collected().Pointer(0), (Point{300, 200}));
+    Button(teach, "Stop watching")->click();
 }
