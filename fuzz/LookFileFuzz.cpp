@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/Look.h"
+#include "game/LookFile.h"
 
 namespace {
 void Check(bool ok) {

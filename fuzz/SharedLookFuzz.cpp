@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/Look.h"
+#include "game/LookFile.h"
 #include "game/LookPictures.h"
 #include "game/LookShare.h"
 

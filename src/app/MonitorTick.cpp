@@ -8,6 +8,7 @@
 #include "discovery/BrowserPreparation.h"
 #include "discovery/GameLocation.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
 #include "game/RunState.h"
 #include "imaging/Search.h"
 #include "platform/DebugLog.h"

@@ -4,6 +4,7 @@
 #include "app/TeachGuide.h"
 #include "app/TimerIds.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
 #include "game/RunState.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"

@@ -31,6 +31,8 @@
 #include "app/analyse/AnalyseImage.h"
 #include "app/analyse/GroupTeaching.h"
 #include "app/analyse/LookCheck.h"
+#include "game/LookChoice.h"
+#include "game/LookFolder.h"
 #include "game/LookNeeds.h"
 #include "game/LookPictures.h"
 #include "game/LookShare.h"

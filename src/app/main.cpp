@@ -20,6 +20,7 @@
 #include "app/analyse/ShareLook.h"
 #include "app/analyse/Teach.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/Version.h"

@@ -1,3 +1,5 @@
+#include "game/LookFile.h"
+#include "game/LookFolder.h"
 #include "game/LookShare.h"
 
 #include <charconv>
@@ -12,7 +14,6 @@ namespace {
 constexpr std::string_view Magic = "Zentaro look ";
 constexpr std::int32_t Version = 1;
 constexpr std::string_view EndLine = "end";
-constexpr const char* LookFileName = "look.txt";
 // No line of a name and a size comes near this; a longer one is no such line.
 constexpr std::size_t MaxLine = 64;
 constexpr std::size_t MaxSizeDigits = 8;

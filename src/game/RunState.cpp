@@ -1,3 +1,4 @@
+#include "game/LookChoice.h"
 #include "game/RunState.h"
 
 #include "game/Engine.h"

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/analyse/Analyse.h"
+#include "game/LookChoice.h"
 #include "game/LookPictures.h"
 #include "game/TextRecog.h"
 

@@ -1,6 +1,7 @@
 #include "app/analyse/LookOption.h"
 
 #include "game/Look.h"
+#include "game/LookChoice.h"
 
 bool TakeLookOption(const std::vector<std::string>& args, std::vector<std::string>& rest,
                     std::optional<std::string>& look) {

@@ -1,6 +1,7 @@
 #include "app/analyse/ShareLook.h"
 
 #include "game/Look.h"
+#include "game/LookFolder.h"
 #include "game/LookShare.h"
 
 namespace {

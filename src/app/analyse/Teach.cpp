@@ -8,6 +8,7 @@
 #include "app/analyse/AnalyseImage.h"
 #include "app/analyse/LookCheck.h"
 #include "game/Look.h"
+#include "game/LookFolder.h"
 #include "game/LookPictures.h"
 #include "game/LookTeaching.h"
 

@@ -8,6 +8,7 @@
 #include "TestLooks.h"
 #include "app/TimerIds.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
 #include "game/RunState.h"
 #include "imaging/TemplatePictures.h"
 

@@ -31,6 +31,8 @@
 #include "fixtures/FileFaults.h"
 #include "fixtures/GameScreens.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
+#include "game/LookFolder.h"
 #include "game/LookShare.h"
 #include "imaging/DeviceScale.h"
 #include "imaging/Search.h"

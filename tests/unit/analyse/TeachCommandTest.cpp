@@ -13,6 +13,7 @@
 #include "app/analyse/Teach.h"
 #include "fixtures/GameScreens.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
 #include "imaging/Search.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Look.h"
+#include "game/LookFile.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "fixtures/FileFaults.h"
 #include "game/Look.h"
+#include "game/LookFolder.h"
 #include "imaging/Search.h"
 
 namespace {

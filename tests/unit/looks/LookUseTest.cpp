@@ -4,6 +4,7 @@
 
 #include "game/GlyphSets.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Look.h"
+#include "game/LookFolder.h"
 #include "game/LookShare.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"

@@ -23,6 +23,7 @@
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "game/Look.h"
+#include "game/LookChoice.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"

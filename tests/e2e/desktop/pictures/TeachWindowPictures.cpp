@@ -17,6 +17,7 @@
 
 #include "app/TeachLookDlg.h"
 #include "app/analyse/AnalyseImage.h"
+#include "game/LookChoice.h"
 #include "platform/ProgramPath.h"
 
 namespace {
