@@ -63,6 +63,32 @@ std::vector<std::pair<int, int>> TextBands(const Bitmap& menu) {
     return bands;
 }
 
+// Options > Teach the game's look…, the second of the menu's three entries, clicked as a player
+// does: the teaching window once it shows, else 0.
+Window OpenTeachingWindow(Probe& probe, Window own) {
+    Click(probe, {probe.ClientRect(own).left + 20, probe.ClientRect(own).top + 10});
+    Window menu = 0;
+    // Read once it is drawn: the same three lines of text twice running.
+    std::vector<std::pair<int, int>> bands, before;
+    if (!Eventually(
+            [&] {
+                if (!(menu = probe.Popup())) return false;
+                const Rect r = probe.ClientRect(menu);
+                before = std::exchange(
+                    bands, TextBands(probe.Grab(menu, {0, 0, r.right - r.left, r.bottom - r.top})));
+                return bands.size() == 3 && bands == before;
+            },
+            Moment))
+        return 0;
+    const Rect menuRect = probe.ClientRect(menu);
+    Click(probe, {Centre(menuRect).x, menuRect.top + (bands[1].first + bands[1].second) / 2});
+    Window teach = 0;
+    if (!Eventually([&] { return (teach = probe.ClientTitled(TeachTitle)) != 0 && probe.Viewable(teach); },
+                    Moment))
+        return 0;
+    return teach;
+}
+
 // The push buttons in the top row of a dialog's client area (client coordinates), left to
 // right: the runs of their top edges, on the first row that differs from the dialog's ground.
 std::vector<Rect> TopRowButtons(const Bitmap& client) {
@@ -211,31 +237,9 @@ TEST_P(TeachLookCapture, BothButtonsStepAsideAndComeBackWithTheGamesOwnPicture) 
     ASSERT_TRUE(Eventually([&] { return Trace(trace).HasTick(R"("Monitoring game...")"); }, Moment))
         << zentaro.Output();
 
-    // Options > Teach the game's look…, the second entry of the menu.
-    Click(probe, {probe.ClientRect(own).left + 20, probe.ClientRect(own).top + 10});
-    Window menu = 0;
-    ASSERT_TRUE(Eventually([&] { return (menu = probe.Popup()) != 0; }, Moment)) << "the Options menu opens";
-    // Read once it is drawn: the same three lines of text twice running.
-    std::vector<std::pair<int, int>> bands, before;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            const Rect r = probe.ClientRect(menu);
-            before =
-                std::exchange(bands, TextBands(probe.Grab(menu, {0, 0, r.right - r.left, r.bottom - r.top})));
-            return bands.size() == 3 && bands == before;
-        },
-        Moment))
-        << "three entries";
-    const Rect menuRect = probe.ClientRect(menu);
-    Click(probe, {Centre(menuRect).x, menuRect.top + (bands[1].first + bands[1].second) / 2});
-    Window teach = 0;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            return (teach = probe.ClientTitled(TeachTitle)) != 0 && probe.Viewable(teach) &&
-                   probe.Framed(teach);
-        },
-        Moment))
-        << zentaro.Output();
+    Window teach = OpenTeachingWindow(probe, own);
+    ASSERT_NE(teach, 0u) << zentaro.Output();
+    ASSERT_TRUE(Eventually([&] { return probe.Framed(teach); }, Moment));
     probe.MoveByHand(teach, TeachPlace);
     ASSERT_TRUE(Eventually(
         [&] {
@@ -370,25 +374,8 @@ TEST(TeachLookShare, ExportAndImportThroughTheirFileDialogs) {
         << zentaro.Output();
     ASSERT_TRUE(Eventually([&] { return Trace(trace).HasTick(R"("Monitoring game...")"); }, Moment))
         << zentaro.Output();
-    // Options > Teach the game's look…, the second of its three entries.
-    Click(probe, {probe.ClientRect(own).left + 20, probe.ClientRect(own).top + 10});
-    Window menu = 0;
-    std::vector<std::pair<int, int>> bands, before;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            if (!(menu = probe.Popup())) return false;
-            const Rect r = probe.ClientRect(menu);
-            before =
-                std::exchange(bands, TextBands(probe.Grab(menu, {0, 0, r.right - r.left, r.bottom - r.top})));
-            return bands.size() == 3 && bands == before;
-        },
-        Moment));
-    const Rect menuRect = probe.ClientRect(menu);
-    Click(probe, {Centre(menuRect).x, menuRect.top + (bands[1].first + bands[1].second) / 2});
-    Window teach = 0;
-    ASSERT_TRUE(Eventually(
-        [&] { return (teach = probe.ClientTitled(TeachTitle)) != 0 && probe.Viewable(teach); }, Moment))
-        << zentaro.Output();
+    const Window teach = OpenTeachingWindow(probe, own);
+    ASSERT_NE(teach, 0u) << zentaro.Output();
 
     // Through a file dialog: the key that opens it, then the path typed over what it proposes. Each
     // key waits for its window to have the keyboard: just after a dialog closes, a key that reached the

@@ -14,6 +14,15 @@
 
 namespace {
 GameScreenSpec QuietBoard() { return BoardSpec(NoNumber, {}); }
+
+// A browser window large enough for the game that shows another page.
+void AddPageWithoutTheGame(SimDesktop& desktop) {
+    SimDesktop::WindowSpec page;
+    page.className = "Browser";
+    page.title = "Another page";
+    page.outer = {0, 0, 1000, 800};
+    desktop.AddWindow(page);
+}
 }  // namespace
 
 struct ButtonRow {
@@ -179,11 +188,7 @@ TEST_F(AppSession, APlayButtonPressedWhileTheGameIsNotFoundSaysWhy) {
     }
 
     // A window large enough for the game that does not show it.
-    SimDesktop::WindowSpec page;
-    page.className = "Browser";
-    page.title = "Another page";
-    page.outer = {0, 0, 1000, 800};
-    desktop.AddWindow(page);
+    AddPageWithoutTheGame(desktop);
     Advance(500);
     for (const Press& p : presses) {
         QToolTip::hideText();
@@ -219,11 +224,7 @@ TEST_F(AppSession, ALookTaughtInPartSaysWhichScreensItCannotRecogniseYet) {
     EXPECT_EQ(QToolTip::text().toStdString(),
               "Game Not Found: no browser window shows the game. Open it in the browser beside Zentaro.");
 
-    SimDesktop::WindowSpec page;
-    page.className = "Browser";
-    page.title = "Another page";
-    page.outer = {0, 0, 1000, 800};
-    desktop.AddWindow(page);
+    AddPageWithoutTheGame(desktop);
     const struct {
         const char* name;
         Look look;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandTestSupport.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/ShareLook.h"
 #include "app/analyse/Teach.h"
@@ -22,24 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CommandRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-// A board of another look, which Zentaro's own pictures do not locate.
-GameScreenSpec OtherLookBoard() {
-    GameScreenSpec spec;
-    spec.kind = 1;
-    spec.origin = {300, 300};
-    spec.elements[4] = Shows::First;
-    spec.anchorChange.shade = 90;
-    spec.changes[4].shade = 90;
-    spec.choiceNumber = 3;
-    return spec;
-}
 
 std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

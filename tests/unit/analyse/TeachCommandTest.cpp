@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandTestSupport.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/Teach.h"
 #include "fixtures/GameScreens.h"
@@ -20,26 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
 constexpr Point Origin{300, 300};
-
-// A board of another look: its anchor and element 4's OK label shaded past every tolerance of the
-// reading, so that Zentaro's own pictures locate nothing on it.
-GameScreenSpec OtherLookBoard() {
-    GameScreenSpec spec;
-    spec.kind = 1;
-    spec.origin = Origin;
-    spec.elements[4] = Shows::First;
-    spec.anchorChange.shade = 90;
-    spec.changes[4].shade = 90;
-    spec.choiceNumber = 3;
-    return spec;
-}
 
 std::string PointArg(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
