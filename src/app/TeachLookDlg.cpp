@@ -847,7 +847,9 @@ void CTeachLookDlg::ShowSelected() {
 }
 
 void CTeachLookDlg::LayoutChanged() {
-    if (group_ >= 0 && (layout_.origin != sheetsOrigin_ || layout_.screenKind != sheetsKind_))
+    // Cut again once the layout stands: during a drag each move would cut every screen of the group.
+    if (group_ >= 0 && !(QApplication::mouseButtons() & Qt::LeftButton) &&
+        (layout_.origin != sheetsOrigin_ || layout_.screenKind != sheetsKind_))
         ShowDigitSheets();
     // A picture placed by a click is one to teach.
     filling_ = true;

@@ -7,6 +7,7 @@
 #include "game/GlyphCode.h"
 #include "game/LookPictures.h"
 #include "game/ScreenElements.h"
+#include "imaging/PixelTest.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
 
@@ -74,14 +75,6 @@ void TeachPicture(const TaughtScreen& screen, const LookPicture& entry, Point ce
     taught.push_back(name + " (" + entry.description + ") cut at " + RectText(box));
 }
 
-bool Near(std::uint32_t a, std::uint32_t b, std::int32_t tolerance) {
-    for (const int shift : {16, 8, 0}) {
-        const int ca = static_cast<int>((a >> shift) & 0xFFu), cb = static_cast<int>((b >> shift) & 0xFFu);
-        if (std::abs(ca - cb) > tolerance) return false;
-    }
-    return true;
-}
-
 // The pixels of `picture` with its top-left at `at` unlike the window's, counted up to `limit` + 1; a
 // pixel outside the window is unlike.
 std::int32_t Mismatches(const Bitmap& window, const Bitmap& picture, Point at, std::int32_t limit) {
@@ -89,7 +82,8 @@ std::int32_t Mismatches(const Bitmap& window, const Bitmap& picture, Point at, s
     for (std::int32_t y = 0; y < picture.height; ++y) {
         for (std::int32_t x = 0; x < picture.width; ++x) {
             const std::int32_t wx = at.x + x, wy = at.y + y;
-            if (!window.Contains(wx, wy) || !Near(window.At(wx, wy), picture.At(x, y), AnchorTolerance)) {
+            if (!window.Contains(wx, wy) ||
+                !PixelsNear(window.At(wx, wy), picture.At(x, y), AnchorTolerance)) {
                 if (++count > limit) return count;
             }
         }
@@ -118,7 +112,7 @@ std::int32_t Apart(const ColourCounts& ring, const ColourCounts& other) {
     std::int32_t apart = 0;
     for (const auto& [colour, count] : ring) {
         if (std::none_of(other.begin(), other.end(),
-                         [&](const auto& o) { return Near(colour, o.first, AlikeTolerance); }))
+                         [&](const auto& o) { return PixelsNear(colour, o.first, AlikeTolerance); }))
             apart += count;
     }
     return apart;
@@ -335,7 +329,8 @@ int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, con
         for (std::int32_t y = 0; y < own.height; ++y) {
             for (std::int32_t x = 0; x < own.width; ++x) {
                 const std::int32_t wx = box.left + x, wy = box.top + y;
-                alike += window.Contains(wx, wy) && Near(window.At(wx, wy), own.At(x, y), EdgeColourSlack);
+                alike +=
+                    window.Contains(wx, wy) && PixelsNear(window.At(wx, wy), own.At(x, y), EdgeColourSlack);
             }
         }
         if (alike > most) {

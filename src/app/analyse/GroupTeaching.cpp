@@ -7,6 +7,7 @@
 #include "game/BoardReading.h"
 #include "game/LookPictures.h"
 #include "game/ScreenElements.h"
+#include "imaging/PixelTest.h"
 #include "imaging/TemplatePictures.h"
 
 namespace {
@@ -118,12 +119,7 @@ bool SurroundAlike(const Bitmap& window, const Bitmap& laidOut, std::int32_t kin
         for (std::int32_t x = box.left - SurroundWidth; x <= box.right + SurroundWidth; ++x) {
             if (Inside(box, {x, y}) || !window.Contains(x, y) || !laidOut.Contains(x, y)) continue;
             ++all;
-            const std::uint32_t a = window.At(x, y), b = laidOut.At(x, y);
-            bool near = true;
-            for (const int shift : {16, 8, 0})
-                near = near &&
-                       std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= SurroundTolerance;
-            alike += near;
+            alike += PixelsNear(window.At(x, y), laidOut.At(x, y), SurroundTolerance);
         }
     }
     return all > 0 && alike * SurroundShare >= all * (SurroundShare - 1);
