@@ -47,7 +47,7 @@ Bitmap NoiseScreen() {
     return screen;
 }
 
-void StartAfresh() { ResetGameLocation(); }
+void StartAfresh(GameScreen& screen) { screen.locator.Reset(); }
 
 void LocatedTick(benchmark::State& state) {
     SimEventLoop loop;
@@ -56,9 +56,8 @@ void LocatedTick(benchmark::State& state) {
     GameWindowSpec windowSpec;
     windowSpec.topLeft = Point{0, 0};
     desktop.Activate(AddGameWindow(desktop, BoardScreen(), windowSpec));
-    StartAfresh();
     {
-        GameScreen screen;
+        GameScreen screen(desktop, loop);
         Engine engine;
         for (int call = 0; call < 7 && !screen.FindGame(); ++call) {
         }
@@ -82,9 +81,10 @@ void WindowSnapshotOnly(benchmark::State& state) {
     GameWindowSpec windowSpec;
     windowSpec.topLeft = Point{0, 0};
     const WindowId window = AddGameWindow(desktop, BoardScreen(), windowSpec);
+    Sight sight(desktop);
     for (auto _ : state) {
-        SnapshotWindow(window);
-        benchmark::DoNotOptimize(WindowSnapshot.pixels.data());
+        sight.Take(window);
+        benchmark::DoNotOptimize(sight.Snapshot().pixels.data());
     }
     InstallPlatform(nullptr, nullptr);
 }
@@ -99,9 +99,9 @@ void SweepCallFindingNothing(benchmark::State& state) {
     windowSpec.topLeft = Point{0, 0};
     desktop.Activate(AddGameWindow(desktop, NoiseScreen(), windowSpec));
     {
-        GameScreen screen;
+        GameScreen screen(desktop, loop);
         for (auto _ : state) {
-            StartAfresh();
+            StartAfresh(screen);
             benchmark::DoNotOptimize(screen.FindGame());
         }
     }

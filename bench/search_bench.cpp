@@ -64,17 +64,16 @@ template <bool Lenient>
 void SearchTen(benchmark::State& state, const Bitmap& picture, ScanPath path = ScanPath::Widest) {
     const std::vector<Bitmap> templates = AbsentTemplates();
     UseScanPath(path);
-    MatchTolerance = 25;
+    constexpr std::int32_t tolerance = 25;
     for (auto _ : state) {
         for (const Bitmap& templ : templates) {
             Point point;
-            const bool found = Lenient ? MatchTemplateLenient(picture, templ, point, 10)
-                                       : MatchTemplate(picture, templ, point);
+            const bool found = Lenient ? MatchTemplateLenient(picture, templ, point, 10, tolerance)
+                                       : MatchTemplate(picture, templ, point, tolerance);
             benchmark::DoNotOptimize(found);
             if (found) state.SkipWithError("an absent template was found");
         }
     }
-    MatchTolerance = 0;
     UseScanPath(ScanPath::Widest);
 }
 

@@ -7,7 +7,6 @@
 #include "game/TextRecog.h"
 #include "imaging/Colour.h"
 #include "imaging/Search.h"
-#include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
 
@@ -35,7 +34,7 @@ COLORREF Colour(FuzzBytes& in) { return ColourOfPixel(in.Pixel(Palette)); }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SimEventLoop loop;
     static SimDesktop desktop(loop);
-    if (!PlatformInstalled()) InstallPlatform(&desktop, &loop);
+    static Sight sight(desktop);
 
     FuzzBytes in(data, size);
     const int action = in.Int(0, 2);
@@ -45,16 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextRecog recog;
 
     if (action == 0) {
-        WindowSnapshot = picture;
+        sight.Show(picture);
         const Point origin{in.Int(-300, 400), in.Int(-300, 400)};
-        ReadNumber(recog, window, origin, *in.Pick(Readers));
+        ReadNumber(sight, recog, window, origin, *in.Pick(Readers));
     } else if (action == 1) {
-        WindowSnapshot = picture;
+        sight.Show(picture);
         recog.Init(window, in.Int(-100, 300), in.Int(-100, 300), in.Pick(GlyphSets));
         const Rect offsets{in.Int(-300, 300), in.Int(-300, 300), in.Int(-300, 300), in.Int(-300, 300)};
         const COLORREF ink = Colour(in), paper = Colour(in);
         const std::int32_t tolerance = in.Int(-5, 300), step = in.Int(-3, 8);
-        const std::string text = recog.ReadText(offsets, ink, paper, false, tolerance, step, in.Bool());
+        const std::string text =
+            recog.ReadText(sight, offsets, ink, paper, false, tolerance, step, in.Bool());
         CheckText(text);
         TextRecog::ParseNumber(text);
     } else {
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char c = recog.RecognizeGlyph(picture, Colour(in), in.Bool());
         CheckText(std::string(1, c));
     }
-    WindowSnapshot = Bitmap();
+    sight.Forget();
     return 0;
 }

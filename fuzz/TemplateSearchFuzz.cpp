@@ -6,7 +6,6 @@
 #include "FuzzBytes.h"
 #include "imaging/Colour.h"
 #include "imaging/Search.h"
-#include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
 
@@ -59,28 +58,28 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-void CompareSearches(FuzzBytes& in, const Bitmap& picture, const Bitmap& templ) {
+void CompareSearches(Sight& sight, FuzzBytes& in, const Bitmap& picture, const Bitmap& templ) {
     const std::int32_t percent = in.Int(-20, 130);
     const bool exact = in.Bool();
     Point fast{-7, -7}, plain{-7, -7};
-    const bool found =
-        exact ? MatchTemplate(picture, templ, fast) : MatchTemplateLenient(picture, templ, fast, percent);
+    const bool found = exact ? MatchTemplate(picture, templ, fast, sight.tolerance)
+                             : MatchTemplateLenient(picture, templ, fast, percent, sight.tolerance);
     if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
         Check(!found);
         return;
     }
     if (picture.bitsPerPixel <= 8 || templ.bitsPerPixel <= 8) return;  // colours reduced to a table
     const std::int32_t budget = exact ? 0 : LenientBudget(percent, templ.width, templ.height);
-    Check(found == PlainScan(picture, templ, MatchTolerance, budget, plain));
+    Check(found == PlainScan(picture, templ, sight.tolerance, budget, plain));
     Check(fast.x == plain.x && fast.y == plain.y);
 }
 
-void SearchInWindow(FuzzBytes& in, WindowId window) {
+void SearchInWindow(Sight& sight, FuzzBytes& in, WindowId window) {
     const int id = in.Pick(TemplateIds);
     const std::int32_t l = in.Int(-40, 120), t = in.Int(-40, 120), r = in.Int(-40, 160), b = in.Int(-40, 160);
     const std::int32_t percent = in.Int(0, 30);
     Point point{-7, -7};
-    if (!FindTemplateInWindowLenient(window, id, l, t, r, b, point, percent)) {
+    if (!FindTemplateInWindowLenient(sight, window, id, l, t, r, b, point, percent)) {
         Check(point.x == -7 && point.y == -7);
         return;
     }
@@ -89,20 +88,20 @@ void SearchInWindow(FuzzBytes& in, WindowId window) {
     Check(point.y >= t + templ.height / 2 && point.y <= b - (templ.height - 1) / 2);
 }
 
-void FindColour(FuzzBytes& in, const Bitmap& picture) {
+void FindColour(Sight& sight, FuzzBytes& in, const Bitmap& picture) {
     const COLORREF colour = ColourOfPixel(in.Pixel(Palette));
     const std::int32_t l = in.Int(-5, 50), t = in.Int(-5, 50), r = in.Int(-5, 50), b = in.Int(-5, 50);
     const std::int32_t mode = in.Int(-1, 2), direction = in.Int(-1, 2);
     Point point{-7, -7};
-    if (FindColourInBitmap(picture, colour, point, l, t, r, b, mode, direction, in.Bool()))
+    if (FindColourInBitmap(picture, colour, point, l, t, r, b, mode, direction, in.Bool(), sight.tolerance))
         Check(picture.Contains(point.x, point.y));
 }
 
 // Every occurrence, as the board reading finds its markers: each hit is outlined so the next search moves on.
-void FindAll(FuzzBytes& in, Bitmap picture) {
+void FindAll(Sight& sight, FuzzBytes& in, Bitmap picture) {
     const int id = in.Pick(TemplateIds);
     Point point{};
-    for (int hits = 0; hits < 64 && FindTemplateInBitmap(picture, id, point); ++hits)
+    for (int hits = 0; hits < 64 && FindTemplateInBitmap(sight, picture, id, point); ++hits)
         OutlineInBitmap(picture, point.x - 2, point.y - 2, point.x + 2, point.y + 2);
 }
 
@@ -111,7 +110,7 @@ void FindAll(FuzzBytes& in, Bitmap picture) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SimEventLoop loop;
     static SimDesktop desktop(loop);
-    if (!PlatformInstalled()) InstallPlatform(&desktop, &loop);
+    static Sight sight(desktop);
 
     FuzzBytes in(data, size);
     const int action = in.Int(0, 3);
@@ -121,18 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     picture.bitsPerPixel = in.Pick(Depths);
     templ.bitsPerPixel = in.Pick(Depths);
     if (in.Int(0, 15) == 0) picture.pixels.resize(picture.pixels.size() / 2);  // not what its size says
-    MatchTolerance = in.Int(-3, 300);
+    sight.tolerance = in.Int(-3, 300);
 
     switch (action) {
-    case 0: CompareSearches(in, picture, templ); break;
+    case 0: CompareSearches(sight, in, picture, templ); break;
     case 1:
-        WindowSnapshot = picture;
-        SearchInWindow(in, desktop.Root() + 1000);
-        WindowSnapshot = Bitmap();
+        sight.Show(picture);
+        SearchInWindow(sight, in, desktop.Root() + 1000);
+        sight.Forget();
         break;
-    case 2: FindColour(in, picture); break;
-    default: FindAll(in, picture); break;
+    case 2: FindColour(sight, in, picture); break;
+    default: FindAll(sight, in, picture); break;
     }
-    MatchTolerance = 0;
+    sight.tolerance = 0;
     return 0;
 }

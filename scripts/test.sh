@@ -16,6 +16,9 @@ case "${1:-}" in
   --tsan) build_dir=build-tsan; filter=(-L unit) ;;
 esac
 
+# Process-wide state may only shrink: each reading keeps its own.
+scripts/data-symbols.sh "$build_dir" --max 74 > /dev/null
+
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1

@@ -40,7 +40,7 @@ void CBaseTemplateDlg::HoldToStopCheck() {
         IdleSince = loop.TickCount();
         IdleSinceTaken = true;
     }
-    if (!(PrimaryButtonDown() && AutoPlayOn)) {
+    if (!(TheDesktop().PrimaryButtonHeld() && AutoPlayOn)) {
         IdleSince = loop.TickCount();
         return;
     }

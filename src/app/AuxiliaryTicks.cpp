@@ -8,7 +8,7 @@
 void CBaseTemplateDlg::FocusTick() {
     EventLoop& loop = TheEventLoop();
     loop.KillTimer(this, FocusTimer);
-    if (screen.IsGameForeground() || PrimaryButtonDown()) {
+    if (screen.IsGameForeground() || TheDesktop().PrimaryButtonHeld()) {
         loop.SetTimer(this, FocusTimer, FocusShortMs);
     } else if (FocusPending) {
         screen.ActivateGame();

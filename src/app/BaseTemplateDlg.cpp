@@ -25,7 +25,7 @@ constexpr Size ScaledPanelSize{220, 180};
 }  // namespace
 
 CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
-    : CSkinDialog(BackgroundPictureId, parent), icon(ProgramIcon()) {
+    : CSkinDialog(BackgroundPictureId, parent), screen(TheDesktop(), TheEventLoop()), icon(ProgramIcon()) {
     setWindowTitle(QString::fromUtf8(ZentaroCaption));
     // A fixed-size captioned window with a system menu and a minimise box, shown in the task bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -62,7 +62,7 @@ CBaseTemplateDlg::~CBaseTemplateDlg() {
 bool CBaseTemplateDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
     // Our own window is never taken for the game's.
-    OwnMainWindow = static_cast<WindowId>(winId());
+    screen.locator.ownWindow = static_cast<WindowId>(winId());
 
     setWindowIcon(icon);
 
@@ -115,7 +115,7 @@ void CBaseTemplateDlg::BringToFront() {
     raise();
     activateWindow();
     // The toolkit's request may be refused as focus stealing; the desktop's is a pager's.
-    if (OwnMainWindow != NoWindow) TheDesktop().Activate(OwnMainWindow);
+    if (screen.locator.ownWindow != NoWindow) TheDesktop().Activate(screen.locator.ownWindow);
 }
 
 void CBaseTemplateDlg::LoadSettings() {
@@ -194,7 +194,9 @@ void CBaseTemplateDlg::SetStatus(std::uint32_t slot, const std::string& text) {
 bool CBaseTemplateDlg::CursorOnAutoPlayButton(Point screenPoint) const {
     // The desktop knows which program's window is in front at the point; only our own
     // window there can show the button.
-    if (OwnMainWindow == NoWindow || TheDesktop().TopLevelAt(screenPoint) != OwnMainWindow) return false;
+    if (screen.locator.ownWindow == NoWindow ||
+        TheDesktop().TopLevelAt(screenPoint) != screen.locator.ownWindow)
+        return false;
     const QRect button(AutoPlayButton.mapToGlobal(QPoint(0, 0)), AutoPlayButton.size());
     return AutoPlayButton.isVisible() && button.contains(screenPoint.x, screenPoint.y);
 }

@@ -50,11 +50,12 @@ void CBaseTemplateDlg::RunTeachLook() {
     // its reading starts afresh with the look the player may have saved.
     if (AutoPlayOn) ToggleAutoPlay();
     teaching_ = true;
-    CTeachLookDlg teach(screen.HasWindow() ? screen.gameWindow : NoWindow, this, keeper_.GameAreaOnScreen());
+    const WindowId game = screen.HasWindow() ? screen.gameWindow : NoWindow;
+    CTeachLookDlg teach(game, this, keeper_.GameAreaOnScreen(), screen.sight.ScaleOf(game));
     teach.exec();
     teaching_ = false;
     screen.origin = Point{};
-    ResetGameLocation();
+    screen.locator.Reset();
     ResetScreenState();
     ResetDecisionState();
 }

@@ -61,7 +61,7 @@ void CBaseTemplateDlg::OnTimer(int id) {
     default: break;
     }
     tick_ = outer;
-    record.scale = SnapshotScaleOf(screen.gameWindow).factor;
+    record.scale = screen.sight.ScaleOf(screen.gameWindow).factor;
     if (trace_ && Traced(id)) trace_->Tick(TheEventLoop().TickCount(), record, StatusText(0));
 }
 
@@ -93,7 +93,7 @@ void CBaseTemplateDlg::MonitorTick() {
             if (keeper_.CoversGame()) SetStatus(0, GameCoveredText);
             if (autoPlayWhenLocated_ && !AutoPlayOn) OnCommand(AutoPlayControl);
             if (AutoPlayOn) autoPlayWhenLocated_ = false;
-        } else if (!TheDesktop().ScreenReadable() && !BrowserWindowShown()) {
+        } else if (!TheDesktop().ScreenReadable() && !BrowserWindowShown(TheDesktop())) {
             SetStatus(0, NoX11BrowserText);
             if (!noX11BrowserTold_) DebugLog("%s", NoX11BrowserText);
             noX11BrowserTold_ = true;
@@ -104,9 +104,9 @@ void CBaseTemplateDlg::MonitorTick() {
         } else if (!screen.IsLocated()) {
             // A look taught in part finds only the screens it was taught: which it cannot, is said.
             const std::string lacks = UnrecognisedStatus(LookInUse());
-            SetStatus(0, !lacks.empty()   ? lacks
-                         : WindowSettling ? "searching for game area"
-                                          : "Searching for game area");
+            SetStatus(0, !lacks.empty()                  ? lacks
+                         : screen.locator.windowSettling ? "searching for game area"
+                                                         : "Searching for game area");
         }
     }
     loop.SetTimer(this, MonitorTimer, MonitorPeriodMs);
@@ -124,5 +124,5 @@ void CBaseTemplateDlg::MonitorStep() {
     }
     const char* text = "Thinking...";
     if (!SolverBusy.load(std::memory_order_acquire)) text = AutoPlayOn ? "Playing..." : "Monitoring game...";
-    SetStatus(0, text + ScaleNote(SnapshotScaleOf(screen.gameWindow)));
+    SetStatus(0, text + ScaleNote(screen.sight.ScaleOf(screen.gameWindow)));
 }

@@ -36,12 +36,14 @@ void CBaseTemplateDlg::UpdateStatistics(const ScreenSignature& signature) {
     }
     if (!GameArmed) return;
     GameArmed = false;
-    if (!NoGameCount) GamesPlayed = SaturatingAdd(GamesPlayed, 1);
+    if (!screen.locator.noGameCount) GamesPlayed = SaturatingAdd(GamesPlayed, 1);
     const std::int32_t tokens = std::max(screen.ReadTokens(), 0);
     const std::int32_t score = std::max(screen.ReadScore(), 0);
     if (score > HiScore) HiScore = score;
     TokensTotal = SaturatingAdd(TokensTotal, tokens);
     SetStatus(2, Counted("Games: %d", GamesPlayed));
     SetStatus(3, Counted("HiScore: %d", HiScore));
-    if (trace_) trace_->Game(TheEventLoop().TickCount(), {!NoGameCount, score, tokens, GamesPlayed, HiScore});
+    if (trace_)
+        trace_->Game(TheEventLoop().TickCount(),
+                     {!screen.locator.noGameCount, score, tokens, GamesPlayed, HiScore});
 }

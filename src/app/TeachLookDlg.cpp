@@ -116,8 +116,15 @@ bool SameLook(const Look& a, const Look& b) {
 Rect InclusiveOf(const Rect& outer) { return {outer.left, outer.top, outer.right - 1, outer.bottom - 1}; }
 }  // namespace
 
-CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& gameArea)
-    : QDialog(parent), gameWindow_(gameWindow), gameArea_(gameArea), look_(LookInUse()), savedLook_(look_) {
+CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& gameArea,
+                             const DeviceScale& gameScale)
+    : QDialog(parent),
+      gameWindow_(gameWindow),
+      gameArea_(gameArea),
+      gameScale_(gameScale),
+      sight_(TheDesktop()),
+      look_(LookInUse()),
+      savedLook_(look_) {
     layout_.look = &look_;
     setWindowTitle(QStringLiteral("Teach the game's look"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -432,8 +439,8 @@ void CTeachLookDlg::OnTimer(int id) {
     QString why = CannotTake();
     Bitmap picture;
     if (why.isEmpty()) {
-        SnapshotWindow(gameWindow_);
-        picture = WindowSnapshot;
+        TakeGamePicture();
+        picture = sight_.Snapshot();
         if (picture.IsNull() || picture.width <= 1 || picture.height <= 1)
             why = QStringLiteral(
                 "The game's window gave an empty picture: take it again, or open a "
@@ -445,6 +452,15 @@ void CTeachLookDlg::OnTimer(int id) {
         return;
     }
     UsePicture(picture);
+}
+
+void CTeachLookDlg::TakeGamePicture() {
+    Rect outer;
+    if (!TheDesktop().OuterRect(gameWindow_, outer)) {
+        sight_.Forget();
+        return;
+    }
+    sight_.TakeAt(gameWindow_, outer, gameScale_);
 }
 
 void CTeachLookDlg::StartWatching() {
@@ -484,21 +500,21 @@ void CTeachLookDlg::WatchOnce() {
         watchStatus_->setText(why);
         return;
     }
-    SnapshotWindow(gameWindow_);
+    TakeGamePicture();
     Rect window;
     std::optional<Point> pointer;
     if (TheDesktop().OuterRect(gameWindow_, window)) {
         const Point at = TheDesktop().CursorPos();
         if (at.x >= window.left && at.y >= window.top && at.x < window.right && at.y < window.bottom) {
             // In the picture's pixels, the page's own at a device scale other than 1.
-            const DeviceScale scale = SnapshotScaleOf(gameWindow_);
+            const DeviceScale scale = sight_.ScaleOf(gameWindow_);
             const Point device{at.x - window.left, at.y - window.top};
             pointer = IsUnitScale(scale) ? device
                                          : Point{LayoutLength(device.x + 1, scale.factor, scale.phase.x) - 1,
                                                  LayoutLength(device.y + 1, scale.factor, scale.phase.y) - 1};
         }
     }
-    const ScreenCollector::Offered offered = collected_.Offer(WindowSnapshot, pointer);
+    const ScreenCollector::Offered offered = collected_.Offer(sight_.Snapshot(), pointer);
     watchStatus_->setText(offered == ScreenCollector::Offered::Full
                               ? QStringLiteral("Watching you play: %1 screens kept, as many as Zentaro keeps")
                                     .arg(collected_.Count())

@@ -9,6 +9,7 @@
 #include "app/TeachCanvas.h"
 #include "game/Look.h"
 #include "game/WatchedScreens.h"
+#include "imaging/Search.h"
 #include "platform/Desktop.h"
 #include "platform/EventLoop.h"
 
@@ -32,8 +33,10 @@ class CTeachLookDlg : public QDialog, public TimerOwner {
 public:
     // The window whose picture is taken; NoWindow when none is found. The window opens beside
     // the game: beside its window where there is room, else beside `gameArea` (what has been
-    // read of it, on the screen; empty when nothing has).
-    explicit CTeachLookDlg(WindowId gameWindow, QWidget* parent = nullptr, const Rect& gameArea = {});
+    // read of it, on the screen; empty when nothing has). Its pictures are taken at the device
+    // scale the game is read at, in the page's own pixels.
+    explicit CTeachLookDlg(WindowId gameWindow, QWidget* parent = nullptr, const Rect& gameArea = {},
+                           const DeviceScale& gameScale = {});
     ~CTeachLookDlg() override;
 
     // Modal until closed, through an event loop that only `finished` ends: the window hides while
@@ -124,8 +127,13 @@ private:
     void ShowDigitSheets();
     void TeachGroupShown();
 
+    // The game window's picture, apart from the main window's reading.
+    void TakeGamePicture();
+
     WindowId gameWindow_;
     Rect gameArea_;
+    DeviceScale gameScale_;
+    Sight sight_;
     TeachLayout layout_;
     Look look_;
     // The look as last saved, or in use when the window opened; the looks before each change.

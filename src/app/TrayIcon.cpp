@@ -60,7 +60,7 @@ void CBaseTemplateDlg::changeEvent(QEvent* event) {
 }
 
 bool CBaseTemplateDlg::IconicOnDesktop() const {
-    return OwnMainWindow != NoWindow && TheDesktop().IsMinimised(OwnMainWindow);
+    return screen.locator.ownWindow != NoWindow && TheDesktop().IsMinimised(screen.locator.ownWindow);
 }
 
 void CBaseTemplateDlg::TrayHideTick() {
@@ -116,7 +116,8 @@ void CBaseTemplateDlg::RestoreFromTray() {
 // the window is shown normally once more, when the toolkit has heard of it.
 void CBaseTemplateDlg::TrayRestoreTick() {
     const bool iconic = IconicOnDesktop();
-    const bool shown = !iconic && (OwnMainWindow == NoWindow || TheDesktop().IsVisible(OwnMainWindow));
+    const bool shown =
+        !iconic && (screen.locator.ownWindow == NoWindow || TheDesktop().IsVisible(screen.locator.ownWindow));
     if (shown || isHidden() || ++trayChecks_ >= TrayCheckLimit) {
         TheEventLoop().KillTimer(this, TrayRestoreTimer);
         restoring_ = false;

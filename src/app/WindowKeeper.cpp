@@ -87,7 +87,8 @@ void WindowKeeper::SavePositionTick() {
 // move made by the user or the window manager only later.
 Rect WindowKeeper::OwnOuterRect() const {
     Rect outer;
-    if (OwnMainWindow != NoWindow && TheDesktop().OuterRect(OwnMainWindow, outer)) return outer;
+    if (screen_.locator.ownWindow != NoWindow && TheDesktop().OuterRect(screen_.locator.ownWindow, outer))
+        return outer;
     const QRect r = window_.frameGeometry();
     return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
@@ -111,7 +112,7 @@ bool WindowKeeper::KeepOffGame() {
         movedOffGame_ = false;
         placedBeside_.reset();
     }
-    gameArea_ = UnionOf(gameArea_, RectAround(screen_.origin, ReadingAreaOffsets(ScreenKind)));
+    gameArea_ = UnionOf(gameArea_, RectAround(screen_.origin, ReadingAreaOffsets(screen_.Kind())));
     if (!ShownOnScreen()) return false;
     const Rect area = GameAreaOnScreen();
     const Rect own = OwnOuterRect();

@@ -31,10 +31,12 @@ constexpr COLORREF BorderOrange = RGB(255, 150, 0);
 constexpr std::int32_t BorderTolerance = 35;
 constexpr std::int32_t BorderMinPixels = 10;
 
-bool FindFirst(WindowId window, const TemplateList& templates, const Rect& region, Point& point) {
+bool FindFirst(Sight& sight, WindowId window, const TemplateList& templates, const Rect& region,
+               Point& point) {
     for (int id : templates) {
         if (id == 0) break;
-        if (FindTemplateInWindow(window, id, region.left, region.top, region.right, region.bottom, point)) {
+        if (FindTemplateInWindow(sight, window, id, region.left, region.top, region.right, region.bottom,
+                                 point)) {
             return true;
         }
     }
@@ -42,25 +44,26 @@ bool FindFirst(WindowId window, const TemplateList& templates, const Rect& regio
 }
 }  // namespace
 
-bool FindPlayButtonEdge(WindowId window, const Rect& region, Point& edge) {
-    return FindFirst(window, PlayButtonEdges, region, edge);
+bool FindPlayButtonEdge(Sight& sight, WindowId window, const Rect& region, Point& edge) {
+    return FindFirst(sight, window, PlayButtonEdges, region, edge);
 }
 
-bool PlayButtonEdgeConfirmed(WindowId window, const Point& a) {
+bool PlayButtonEdgeConfirmed(const Sight& sight, WindowId window, const Point& a) {
     const auto labelPixels = [&](COLORREF colour) {
-        return CountColourInWindow(window, colour, a.x + 35, a.y - 8, a.x + 140, a.y + 10, LabelTolerance);
+        return CountColourInWindow(sight, window, colour, a.x + 35, a.y - 8, a.x + 140, a.y + 10,
+                                   LabelTolerance);
     };
     if (labelPixels(LabelGrey) < LabelMinPixels && labelPixels(LabelBlack) < LabelMinPixels) return false;
     const auto borderPixels = [&](std::int32_t top, std::int32_t bottom) {
-        return CountColourInWindow(window, BorderOrange, a.x + 20, a.y + top, a.x + 30, a.y + bottom,
+        return CountColourInWindow(sight, window, BorderOrange, a.x + 20, a.y + top, a.x + 30, a.y + bottom,
                                    BorderTolerance);
     };
     return borderPixels(12, 28) >= BorderMinPixels || borderPixels(-23, -7) >= BorderMinPixels;
 }
 
-std::int32_t FindOtherAnchor(WindowId window, const Rect& region, Point& anchor) {
+std::int32_t FindOtherAnchor(Sight& sight, WindowId window, const Rect& region, Point& anchor) {
     for (const AnchorRow& row : OtherAnchors) {
-        if (FindFirst(window, row.templates, region, anchor)) return row.screenKind;
+        if (FindFirst(sight, window, row.templates, region, anchor)) return row.screenKind;
     }
     return 0;
 }

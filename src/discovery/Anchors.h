@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/Search.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
 
@@ -11,16 +12,16 @@ constexpr std::int32_t PlayButtonScreenKind = 4;
 constexpr std::int32_t PlayButtonEdgeTolerance = 35;
 
 // The left edge of the Play button (templates 998, 997, 996, first found wins),
-// searched exactly at the current MatchTolerance in the inclusive window rectangle.
-bool FindPlayButtonEdge(WindowId window, const Rect& region, Point& edge);
+// searched exactly at the sight's tolerance in the inclusive window rectangle.
+bool FindPlayButtonEdge(Sight& sight, WindowId window, const Rect& region, Point& edge);
 
 // Whether a Play button edge found at `edge` has the button's dark label to its
 // right and its orange border below or above.
-bool PlayButtonEdgeConfirmed(WindowId window, const Point& edge);
+bool PlayButtonEdgeConfirmed(const Sight& sight, WindowId window, const Point& edge);
 
 // The anchors other than the Play button's edge, in the order they are tried:
 // answers the ScreenKind of the first one found (its point in `anchor`), or 0.
-std::int32_t FindOtherAnchor(WindowId window, const Rect& region, Point& anchor);
+std::int32_t FindOtherAnchor(Sight& sight, WindowId window, const Rect& region, Point& anchor);
 
 // The templates that locate a screen of this kind, in the order they are tried (for the end of the
 // game, the Play button's edges first); any one of them found recognises the screen.

@@ -5,7 +5,6 @@
 
 #include "discovery/ChildWindows.h"
 #include "discovery/WindowText.h"
-#include "platform/Platform.h"
 
 namespace {
 constexpr std::array<const char*, 9> ZoomResetBrowserClasses = {
@@ -27,48 +26,45 @@ constexpr std::int32_t FirstResizeExtraWidth = 5;
 constexpr std::int32_t ChromePageHeight = 600;
 constexpr std::int32_t EdgePageHeightBelowIcon = 520;
 
-bool IsEdgeFrame(WindowId window, const std::string& className) {
+bool IsEdgeFrame(Desktop& desktop, WindowId window, const std::string& className) {
     return Contains(className, "ApplicationFrameWindow") &&
-           FindChildByTitle(window, "Microsoft Edge") != NoWindow;
+           FindChildByTitle(desktop, window, "Microsoft Edge") != NoWindow;
 }
 }  // namespace
 
-bool IsZoomResetBrowser(WindowId window) {
-    const std::string className = WindowClassName(window, ClassBufferChars);
+bool IsZoomResetBrowser(Desktop& desktop, WindowId window) {
+    const std::string className = WindowClassName(desktop, window, ClassBufferChars);
     for (const char* fragment : ZoomResetBrowserClasses) {
         if (Contains(className, fragment)) return true;
     }
-    return IsEdgeFrame(window, className);
+    return IsEdgeFrame(desktop, window, className);
 }
 
-bool BrowserWindowShown() {
-    Desktop& desktop = TheDesktop();
+bool BrowserWindowShown(Desktop& desktop) {
     for (WindowId window : desktop.TopLevelWindows()) {
-        if (desktop.IsVisible(window) && IsZoomResetBrowser(window)) return true;
+        if (desktop.IsVisible(window) && IsZoomResetBrowser(desktop, window)) return true;
     }
     return false;
 }
 
-bool IsPageFitBrowser(WindowId window) {
-    const std::string className = WindowClassName(window, ClassBufferChars);
-    return Contains(className, "Chrome_WidgetWin_1") || IsEdgeFrame(window, className);
+bool IsPageFitBrowser(Desktop& desktop, WindowId window) {
+    const std::string className = WindowClassName(desktop, window, ClassBufferChars);
+    return Contains(className, "Chrome_WidgetWin_1") || IsEdgeFrame(desktop, window, className);
 }
 
-void SendResetZoom() {
-    Desktop& desktop = TheDesktop();
+void SendResetZoom(Desktop& desktop) {
     desktop.SendKey(Key::Control, true);
     desktop.SendKey(Key::Digit0, true);
     desktop.SendKey(Key::Digit0, false);
     desktop.SendKey(Key::Control, false);
 }
 
-void FitPage(WindowId window, const Rect& gameRect, const Point& homeIcon) {
-    Desktop& desktop = TheDesktop();
+void FitPage(Desktop& desktop, WindowId window, const Rect& gameRect, const Point& homeIcon) {
     Rect b;
     if (!desktop.OuterRect(window, b)) return;
-    WindowId pageArea = FindChildByClass(window, "Chrome_RenderWidgetHostHWND");
+    WindowId pageArea = FindChildByClass(desktop, window, "Chrome_RenderWidgetHostHWND");
     const bool chromePage = pageArea != NoWindow;
-    if (!chromePage) pageArea = FindChildByClass(window, "Windows.UI.Core.CoreWindow");
+    if (!chromePage) pageArea = FindChildByClass(desktop, window, "Windows.UI.Core.CoreWindow");
     Rect page;
     if (pageArea == NoWindow || !desktop.OuterRect(pageArea, page)) return;
     const std::int32_t targetHeight =

@@ -1,15 +1,14 @@
 #include "discovery/ChildWindows.h"
 
 #include "discovery/WindowText.h"
-#include "platform/Platform.h"
 
 namespace {
 constexpr std::size_t ChildTextBufferChars = 16768;
 
 template <typename TextOf>
-WindowId FindChild(WindowId parent, const std::string& fragment, TextOf textOf) {
-    for (WindowId child : TheDesktop().Descendants(parent)) {
-        const std::string text = textOf(child, ChildTextBufferChars);
+WindowId FindChild(Desktop& desktop, WindowId parent, const std::string& fragment, TextOf textOf) {
+    for (WindowId child : desktop.Descendants(parent)) {
+        const std::string text = textOf(desktop, child, ChildTextBufferChars);
         if (text.empty()) continue;
         if (ContainsIgnoringCase(text, fragment)) return child;
     }
@@ -17,10 +16,10 @@ WindowId FindChild(WindowId parent, const std::string& fragment, TextOf textOf) 
 }
 }  // namespace
 
-WindowId FindChildByTitle(WindowId parent, const std::string& fragment) {
-    return FindChild(parent, fragment, WindowTitle);
+WindowId FindChildByTitle(Desktop& desktop, WindowId parent, const std::string& fragment) {
+    return FindChild(desktop, parent, fragment, WindowTitle);
 }
 
-WindowId FindChildByClass(WindowId parent, const std::string& fragment) {
-    return FindChild(parent, fragment, WindowClassName);
+WindowId FindChildByClass(Desktop& desktop, WindowId parent, const std::string& fragment) {
+    return FindChild(desktop, parent, fragment, WindowClassName);
 }

@@ -10,25 +10,15 @@
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
 #include "input/Mouse.h"
-#include "platform/Platform.h"
 
-std::int32_t ScreenKind = 0;
-bool WindowSettling = false;
-bool NoGameCount = false;
-FindGameState GameLocationState;
-
-void ResetGameLocation() {
-    GameLocationState = FindGameState{};
-    ResetScaleSearch();
-    LockedGameWindow = NoWindow;
-    ScreenKind = 0;
-    WindowSettling = false;
-    NoGameCount = false;
-}
-
-void ResetDiscoveryState() {
-    ResetGameLocation();
-    OwnMainWindow = NoWindow;
+void GameLocator::Reset() {
+    state = FindGameState{};
+    scaleSearch = ScaleSearchState{};
+    sight.ForgetScale();
+    lockedWindow = NoWindow;
+    screenKind = 0;
+    windowSettling = false;
+    noGameCount = false;
 }
 
 namespace {
@@ -43,15 +33,15 @@ constexpr std::int32_t AnchorTolerance = 25;
 
 // At most one browser action per call: the zoom reset once the new window has
 // settled and is in front, otherwise the page fit the previous call asked for.
-void PrepareBrowser(WindowId gameWindow, const Rect& gameRect) {
-    FindGameState& s = GameLocationState;
-    Desktop& desktop = TheDesktop();
-    if (WindowSettling && desktop.IsForeground(gameWindow) &&
-        TheEventLoop().TickCount() - s.SettleStart >= SettleMs) {
-        WindowSettling = false;
-        if (IsZoomResetBrowser(gameWindow)) SendResetZoom();
-    } else if (s.FitBrowser && desktop.Exists(gameWindow) && IsPageFitBrowser(gameWindow)) {
-        FitPage(gameWindow, gameRect, s.HomeIconPoint);
+void PrepareBrowser(GameLocator& locator, WindowId gameWindow, const Rect& gameRect) {
+    FindGameState& s = locator.state;
+    Desktop& desktop = locator.TheDesktop();
+    if (locator.windowSettling && desktop.IsForeground(gameWindow) &&
+        locator.loop.TickCount() - s.SettleStart >= SettleMs) {
+        locator.windowSettling = false;
+        if (IsZoomResetBrowser(desktop, gameWindow)) SendResetZoom(desktop);
+    } else if (s.FitBrowser && desktop.Exists(gameWindow) && IsPageFitBrowser(desktop, gameWindow)) {
+        FitPage(desktop, gameWindow, gameRect, s.HomeIconPoint);
     }
 }
 
@@ -67,36 +57,37 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
 // not made again. Its state is written nowhere else, so it still holds what the last
 // search left, and that search, made again from it, would leave it as it is: a point
 // not found keeps its value, and one found does not depend on it.
-std::int32_t SearchAnchors(WindowId gameWindow, Size window, const Rect& region) {
-    FindGameState& s = GameLocationState;
+std::int32_t SearchAnchors(GameLocator& locator, WindowId gameWindow, Size window, const Rect& region) {
+    FindGameState& s = locator.state;
+    Sight& sight = locator.sight;
     AnchorReading& last = s.lastReading;
-    if (last.snapshotVersion == WindowSnapshotVersion && last.lookGeneration == LookGeneration() &&
+    if (last.snapshotVersion == sight.SnapshotVersion() && last.lookGeneration == LookGeneration() &&
         last.region == region)
         return last.kind;
 
-    MatchToleranceScope toleranceScope;
+    MatchToleranceScope toleranceScope(sight);
     const std::int32_t w = window.width;
-    MatchTolerance = AnchorTolerance;
-    s.FitBrowser = FindTemplateInWindowLenient(gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
+    sight.tolerance = AnchorTolerance;
+    s.FitBrowser = FindTemplateInWindowLenient(sight, gameWindow, HomeIconTemplate, w - 55, 70, w, 375,
                                                s.HomeIconPoint, HomeIconMismatchPercent);
 
-    MatchTolerance = PlayButtonEdgeTolerance;
-    NoGameCount = false;
+    sight.tolerance = PlayButtonEdgeTolerance;
+    locator.noGameCount = false;
     std::int32_t kind = 0;
-    if (FindPlayButtonEdge(gameWindow, region, s.LastAnchor) &&
-        PlayButtonEdgeConfirmed(gameWindow, s.LastAnchor)) {
-        if (s.LastAnchor.x < w / 3) NoGameCount = true;
+    if (FindPlayButtonEdge(sight, gameWindow, region, s.LastAnchor) &&
+        PlayButtonEdgeConfirmed(sight, gameWindow, s.LastAnchor)) {
+        if (s.LastAnchor.x < w / 3) locator.noGameCount = true;
         kind = PlayButtonScreenKind;
     } else {
-        MatchTolerance = AnchorTolerance;
-        kind = FindOtherAnchor(gameWindow, region, s.LastAnchor);
+        sight.tolerance = AnchorTolerance;
+        kind = FindOtherAnchor(sight, gameWindow, region, s.LastAnchor);
     }
-    last = {WindowSnapshotVersion, LookGeneration(), region, kind};
+    last = {sight.SnapshotVersion(), LookGeneration(), region, kind};
     return kind;
 }
 
-bool NotLocated(Point& origin) {
-    GameLocationState.GameFound = false;
+bool NotLocated(GameLocator& locator, Point& origin) {
+    locator.state.GameFound = false;
     origin = Point{};
     return false;
 }
@@ -104,11 +95,11 @@ bool NotLocated(Point& origin) {
 // The game lost in the window it was found in, for long enough, with that window in front: the
 // page may have been zoomed since, so the zoom is reset again, at once (the loss has outlasted
 // the settling time of a new window).
-void ArmZoomResetAfterLoss(WindowId gameWindow, std::uint32_t now) {
-    FindGameState& s = GameLocationState;
+void ArmZoomResetAfterLoss(GameLocator& locator, WindowId gameWindow, std::uint32_t now) {
+    FindGameState& s = locator.state;
     if (!s.lostSince || s.lossZoomReset || now - *s.lostSince < LostZoomResetMs) return;
-    if (!TheDesktop().IsForeground(gameWindow)) return;
-    WindowSettling = true;
+    if (!locator.TheDesktop().IsForeground(gameWindow)) return;
+    locator.windowSettling = true;
     s.SettleStart = *s.lostSince;
     s.lossZoomReset = true;
 }
@@ -128,44 +119,46 @@ Rect SearchRegion(std::int32_t phase, std::int32_t w, std::int32_t h, const Poin
     }
 }
 
-bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& located,
+bool FindGame(GameLocator& locator, WindowId& gameWindow, Point& origin, const std::function<void()>& located,
               bool resetZoomWhenLost) {
-    MatchToleranceScope toleranceScope;
-    FindGameState& s = GameLocationState;
-    ScreenKind = 0;
-    if (PrimaryButtonDown()) return s.GameFound;
-    if (!AcquireGameWindow(gameWindow, origin)) return NotLocated(origin);
+    Sight& sight = locator.sight;
+    Desktop& desktop = locator.TheDesktop();
+    MatchToleranceScope toleranceScope(sight);
+    FindGameState& s = locator.state;
+    locator.screenKind = 0;
+    if (desktop.PrimaryButtonHeld()) return s.GameFound;
+    if (!AcquireGameWindow(locator, gameWindow, origin)) return NotLocated(locator, origin);
 
     Rect r;
-    if (!TheDesktop().OuterRect(gameWindow, r)) {
+    if (!desktop.OuterRect(gameWindow, r)) {
         // Gone between choosing it and reading it: no game window this tick.
         gameWindow = NoWindow;
-        return NotLocated(origin);
+        return NotLocated(locator, origin);
     }
     if (ExclusiveSize(r) != ExclusiveSize(s.previousRect)) {
         s.GameFound = false;
     }
     s.previousRect = r;
 
-    const std::uint32_t now = TheEventLoop().TickCount();
+    const std::uint32_t now = locator.loop.TickCount();
     if (!s.settleStartTaken) {
         s.SettleStart = now;
         s.settleStartTaken = true;
     }
     if (gameWindow != s.previousWindow) {
         s.GameFound = false;
-        WindowSettling = true;
+        locator.windowSettling = true;
         s.SettleStart = now;
         s.locatedInWindow = false;
         s.lostSince.reset();
     }
-    if (resetZoomWhenLost) ArmZoomResetAfterLoss(gameWindow, now);
-    PrepareBrowser(gameWindow, r);
+    if (resetZoomWhenLost) ArmZoomResetAfterLoss(locator, gameWindow, now);
+    PrepareBrowser(locator, gameWindow, r);
     s.previousWindow = gameWindow;
 
     s.SearchPhase = NextSearchPhase(s.SearchPhase, s.GameFound);
-    if (s.SearchPhase == 1) ChooseSweepScale(gameWindow);
-    const DeviceScale scale = SweepScaleOf(gameWindow);
+    if (s.SearchPhase == 1) ChooseSweepScale(locator.scaleSearch, desktop, gameWindow);
+    const DeviceScale scale = SweepScaleOf(locator.scaleSearch, gameWindow);
     // The window's size in the layout's pixels, which every search works in: W × H at scale 1.
     const Rect window = RectAtOrigin(r);
     const Size layout = LayoutSize({window.right, window.bottom}, scale);
@@ -173,20 +166,20 @@ bool FindGame(WindowId& gameWindow, Point& origin, const std::function<void()>& 
     const std::int32_t h = layout.height;
     const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
-    SnapshotWindowAt(gameWindow, r, scale);
-    const std::int32_t kind = SearchAnchors(gameWindow, {w, h}, region);
+    sight.TakeAt(gameWindow, r, scale);
+    const std::int32_t kind = SearchAnchors(locator, gameWindow, {w, h}, region);
     if (kind == 0) {
         if (s.locatedInWindow && !s.lostSince) s.lostSince = now;
-        return NotLocated(origin);
+        return NotLocated(locator, origin);
     }
     s.locatedInWindow = true;
     s.lostSince.reset();
     s.lossZoomReset = false;
 
     origin = s.LastAnchor;
-    KeepLocatedScale(gameWindow);
+    KeepLocatedScale(locator.scaleSearch, gameWindow);
     if (located) located();
-    ScreenKind = kind;
+    locator.screenKind = kind;
     s.GameFound = true;
     return true;
 }

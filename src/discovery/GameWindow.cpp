@@ -5,43 +5,42 @@
 #include "discovery/WindowFilters.h"
 #include "discovery/WindowGeometry.h"
 #include "input/Mouse.h"
-#include "platform/Platform.h"
-
-WindowId LockedGameWindow = NoWindow;
 
 namespace {
-bool LockedWindowUsable(Desktop& desktop) {
-    return LockedGameWindow != NoWindow && desktop.Exists(LockedGameWindow) &&
-           desktop.IsVisible(LockedGameWindow) && !desktop.IsMinimised(LockedGameWindow) &&
-           LockedGameWindow != desktop.Root();
+bool LockedWindowUsable(Desktop& desktop, WindowId locked) {
+    return locked != NoWindow && desktop.Exists(locked) && desktop.IsVisible(locked) &&
+           !desktop.IsMinimised(locked) && locked != desktop.Root();
 }
 
 // The origin must really be visible in the window: nothing else may cover it.
-bool OriginVisibleIn(WindowId candidate, const Point& origin) {
-    const Point p = WindowPointToScreen(candidate, origin.x, origin.y);
-    return TopLevelAncestor(TheDesktop().TopLevelAt(p)) == candidate;
+bool OriginVisibleIn(GameLocator& locator, WindowId candidate, const Point& origin) {
+    Desktop& desktop = locator.TheDesktop();
+    const DeviceScale scale = SweepScaleOf(locator.scaleSearch, candidate);
+    const Point p = WindowPointToScreen(desktop, candidate, scale, origin.x, origin.y);
+    return TopLevelAncestor(desktop, desktop.TopLevelAt(p)) == candidate;
 }
 }  // namespace
 
-bool AcquireGameWindow(WindowId& gameWindow, const Point& origin) {
-    Desktop& desktop = TheDesktop();
+bool AcquireGameWindow(GameLocator& locator, WindowId& gameWindow, const Point& origin) {
+    Desktop& desktop = locator.TheDesktop();
+    WindowId& locked = locator.lockedWindow;
     gameWindow = NoWindow;
-    if (LockedWindowUsable(desktop)) {
-        gameWindow = LockedGameWindow;
+    if (LockedWindowUsable(desktop, locked)) {
+        gameWindow = locked;
         return true;
     }
     std::vector<WindowId> candidates;
-    CollectCandidateWindows(candidates);
+    CollectCandidateWindows(desktop, candidates);
     const WindowId root = desktop.Root();
     const bool originSet = !SamePoint(origin.x, origin.y, 0, 0);
     for (WindowId candidate : candidates) {
-        if (candidate == OwnMainWindow || candidate == root) continue;
+        if (candidate == locator.ownWindow || candidate == root) continue;
         gameWindow = candidate;
-        if (originSet && LockedGameWindow == NoWindow && OriginVisibleIn(candidate, origin)) {
-            LockedGameWindow = candidate;
+        if (originSet && locked == NoWindow && OriginVisibleIn(locator, candidate, origin)) {
+            locked = candidate;
         }
-        if (originSet && LockedGameWindow != candidate) {
-            LockedGameWindow = NoWindow;
+        if (originSet && locked != candidate) {
+            locked = NoWindow;
             gameWindow = NoWindow;
             return false;
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "imaging/DeviceScale.h"
+#include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 
 // Which device scale the game window is read at while the game is being looked for. Each sweep
@@ -17,8 +18,10 @@ struct ScaleSearchState {
     // The scale the window is read at, chosen as each sweep starts; a unit scale is no window's.
     WindowId scaledWindow = NoWindow;
     DeviceScale scale;
+    // The window as the screen shows it, in its own pixels, read as a sweep starts; its pixel
+    // block is reused from one sweep to the next.
+    Bitmap shown;
 };
-extern ScaleSearchState ScaleSearch;
 
 // The scales browsers draw at on high-density screens, tried in this order.
 constexpr std::array<double, 6> UsualScales = {1.25, 1.5, 2.0, 1.75, 2.5, 3.0};
@@ -27,10 +30,8 @@ constexpr std::array<double, 6> UsualScales = {1.25, 1.5, 2.0, 1.75, 2.5, 3.0};
 double NearestUsualScale(double estimate);
 // Chooses the scale the sweep starting now reads the window at, with the phase found on the
 // window as it shows now.
-void ChooseSweepScale(WindowId window);
+void ChooseSweepScale(ScaleSearchState& search, Desktop& desktop, WindowId window);
 // The scale the sweeps read the window at; every other window is read as it shows.
-DeviceScale SweepScaleOf(WindowId window);
+DeviceScale SweepScaleOf(const ScaleSearchState& search, WindowId window);
 // The game was located in the window: the sweeps after a loss start at this scale.
-void KeepLocatedScale(WindowId window);
-// Back to the start, the snapshot's scale with it: every window read as it shows.
-void ResetScaleSearch();
+void KeepLocatedScale(ScaleSearchState& search, WindowId window);

@@ -46,8 +46,6 @@ const std::array<const char*, SkippedWindowClassCount> SkippedWindowClasses = {
     "Qt5QWindow",
 };
 
-WindowId OwnMainWindow = NoWindow;
-
 namespace {
 constexpr std::size_t TitleBufferChars = 250;
 constexpr std::int32_t MinWidthExclusive = 450;
@@ -63,12 +61,12 @@ bool IsSkippedWindowClass(const std::string& className) {
 
 bool IsSkippedWindowTitle(const std::string& title) { return Contains(title, "Microsoft Store"); }
 
-bool IsCandidateWindow(WindowId window) {
-    Desktop& desktop = TheDesktop();
+bool IsCandidateWindow(Desktop& desktop, WindowId window) {
     if (!desktop.IsVisible(window) || desktop.IsMinimised(window)) return false;
-    const std::string title = WindowTitle(window, TitleBufferChars);
+    const std::string title = WindowTitle(desktop, window, TitleBufferChars);
     if (title.empty()) return false;
-    if (IsSkippedWindowClass(WindowClassName(window, ClassBufferChars)) || IsSkippedWindowTitle(title)) {
+    if (IsSkippedWindowClass(WindowClassName(desktop, window, ClassBufferChars)) ||
+        IsSkippedWindowTitle(title)) {
         return false;
     }
     Rect r;
@@ -76,10 +74,10 @@ bool IsCandidateWindow(WindowId window) {
     return ExclusiveWidth(r) > MinWidthExclusive && ExclusiveHeight(r) > MinHeightExclusive;
 }
 
-std::int32_t CollectCandidateWindows(std::vector<WindowId>& out) {
+std::int32_t CollectCandidateWindows(Desktop& desktop, std::vector<WindowId>& out) {
     out.clear();
-    for (WindowId window : TheDesktop().TopLevelWindows()) {
-        if (IsCandidateWindow(window)) out.push_back(window);
+    for (WindowId window : desktop.TopLevelWindows()) {
+        if (IsCandidateWindow(desktop, window)) out.push_back(window);
     }
     return static_cast<std::int32_t>(out.size());
 }

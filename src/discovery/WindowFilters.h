@@ -10,15 +10,12 @@
 constexpr std::size_t SkippedWindowClassCount = 40;
 extern const std::array<const char*, SkippedWindowClassCount> SkippedWindowClasses;
 
-// The program's own main window, set during its start-up; never a candidate.
-extern WindowId OwnMainWindow;
-
 // Whether a class name or a title rules a window out by itself.
 bool IsSkippedWindowClass(const std::string& className);
 bool IsSkippedWindowTitle(const std::string& title);
 
 // Visible, not minimised, titled, not ruled out, and more than 450 × 400 pixels.
-bool IsCandidateWindow(WindowId window);
+bool IsCandidateWindow(Desktop& desktop, WindowId window);
 
 // The candidate top-level windows, front to back; answers how many.
-std::int32_t CollectCandidateWindows(std::vector<WindowId>& out);
+std::int32_t CollectCandidateWindows(Desktop& desktop, std::vector<WindowId>& out);

@@ -1,12 +1,9 @@
 #include "discovery/WindowGeometry.h"
 
-#include "discovery/ScaleSearch.h"
 #include "input/Mouse.h"
-#include "platform/Platform.h"
 
-WindowId TopLevelAncestor(WindowId window) {
+WindowId TopLevelAncestor(Desktop& desktop, WindowId window) {
     if (window == NoWindow) return NoWindow;
-    Desktop& desktop = TheDesktop();
     const WindowId root = desktop.Root();
     WindowId current = window;
     while (current != root) {
@@ -17,10 +14,11 @@ WindowId TopLevelAncestor(WindowId window) {
     return current;
 }
 
-Point WindowPointToScreen(WindowId window, std::int32_t x, std::int32_t y) {
+Point WindowPointToScreen(Desktop& desktop, WindowId window, const DeviceScale& scale, std::int32_t x,
+                          std::int32_t y) {
     // A gone window leaves the point as it is.
     Point p{x, y};
-    WindowToScreen(window, SweepScaleOf(window), p);
+    WindowToScreen(desktop, window, scale, p);
     return p;
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Platform.h"
-
 namespace {
 std::string Clipped(std::string text, std::size_t bufferChars) {
     const std::size_t room = bufferChars > 0 ? bufferChars - 1 : 0;
@@ -13,12 +11,12 @@ std::string Clipped(std::string text, std::size_t bufferChars) {
 }
 }  // namespace
 
-std::string WindowTitle(WindowId window, std::size_t bufferChars) {
-    return Clipped(TheDesktop().Title(window), bufferChars);
+std::string WindowTitle(Desktop& desktop, WindowId window, std::size_t bufferChars) {
+    return Clipped(desktop.Title(window), bufferChars);
 }
 
-std::string WindowClassName(WindowId window, std::size_t bufferChars) {
-    return Clipped(TheDesktop().ClassName(window), bufferChars);
+std::string WindowClassName(Desktop& desktop, WindowId window, std::size_t bufferChars) {
+    return Clipped(desktop.ClassName(window), bufferChars);
 }
 
 bool Contains(const std::string& text, const std::string& fragment) {

@@ -6,8 +6,8 @@
 
 // Window texts as a fixed-size buffer of `bufferChars` characters holds them:
 // at most bufferChars - 1 characters, the rest cut off.
-std::string WindowTitle(WindowId window, std::size_t bufferChars);
-std::string WindowClassName(WindowId window, std::size_t bufferChars);
+std::string WindowTitle(Desktop& desktop, WindowId window, std::size_t bufferChars);
+std::string WindowClassName(Desktop& desktop, WindowId window, std::size_t bufferChars);
 // The buffer a top-level window's class name is read into.
 constexpr std::size_t ClassBufferChars = 100;
 

@@ -34,15 +34,15 @@ void AddClickPoints(mainType& record, std::int32_t layoutNumber, const Point& or
     }
 }
 
-void FindMarkers(mainType& record, WindowId gameWindow, const Point& origin) {
+void FindMarkers(Sight& sight, mainType& record, WindowId gameWindow, const Point& origin) {
     const std::int32_t left = origin.x + MarkerAreaOffsets.left;
     const std::int32_t top = origin.y + MarkerAreaOffsets.top;
-    Bitmap board = CaptureRegion(gameWindow, left, top, origin.x + MarkerAreaOffsets.right,
+    Bitmap board = CaptureRegion(sight, gameWindow, left, top, origin.x + MarkerAreaOffsets.right,
                                  origin.y + MarkerAreaOffsets.bottom);
-    MatchToleranceScope toleranceScope;
-    MatchTolerance = MarkerTolerance;
+    MatchToleranceScope toleranceScope(sight);
+    sight.tolerance = MarkerTolerance;
     Point hit;
-    while (FindTemplateInBitmap(board, MarkerTemplate, hit)) {
+    while (FindTemplateInBitmap(sight, board, MarkerTemplate, hit)) {
         record.markerPoints.push_back(Point{left + hit.x, top + hit.y});
         OutlineInBitmap(board, hit.x - OutlineHalfSide, hit.y - OutlineHalfSide, hit.x + OutlineHalfSide,
                         hit.y + OutlineHalfSide);

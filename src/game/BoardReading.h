@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "game/Board.h"
+#include "imaging/Search.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
 
@@ -16,4 +17,4 @@ void AddClickPoints(mainType& record, std::int32_t layoutNumber, const Point& or
 
 // Appends the window point of every marker patch on the board, top row first and
 // left first within a row, from one capture of the board area.
-void FindMarkers(mainType& record, WindowId gameWindow, const Point& origin);
+void FindMarkers(Sight& sight, mainType& record, WindowId gameWindow, const Point& origin);

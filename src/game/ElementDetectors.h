@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 
+#include "imaging/Search.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
 
 // Runs the detector of one screen element in the game window's latest snapshot.
 // rect is the element's rectangle: searched, and moved where the element's
-// detector moves it (elements 0, 6 and 9). MatchTolerance is 0 again afterwards.
+// detector moves it (elements 0, 6 and 9). The sight's tolerance is 0 again afterwards.
 // Elements without a detector are never found.
-bool DetectScreenElement(WindowId gameWindow, const Point& origin, std::size_t element, Rect& rect);
+bool DetectScreenElement(Sight& sight, WindowId gameWindow, const Point& origin, std::size_t element,
+                         Rect& rect);

@@ -9,14 +9,12 @@
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
-#include "input/Mouse.h"
-#include "platform/Platform.h"
 
 namespace {
 constexpr std::int32_t BoardScreen = 1;
 }  // namespace
 
-GameScreen::~GameScreen() { ForgetWindowSnapshot(); }
+GameScreen::~GameScreen() = default;
 
 bool GameScreen::HasWindow() const { return gameWindow != NoWindow; }
 
@@ -35,8 +33,8 @@ void GameScreen::SetupRects() {
 
 char GameScreen::DetectElement(std::size_t element) {
     if (element >= ScreenElementCount) return ElementMissing;
-    return DetectScreenElement(gameWindow, origin, element, elementRects[element]) ? ElementFound
-                                                                                   : ElementMissing;
+    return DetectScreenElement(sight, gameWindow, origin, element, elementRects[element]) ? ElementFound
+                                                                                          : ElementMissing;
 }
 
 void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {
@@ -45,16 +43,16 @@ void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {
 
 bool GameScreen::FindGame() {
     return ::FindGame(
-        gameWindow, origin, [this] { SetupRects(); }, AutoPlayOn);
+        locator, gameWindow, origin, [this] { SetupRects(); }, AutoPlayOn);
 }
 
 ScreenSignature GameScreen::BuildSignature() {
     if (!FindGame()) return BlankSignature;
     if (KeptSignature.empty()) KeptSignature = BlankSignature;
-    if (PrimaryButtonDown()) return KeptSignature;
+    if (TheDesktop().PrimaryButtonHeld()) return KeptSignature;
 
     const ScreenSignature signature = ReadScreen();
-    if (ScreenKind == BoardScreen) {
+    if (Kind() == BoardScreen) {
         for (const mainType& record : CurrentReading) {
             if (record.layoutNumber != 0 && !record.markerPoints.empty()) FastPace = true;
         }
@@ -69,13 +67,13 @@ ScreenSignature GameScreen::BuildSignature() {
 
 ScreenSignature GameScreen::ReadScreen() {
     ScreenReading& last = LastScreenReading;
-    if (last.snapshotVersion == WindowSnapshotVersion && last.lookGeneration == LookGeneration() &&
-        last.window == gameWindow && last.screenKind == ScreenKind && last.origin == origin &&
+    if (last.snapshotVersion == sight.SnapshotVersion() && last.lookGeneration == LookGeneration() &&
+        last.window == gameWindow && last.screenKind == Kind() && last.origin == origin &&
         last.rectsBefore == elementRects) {
         CurrentReading = last.reading;
         elementRects = last.rectsAfter;
         // Only the board's reading leaves the number readers set.
-        if (ScreenKind == BoardScreen)
+        if (Kind() == BoardScreen)
             textRecog.Init(last.readerWindow, last.readerOrigin.x, last.readerOrigin.y, last.readerGlyphSet);
         return last.signature;
     }
@@ -83,13 +81,13 @@ ScreenSignature GameScreen::ReadScreen() {
     last.rectsBefore = elementRects;
 
     ScreenSignature signature = BlankSignature;
-    if (ScreenKind == BoardScreen) {
+    if (Kind() == BoardScreen) {
         for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
         ReadBoard();
     } else {
         CurrentReading.clear();
     }
-    switch (ScreenKind) {
+    switch (Kind()) {
     case 2:
         DetectInto(signature, 8);
         if (signature[8] != ElementFound) DetectInto(signature, 5);
@@ -103,10 +101,10 @@ ScreenSignature GameScreen::ReadScreen() {
     case 6: DetectInto(signature, 1); break;
     default: break;
     }
-    last.snapshotVersion = WindowSnapshotVersion;
+    last.snapshotVersion = sight.SnapshotVersion();
     last.lookGeneration = LookGeneration();
     last.window = gameWindow;
-    last.screenKind = ScreenKind;
+    last.screenKind = Kind();
     last.origin = origin;
     last.signature = signature;
     last.reading = CurrentReading;
@@ -120,11 +118,12 @@ ScreenSignature GameScreen::ReadScreen() {
 void GameScreen::CaptureBoardPicture(const Rect& rect) {
     const bool moved = rect != BoardPictureRect;
     // Cut again from the very same pixels at the same place, it would be the same picture.
-    if (!moved && BoardPictureSource == WindowSnapshotVersion) return;
+    if (!moved && BoardPictureSource == sight.SnapshotVersion()) return;
     BoardPictureRect = rect;
-    BoardPictureSource = WindowSnapshotVersion;
+    BoardPictureSource = sight.SnapshotVersion();
     // Into the last picture's block, which tells whether anything is new.
-    if (CaptureRegionInto(BoardPicture, gameWindow, rect.left, rect.top, rect.right, rect.bottom) || moved)
+    if (CaptureRegionInto(BoardPicture, sight, gameWindow, rect.left, rect.top, rect.right, rect.bottom) ||
+        moved)
         ++BoardPictureVersion;
 }
 
@@ -132,7 +131,7 @@ void GameScreen::SnapshotElements(const ScreenSignature& signature) {
     for (std::size_t i = 0; i < ScreenElementCount && i < signature.size(); ++i) {
         if (signature[i] != ElementFound || !ElementSnapshots[i].IsNull()) continue;
         const Rect& r = elementRects[i];
-        ElementSnapshots[i] = CaptureRegion(gameWindow, r.left, r.top, r.right, r.bottom);
+        ElementSnapshots[i] = CaptureRegion(sight, gameWindow, r.left, r.top, r.right, r.bottom);
     }
 }
 
@@ -142,14 +141,18 @@ void GameScreen::ReadBoard() {
     record.choiceNumber = ReadChoiceNumber();
     record.layoutNumber = ReadLayoutNumber();
     AddClickPoints(record, record.layoutNumber, origin);
-    FindMarkers(record, gameWindow, origin);
+    FindMarkers(sight, record, gameWindow, origin);
     CurrentReading.push_back(record);
 }
 
-std::int32_t GameScreen::ReadLayoutNumber() { return ::ReadLayoutNumber(textRecog, gameWindow, origin); }
+std::int32_t GameScreen::ReadLayoutNumber() {
+    return ::ReadLayoutNumber(sight, textRecog, gameWindow, origin);
+}
 
-std::int32_t GameScreen::ReadChoiceNumber() { return ::ReadChoiceNumber(textRecog, gameWindow, origin); }
+std::int32_t GameScreen::ReadChoiceNumber() {
+    return ::ReadChoiceNumber(sight, textRecog, gameWindow, origin);
+}
 
-std::int32_t GameScreen::ReadTokens() { return ::ReadTokens(textRecog, gameWindow, origin); }
+std::int32_t GameScreen::ReadTokens() { return ::ReadTokens(sight, textRecog, gameWindow, origin); }
 
-std::int32_t GameScreen::ReadScore() { return ::ReadScore(textRecog, gameWindow, origin); }
+std::int32_t GameScreen::ReadScore() { return ::ReadScore(sight, textRecog, gameWindow, origin); }

@@ -3,27 +3,36 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "discovery/GameLocation.h"
 #include "game/ScreenSignature.h"
 #include "game/TextRecog.h"
+#include "imaging/Search.h"
 #include "platform/Desktop.h"
+#include "platform/EventLoop.h"
 #include "platform/Geometry.h"
 
 // The program's model of the game shown in the browser: which window shows it,
 // where its origin is, and the fourteen screen elements with their rectangles.
 // All points and rectangles are window coordinates, rectangles inclusive.
 //
-// Locating the game is discovery's work (FindGame, below this folder): the
-// location state (ScreenKind, WindowSettling, NoGameCount, LockedGameWindow and
-// what FindGame keeps between calls) lives there, and this model holds only the
-// game window and the origin, which FindGame fills in. FindGame calls back into
-// SetupRects the moment it sets the origin, so the rectangles are placed before
-// ScreenKind tells anyone what was found.
+// Each model reads its own desktop through its own sight (the window's snapshot, the
+// pictures, the tolerance) and locates the game with its own locator, so two models never
+// see each other's reading. Locating the game is discovery's work (FindGame, below this
+// folder); this model holds the game window and the origin, which FindGame fills in.
+// FindGame calls back into SetupRects the moment it sets the origin, so the rectangles are
+// placed before the locator's screenKind tells anyone what was found.
 class GameScreen {
 public:
-    GameScreen() = default;
+    GameScreen(Desktop& desktop, EventLoop& loop) : sight(desktop), locator(sight, loop) {}
     virtual ~GameScreen();
     GameScreen(const GameScreen&) = delete;
     GameScreen& operator=(const GameScreen&) = delete;
+
+    Desktop& TheDesktop() const { return sight.TheDesktop(); }
+    EventLoop& TheEventLoop() const { return locator.loop; }
+    // Which anchor located the game (the locator's screenKind): 0 not found, 1 the board screen,
+    // 4 the end of the game.
+    std::int32_t Kind() const { return locator.screenKind; }
 
     bool HasWindow() const;
     bool IsLocated() const;
@@ -48,6 +57,8 @@ public:
     std::int32_t ReadTokens();
     std::int32_t ReadScore();
 
+    Sight sight;
+    GameLocator locator;
     WindowId gameWindow = NoWindow;
     TextRecog textRecog;
     // The GameOrigin; (0, 0) while the game is not located.

@@ -16,25 +16,26 @@ std::int32_t TextRecog::ParseNumber(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::int32_t ReadNumber(TextRecog& recog, WindowId window, Point origin, const NumberReader& reader) {
+std::int32_t ReadNumber(const Sight& sight, TextRecog& recog, WindowId window, Point origin,
+                        const NumberReader& reader) {
     recog.Init(window, origin.x, origin.y, reader.glyphSetId);
     const std::string text =
-        recog.ReadText(reader.offsets, reader.ink, reader.paper, false, reader.tolerance, 1, true);
+        recog.ReadText(sight, reader.offsets, reader.ink, reader.paper, false, reader.tolerance, 1, true);
     return TextRecog::ParseNumber(text);
 }
 
-std::int32_t ReadLayoutNumber(TextRecog& recog, WindowId window, Point origin) {
-    return ReadNumber(recog, window, origin, LayoutNumberReader);
+std::int32_t ReadLayoutNumber(const Sight& sight, TextRecog& recog, WindowId window, Point origin) {
+    return ReadNumber(sight, recog, window, origin, LayoutNumberReader);
 }
 
-std::int32_t ReadChoiceNumber(TextRecog& recog, WindowId window, Point origin) {
-    return ReadNumber(recog, window, origin, ChoiceNumberReader);
+std::int32_t ReadChoiceNumber(const Sight& sight, TextRecog& recog, WindowId window, Point origin) {
+    return ReadNumber(sight, recog, window, origin, ChoiceNumberReader);
 }
 
-std::int32_t ReadTokens(TextRecog& recog, WindowId window, Point origin) {
-    return ReadNumber(recog, window, origin, TokensReader);
+std::int32_t ReadTokens(const Sight& sight, TextRecog& recog, WindowId window, Point origin) {
+    return ReadNumber(sight, recog, window, origin, TokensReader);
 }
 
-std::int32_t ReadScore(TextRecog& recog, WindowId window, Point origin) {
-    return ReadNumber(recog, window, origin, ScoreReader);
+std::int32_t ReadScore(const Sight& sight, TextRecog& recog, WindowId window, Point origin) {
+    return ReadNumber(sight, recog, window, origin, ScoreReader);
 }

@@ -9,7 +9,6 @@
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
 #include "input/Mouse.h"
-#include "platform/Platform.h"
 
 UnansweredPress LastButtonPress;
 
@@ -23,16 +22,18 @@ constexpr std::uint32_t ButtonSettleMs = 0;
 constexpr std::uint32_t PauseMsPerSpeedStep = 301;
 
 // True when a click was made.
-bool PressTarget(WindowId window) {
+bool PressTarget(const GameScreen& screen) {
     const Point t = TargetPoint.Load();
     if (t.x == -1 && t.y == -1) return false;
+    Desktop& desktop = screen.TheDesktop();
+    const WindowId window = screen.gameWindow;
     // The point is in the pixels of the snapshot it was read from.
-    const DeviceScale scale = SnapshotScaleOf(window);
-    if (!PointInWindow(window, scale, t.x - TargetMargin, t.y - TargetMargin) ||
-        !PointInWindow(window, scale, t.x + TargetMargin, t.y + TargetMargin)) {
+    const DeviceScale scale = screen.sight.ScaleOf(window);
+    if (!PointInWindow(desktop, window, scale, t.x - TargetMargin, t.y - TargetMargin) ||
+        !PointInWindow(desktop, window, scale, t.x + TargetMargin, t.y + TargetMargin)) {
         return false;
     }
-    return ClickAt(window, scale, t.x, t.y, TargetHoldMs, CursorReturnMs);
+    return ClickAt(desktop, screen.TheEventLoop(), window, scale, t.x, t.y, TargetHoldMs, CursorReturnMs);
 }
 
 bool PressElement(const GameScreen& screen, std::int32_t code) {
@@ -41,13 +42,14 @@ bool PressElement(const GameScreen& screen, std::int32_t code) {
     // The click picks a point with l <= x < r and t <= y < b: a rectangle without
     // that room (an element never placed) has nothing to click.
     if (r.right <= r.left || r.bottom <= r.top) return false;
-    const DeviceScale scale = SnapshotScaleOf(screen.gameWindow);
-    if (!PointInWindow(screen.gameWindow, scale, r.left, r.top) ||
-        !PointInWindow(screen.gameWindow, scale, r.right, r.bottom)) {
+    Desktop& desktop = screen.TheDesktop();
+    const DeviceScale scale = screen.sight.ScaleOf(screen.gameWindow);
+    if (!PointInWindow(desktop, screen.gameWindow, scale, r.left, r.top) ||
+        !PointInWindow(desktop, screen.gameWindow, scale, r.right, r.bottom)) {
         return false;
     }
-    return ClickInRect(screen.gameWindow, scale, r.left, r.top, r.right, r.bottom, CursorReturnMs,
-                       ButtonSettleMs);
+    return ClickInRect(desktop, screen.TheEventLoop(), screen.gameWindow, scale, r.left, r.top, r.right,
+                       r.bottom, CursorReturnMs, ButtonSettleMs);
 }
 
 bool Overlap(const Rect& a, const Rect& b) {
@@ -60,42 +62,43 @@ bool Overlap(const Rect& a, const Rect& b) {
 void ForgetAnsweredPress(const GameScreen& screen) {
     UnansweredPress& p = LastButtonPress;
     if (p.code < 0) return;
-    if (screen.gameWindow != p.window || ScreenKind != p.screenKind || KeptSignature != p.signature ||
+    if (screen.gameWindow != p.window || screen.Kind() != p.screenKind || KeptSignature != p.signature ||
         !Overlap(screen.elementRects[static_cast<std::size_t>(p.code)], p.rect) ||
-        TheEventLoop().TickCount() - p.tick >= ButtonAnswerMs) {
+        screen.TheEventLoop().TickCount() - p.tick >= ButtonAnswerMs) {
         p = UnansweredPress{};
     }
 }
 
 void NotePress(const GameScreen& screen, std::int32_t code, std::uint32_t tick) {
     // Without a screen read in this tick there is nothing to tell the answer by.
-    if (ScreenKind == 0) {
+    if (screen.Kind() == 0) {
         LastButtonPress = UnansweredPress{};
         return;
     }
-    LastButtonPress = {code,       tick,          screen.gameWindow,
-                       ScreenKind, KeptSignature, screen.elementRects[static_cast<std::size_t>(code)]};
+    LastButtonPress = {code,          tick,          screen.gameWindow,
+                       screen.Kind(), KeptSignature, screen.elementRects[static_cast<std::size_t>(code)]};
 }
 
 }  // namespace
 
 bool PlayActions(GameScreen& screen, const ActionList& actions) {
     if (!screen.IsLocated()) return true;
-    if (PrimaryButtonDown()) return true;
+    if (screen.TheDesktop().PrimaryButtonHeld()) return true;
     ForgetAnsweredPress(screen);
     for (std::size_t k = 0; k < actions.size(); ++k) {
         const std::int32_t code = actions[k];
         if (!AutoPlayOn) break;
         if (code == PlayButtonCode && !RunSettings.AlwaysPlayAgain && !HintOnce) break;
         if (!screen.IsGameForeground()) break;
-        const std::uint32_t now = TheEventLoop().TickCount();
+        const std::uint32_t now = screen.TheEventLoop().TickCount();
         if (code == PressTargetCode) {
-            if (PressTarget(screen.gameWindow)) LastButtonPress = UnansweredPress{};
+            if (PressTarget(screen)) LastButtonPress = UnansweredPress{};
         } else if (code != LastButtonPress.code && PressElement(screen, code)) {
             NotePress(screen, code, now);
         }
         if (k + 1 < actions.size()) {
-            WaitPumping(static_cast<std::uint32_t>(std::max(RunSettings.PlaySpeed, 0)) * PauseMsPerSpeedStep);
+            WaitPumping(screen.TheEventLoop(),
+                        static_cast<std::uint32_t>(std::max(RunSettings.PlaySpeed, 0)) * PauseMsPerSpeedStep);
         }
     }
     return true;

@@ -27,13 +27,13 @@ void TextRecog::Init(WindowId w, std::int32_t originX, std::int32_t originY, std
     glyphSetId = setId;
 }
 
-std::string TextRecog::ReadText(const Rect& offsets, COLORREF ink, COLORREF paper, bool learn,
-                                std::int32_t tolerance, std::int32_t step, bool trim) {
+std::string TextRecog::ReadText(const Sight& sight, const Rect& offsets, COLORREF ink, COLORREF paper,
+                                bool learn, std::int32_t tolerance, std::int32_t step, bool trim) {
     const std::string prefix = learn ? LearningPrefix() : std::string();
     const Rect r = RectAround(origin, offsets);
     std::string text;
-    for (const Bitmap& glyph :
-         CutGlyphs(CaptureRegion(window, r.left, r.top, r.right, r.bottom), ink, paper, tolerance, step, trim)) {
+    for (const Bitmap& glyph : CutGlyphs(CaptureRegion(sight, window, r.left, r.top, r.right, r.bottom), ink,
+                                         paper, tolerance, step, trim)) {
         const char ch = RecognizeGlyph(glyph, paper, learn);
         if (ch == '.' && learn) LearnGlyph(glyph, paper, prefix);
         text += ch;
@@ -62,8 +62,8 @@ std::vector<Bitmap> TextRecog::CutGlyphs(const Bitmap& capture, COLORREF ink, CO
         if (trim) {
             // The row search leaves the rectangle's last row out.
             Point first{}, last{};
-            if (FindColourInBitmap(twoColour, ink, first, start, 0, end, height - 1, 1, 0, false) &&
-                FindColourInBitmap(twoColour, ink, last, start, 0, end, height - 1, 1, 1, false)) {
+            if (FindColourInBitmap(twoColour, ink, first, start, 0, end, height - 1, 1, 0, false, 0) &&
+                FindColourInBitmap(twoColour, ink, last, start, 0, end, height - 1, 1, 1, false, 0)) {
                 top = first.y;
                 bottom = last.y;
             }

@@ -5,6 +5,7 @@
 
 #include "imaging/Colour.h"
 #include "imaging/CxImage.h"
+#include "imaging/Search.h"
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -16,15 +17,15 @@
 // The four number readers (the screen model's ReadLayoutNumber, ReadChoiceNumber,
 // ReadTokens and ReadScore call these; qualify them with :: inside GameScreen):
 //
-//   std::int32_t ReadLayoutNumber(TextRecog& recog, WindowId window, Point origin);  // set 2004
-//   std::int32_t ReadChoiceNumber(TextRecog& recog, WindowId window, Point origin);  // set 2005
-//   std::int32_t ReadTokens(TextRecog& recog, WindowId window, Point origin);        // set 2001
-//   std::int32_t ReadScore(TextRecog& recog, WindowId window, Point origin);         // set 2003
+//   ReadLayoutNumber  set 2004
+//   ReadChoiceNumber  set 2005
+//   ReadTokens        set 2001
+//   ReadScore         set 2003
 //
 // Each calls Init with the window, the GameOrigin and its set, reads its rectangle
-// (offsets from the origin, window coordinates, cut from WindowSnapshot) with
+// (offsets from the origin, window coordinates, cut from the sight's snapshot) with
 // learning off, step 1 and trimming on, and answers ParseNumber of the text: 0
-// when nothing is read. They run while MatchTolerance is 0.
+// when nothing is read.
 
 // Where a number is shown and how it is inked.
 struct NumberReader {
@@ -53,7 +54,7 @@ public:
 
     // Reads the rectangle `offsets` (from the origin given to Init, corners inclusive):
     // one character per glyph, '.' for a glyph no model accepts.
-    std::string ReadText(const Rect& offsets, COLORREF ink, COLORREF paper, bool learn,
+    std::string ReadText(const Sight& sight, const Rect& offsets, COLORREF ink, COLORREF paper, bool learn,
                          std::int32_t tolerance, std::int32_t step, bool trim);
     // The ink-free column just left of the next glyph that starts after an
     // ink-free column at or after `first`; -1 when there is none.
@@ -83,8 +84,9 @@ public:
 // Where learned glyphs go: "<program folder>/unknown/new_lett_".
 std::string LearningPrefix();
 
-std::int32_t ReadNumber(TextRecog& recog, WindowId window, Point origin, const NumberReader& reader);
-std::int32_t ReadLayoutNumber(TextRecog& recog, WindowId window, Point origin);
-std::int32_t ReadChoiceNumber(TextRecog& recog, WindowId window, Point origin);
-std::int32_t ReadTokens(TextRecog& recog, WindowId window, Point origin);
-std::int32_t ReadScore(TextRecog& recog, WindowId window, Point origin);
+std::int32_t ReadNumber(const Sight& sight, TextRecog& recog, WindowId window, Point origin,
+                        const NumberReader& reader);
+std::int32_t ReadLayoutNumber(const Sight& sight, TextRecog& recog, WindowId window, Point origin);
+std::int32_t ReadChoiceNumber(const Sight& sight, TextRecog& recog, WindowId window, Point origin);
+std::int32_t ReadTokens(const Sight& sight, TextRecog& recog, WindowId window, Point origin);
+std::int32_t ReadScore(const Sight& sight, TextRecog& recog, WindowId window, Point origin);

@@ -10,34 +10,11 @@
 #include "imaging/DeviceScaleSampling.h"
 #include "imaging/PixelTest.h"
 #include "imaging/Search.h"
-#include "platform/Platform.h"
-
-Bitmap WindowSnapshot;
-std::uint64_t WindowSnapshotVersion = 1;
 
 namespace {
 // Largest copy made: a 32-bit picture of 256 MiB, far beyond any window.
 constexpr std::int64_t MaxRegionPixels = std::int64_t{1} << 26;
 constexpr std::uint32_t ColourBits = 0x00ffffffu;
-
-// What SnapshotWindow knows of its last copy: the screen rectangle (right and bottom
-// exclusive), the block it went into, and whether every pixel came from the screen.
-// Only a copy still in that block can be kept.
-struct SnapshotRecord {
-    Rect area{};
-    const std::uint32_t* block = nullptr;
-    bool whole = false;
-};
-SnapshotRecord LastSnapshot;
-// The scale the game window is read at; a unit scale belongs to no window.
-struct SnapshotScaleRecord {
-    WindowId window = NoWindow;
-    DeviceScale scale;
-};
-SnapshotScaleRecord SnapshotScale;
-// The copy before the last, where the desktop cannot tell what was drawn: the next copy
-// goes into its block and is compared with the last.
-Bitmap SpareSnapshot;
 
 // Whether the row piece already holds the source's colours (top byte cleared).
 bool SameColours(const std::uint32_t* to, const std::uint32_t* from, std::int64_t count) {
@@ -84,25 +61,24 @@ Size RegionSize(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) 
 
 Size BitmapSize(const Bitmap& bitmap) { return {bitmap.width, bitmap.height}; }
 
-Bitmap CaptureScreenRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
-                           bool* ok) {
+Bitmap CaptureScreenRegion(Desktop& desktop, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
+                           std::int32_t b, bool* ok) {
     Bitmap shot;
-    CaptureScreenRegionInto(shot, window, l, t, r, b, ok);
+    CaptureScreenRegionInto(desktop, shot, window, l, t, r, b, ok);
     return shot;
 }
 
 namespace {
 // CaptureScreenRegionInto, through the desktop's SnapshotInto when `snapshot` is set.
 // False when `shot` is left null (an empty size) or black (nothing could be read).
-bool ReadScreenRegion(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
-                      std::int32_t b, bool snapshot, bool* ok) {
+bool ReadScreenRegion(Desktop& desktop, Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t,
+                      std::int32_t r, std::int32_t b, bool snapshot, bool* ok) {
     if (ok) *ok = false;
     const Size size = RegionSize(l, t, r, b);
     if (size.width == 0) {
         shot = Bitmap();
         return false;
     }
-    Desktop& desktop = TheDesktop();
     Rect outer;
     if (window == desktop.Root()) {
         outer = {};
@@ -134,9 +110,9 @@ bool ReadScreenRegion(Bitmap& shot, WindowId window, std::int32_t l, std::int32_
 }
 }  // namespace
 
-void CaptureScreenRegionInto(Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
-                             std::int32_t b, bool* ok) {
-    ReadScreenRegion(shot, window, l, t, r, b, false, ok);
+void CaptureScreenRegionInto(Desktop& desktop, Bitmap& shot, WindowId window, std::int32_t l, std::int32_t t,
+                             std::int32_t r, std::int32_t b, bool* ok) {
+    ReadScreenRegion(desktop, shot, window, l, t, r, b, false, ok);
 }
 
 Bitmap CopyBitmapRegion(const Bitmap& source, std::int32_t l, std::int32_t t, std::int32_t r,
@@ -188,127 +164,128 @@ bool CopyBitmapRegionInto(Bitmap& out, const Bitmap& source, std::int32_t l, std
     return changed;
 }
 
-Bitmap CaptureRegion(WindowId window, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+Bitmap CaptureRegion(const Sight& sight, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
+                     std::int32_t b) {
     Bitmap out;
-    CaptureRegionInto(out, window, l, t, r, b);
+    CaptureRegionInto(out, sight, window, l, t, r, b);
     return out;
 }
 
-bool CaptureRegionInto(Bitmap& out, WindowId window, std::int32_t l, std::int32_t t, std::int32_t r,
-                       std::int32_t b) {
-    if (window != TheDesktop().Root()) return CopyBitmapRegionInto(out, WindowSnapshot, l, t, r, b);
-    CaptureScreenRegionInto(out, window, l, t, r, b);
+bool CaptureRegionInto(Bitmap& out, const Sight& sight, WindowId window, std::int32_t l, std::int32_t t,
+                       std::int32_t r, std::int32_t b) {
+    Desktop& desktop = sight.TheDesktop();
+    if (window != desktop.Root()) return CopyBitmapRegionInto(out, sight.Snapshot(), l, t, r, b);
+    CaptureScreenRegionInto(desktop, out, window, l, t, r, b);
     return true;
 }
 
 namespace {
-// The game window in screen pixels, when it is read at a device scale other than 1.
-Bitmap DeviceSnapshot;
-
 // Where the screen cannot be read as a whole, the window's own pixels, frame left black.
-void CaptureWindowItselfInto(Bitmap& out, WindowId window, const Rect& outer) {
+void CaptureWindowItselfInto(Desktop& desktop, Bitmap& out, WindowId window, const Rect& outer) {
     const Size size = RegionSize(0, 0, ExclusiveWidth(outer), ExclusiveHeight(outer));
-    if (size.width == 0 || !TheDesktop().CaptureWindowInto(out, window, 0, 0, size.width, size.height) ||
+    if (size.width == 0 || !desktop.CaptureWindowInto(out, window, 0, 0, size.width, size.height) ||
         out.width != size.width || out.height != size.height || !WellFormed(out)) {
         out = Bitmap(size.width, size.height);
     }
 }
+}  // namespace
 
 // Copies taken without the desktop's word on drawing: each one counts as new.
-void SnapshotWindowUnwatched(WindowId window, const DeviceScale& scale) {
-    SpareSnapshot = Bitmap();
-    LastSnapshot = {};
-    ++WindowSnapshotVersion;
+void Sight::TakeUnwatched(WindowId window, const DeviceScale& scale) {
+    spare_ = Bitmap();
+    last_ = {};
+    ++version_;
     if (IsUnitScale(scale)) {
-        DeviceSnapshot = Bitmap();
-        CaptureWindowPixels(WindowSnapshot, window);
+        device_ = Bitmap();
+        CaptureWindowPixels(desktop_, snapshot_, window);
         return;
     }
-    CaptureWindowPixels(DeviceSnapshot, window);
-    if (DeviceSnapshot.IsNull()) {
-        WindowSnapshot = Bitmap();
+    CaptureWindowPixels(desktop_, device_, window);
+    if (device_.IsNull()) {
+        snapshot_ = Bitmap();
         return;
     }
     // The copy holds one column and one row more than the window; so does the layout's.
-    const Size layout = LayoutSize({DeviceSnapshot.width - 1, DeviceSnapshot.height - 1}, scale);
-    DownsampleInto(WindowSnapshot, DeviceSnapshot, scale, {layout.width + 1, layout.height + 1});
+    const Size layout = LayoutSize({device_.width - 1, device_.height - 1}, scale);
+    DownsampleInto(snapshot_, device_, scale, {layout.width + 1, layout.height + 1});
 }
-}  // namespace
 
-void CaptureWindowPixels(Bitmap& out, WindowId window) {
-    Desktop& desktop = TheDesktop();
+void CaptureWindowPixels(Desktop& desktop, Bitmap& out, WindowId window) {
     Rect rect;
     if (!desktop.OuterRect(window, rect)) {
         out = Bitmap();  // a gone window leaves nothing to cut from
         return;
     }
     if (!desktop.ScreenReadable()) {
-        CaptureWindowItselfInto(out, window, rect);
+        CaptureWindowItselfInto(desktop, out, window, rect);
         return;
     }
     // One column and one row more than the window, as the searches' rectangles expect.
     // Each tick's copy goes into the last one's pixel block.
-    CaptureScreenRegionInto(out, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
+    CaptureScreenRegionInto(desktop, out, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom);
 }
 
-void SnapshotWindow(WindowId window) {
+void Sight::Take(WindowId window) {
     Rect rect;
-    if (!TheDesktop().OuterRect(window, rect)) {
-        ForgetWindowSnapshot();  // a gone window leaves nothing to cut from
+    if (!desktop_.OuterRect(window, rect)) {
+        Forget();  // a gone window leaves nothing to cut from
         return;
     }
-    SnapshotWindowAt(window, rect, SnapshotScaleOf(window));
+    TakeAt(window, rect, ScaleOf(window));
 }
 
-void SnapshotWindowAt(WindowId window, const Rect& rect, const DeviceScale& scale) {
-    Desktop& desktop = TheDesktop();
+void Sight::TakeAt(WindowId window, const Rect& rect, const DeviceScale& scale) {
     const bool unit = IsUnitScale(scale);
-    SnapshotScale = unit ? SnapshotScaleRecord{} : SnapshotScaleRecord{window, scale};
+    scale_ = unit ? ScaleRecord{} : ScaleRecord{window, scale};
     // At another scale, or from the window itself, the copy is read anew each time.
-    if (!unit || !desktop.ScreenReadable()) {
-        SnapshotWindowUnwatched(window, scale);
+    if (!unit || !desktop_.ScreenReadable()) {
+        TakeUnwatched(window, scale);
         return;
     }
-    DeviceSnapshot = Bitmap();
+    device_ = Bitmap();
     if (rect.right == INT32_MAX || rect.bottom == INT32_MAX) {
-        ForgetWindowSnapshot();
+        Forget();
         return;
     }
     // One column and one row more than the window, as the searches' rectangles expect.
     const Rect area{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-    const ScreenChange change = desktop.ChangeSinceLastAsked(area);
-    const bool held = LastSnapshot.block == WindowSnapshot.pixels.data() && LastSnapshot.area == area &&
-                      WellFormed(WindowSnapshot);
-    if (held && LastSnapshot.whole && change == ScreenChange::Untouched) return;
+    const ScreenChange change = desktop_.ChangeSinceLastAsked(area);
+    const bool held = last_.block == snapshot_.pixels.data() && last_.area == area && WellFormed(snapshot_);
+    if (held && last_.whole && change == ScreenChange::Untouched) return;
     // Where the desktop cannot tell, the new copy goes into the spare block and is compared.
     const bool compare = held && change != ScreenChange::Drawn;
     if (compare) {
-        std::swap(WindowSnapshot, SpareSnapshot);
+        std::swap(snapshot_, spare_);
     } else {
-        SpareSnapshot = Bitmap();
+        spare_ = Bitmap();
     }
-    LastSnapshot = {};
+    last_ = {};
     bool whole = false;
     // Each tick's copy goes into the pixel block of an earlier one.
-    if (!ReadScreenRegion(WindowSnapshot, desktop.Root(), rect.left, rect.top, rect.right, rect.bottom, true,
-                          &whole)) {
-        ++WindowSnapshotVersion;
+    if (!ReadScreenRegion(desktop_, snapshot_, desktop_.Root(), rect.left, rect.top, rect.right, rect.bottom,
+                          true, &whole)) {
+        ++version_;
         return;
     }
-    LastSnapshot = {area, WindowSnapshot.pixels.data(), whole};
-    if (!compare || !SamePixels(WindowSnapshot, SpareSnapshot)) ++WindowSnapshotVersion;
+    last_ = {area, snapshot_.pixels.data(), whole};
+    if (!compare || !SamePixels(snapshot_, spare_)) ++version_;
 }
 
-void ForgetWindowSnapshot() {
-    WindowSnapshot = Bitmap();
-    DeviceSnapshot = Bitmap();
-    SpareSnapshot = Bitmap();
-    LastSnapshot = {};
-    ++WindowSnapshotVersion;
+void Sight::Show(Bitmap picture) {
+    Forget();
+    snapshot_ = std::move(picture);
 }
 
-DeviceScale SnapshotScaleOf(WindowId window) {
-    return window != NoWindow && window == SnapshotScale.window ? SnapshotScale.scale : DeviceScale{};
+void Sight::Forget() {
+    snapshot_ = Bitmap();
+    device_ = Bitmap();
+    spare_ = Bitmap();
+    last_ = {};
+    ++version_;
 }
 
-void ForgetSnapshotScale() { SnapshotScale = {}; }
+DeviceScale Sight::ScaleOf(WindowId window) const {
+    return window != NoWindow && window == scale_.window ? scale_.scale : DeviceScale{};
+}
+
+void Sight::ForgetScale() { scale_ = {}; }

@@ -31,14 +31,14 @@ std::int32_t CountColourInBitmap(const Bitmap& bitmap, COLORREF colour, std::int
     return count;
 }
 
-std::int32_t CountColourInWindow(WindowId window, COLORREF colour, std::int32_t l, std::int32_t t,
-                                 std::int32_t r, std::int32_t b, std::int32_t tolerance) {
-    return CountColourInBitmap(CaptureRegion(window, l, t, r, b), colour, tolerance);
+std::int32_t CountColourInWindow(const Sight& sight, WindowId window, COLORREF colour, std::int32_t l,
+                                 std::int32_t t, std::int32_t r, std::int32_t b, std::int32_t tolerance) {
+    return CountColourInBitmap(CaptureRegion(sight, window, l, t, r, b), colour, tolerance);
 }
 
 bool FindColourInBitmap(const Bitmap& bitmap, COLORREF colour, Point& point, std::int32_t l, std::int32_t t,
                         std::int32_t r, std::int32_t b, std::int32_t mode, std::int32_t direction,
-                        bool inclusive) {
+                        bool inclusive, std::int32_t tolerance) {
     CxImage image;
     if (!image.CreateFromBitmap(bitmap)) return false;
     const std::int32_t W = image.Width(), H = image.Height();
@@ -53,9 +53,9 @@ bool FindColourInBitmap(const Bitmap& bitmap, COLORREF colour, Point& point, std
     point = {-1, -1};
     const TopDown pixels(image);
     const RGBQUAD reference = QuadOf(colour);
-    const std::int32_t tolerance = image.IsPaletted() ? 0 : MatchTolerance;
+    const std::int32_t near = image.IsPaletted() ? 0 : tolerance;
     auto hit = [&](std::int32_t x, std::int32_t y) {
-        if (!QuadsNear(pixels.At(x, y), reference, tolerance)) return false;
+        if (!QuadsNear(pixels.At(x, y), reference, near)) return false;
         point = {x, y};
         return true;
     };

@@ -5,16 +5,9 @@
 #include "imaging/Search.h"
 #include "imaging/TemplateScan.h"
 
-std::int32_t MatchTolerance = 0;
-
-void ResetSearchState() {
-    MatchTolerance = 0;
-    ForgetWindowSnapshot();
-    ForgetSnapshotScale();
-}
-
 namespace {
-bool Search(const Bitmap& picture, const Bitmap& templ, std::int32_t budget, Point& point) {
+bool Search(const Bitmap& picture, const Bitmap& templ, std::int32_t budget, std::int32_t tolerance,
+            Point& point) {
     if (!WellFormed(picture) || !WellFormed(templ)) return false;
     Point topLeft;
     bool found = false;
@@ -23,19 +16,19 @@ bool Search(const Bitmap& picture, const Bitmap& templ, std::int32_t budget, Poi
         found = pictureImage.CreateFromBitmap(picture) && templImage.CreateFromBitmap(templ) &&
                 ScanTemplatePaletted(pictureImage, templImage, topLeft);
     } else {
-        found = ScanTemplate(picture, templ, MatchTolerance, budget, topLeft);
+        found = ScanTemplate(picture, templ, tolerance, budget, topLeft);
     }
     if (found) point = {topLeft.x + templ.width / 2, topLeft.y + templ.height / 2};
     return found;
 }
 
-bool SearchInWindow(WindowId window, int templateId, std::int32_t l, std::int32_t t, std::int32_t r,
-                    std::int32_t b, std::int32_t percent, Point& point) {
-    const Bitmap templ = LoadTemplate(templateId);
+bool SearchInWindow(Sight& sight, WindowId window, int templateId, std::int32_t l, std::int32_t t,
+                    std::int32_t r, std::int32_t b, std::int32_t percent, Point& point) {
+    const Bitmap& templ = sight.Template(templateId);
     if (templ.IsNull()) return false;
-    const Bitmap region = CaptureRegion(window, l, t, r, b);
+    const Bitmap region = CaptureRegion(sight, window, l, t, r, b);
     Point found;
-    if (!MatchTemplateLenient(region, templ, found, percent)) return false;
+    if (!MatchTemplateLenient(region, templ, found, percent, sight.tolerance)) return false;
     point = {found.x + l, found.y + t};
     return true;
 }
@@ -52,24 +45,26 @@ std::int32_t LenientBudget(std::int32_t percent, std::int32_t width, std::int32_
     return static_cast<std::int32_t>(rounded);
 }
 
-bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point) {
-    return Search(picture, templ, 0, point);
+bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t tolerance) {
+    return Search(picture, templ, 0, tolerance, point);
 }
 
-bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent) {
-    return Search(picture, templ, LenientBudget(percent, templ.width, templ.height), point);
+bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent,
+                          std::int32_t tolerance) {
+    return Search(picture, templ, LenientBudget(percent, templ.width, templ.height), tolerance, point);
 }
 
-bool FindTemplateInWindow(WindowId window, int templateId, std::int32_t l, std::int32_t t, std::int32_t r,
-                          std::int32_t b, Point& point) {
-    return SearchInWindow(window, templateId, l, t, r, b, 0, point);
+bool FindTemplateInWindow(Sight& sight, WindowId window, int templateId, std::int32_t l, std::int32_t t,
+                          std::int32_t r, std::int32_t b, Point& point) {
+    return SearchInWindow(sight, window, templateId, l, t, r, b, 0, point);
 }
 
-bool FindTemplateInWindowLenient(WindowId window, int templateId, std::int32_t l, std::int32_t t,
-                                 std::int32_t r, std::int32_t b, Point& point, std::int32_t percent) {
-    return SearchInWindow(window, templateId, l, t, r, b, percent, point);
+bool FindTemplateInWindowLenient(Sight& sight, WindowId window, int templateId, std::int32_t l,
+                                 std::int32_t t, std::int32_t r, std::int32_t b, Point& point,
+                                 std::int32_t percent) {
+    return SearchInWindow(sight, window, templateId, l, t, r, b, percent, point);
 }
 
-bool FindTemplateInBitmap(const Bitmap& bitmap, int templateId, Point& point) {
-    return MatchTemplate(bitmap, LoadTemplate(templateId), point);
+bool FindTemplateInBitmap(Sight& sight, const Bitmap& bitmap, int templateId, Point& point) {
+    return MatchTemplate(bitmap, sight.Template(templateId), point, sight.tolerance);
 }

@@ -11,7 +11,6 @@
 #include "game/GameScreen.h"
 #include "game/ScreenSignature.h"
 #include "game/ScreenState.h"
-#include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
 
@@ -29,23 +28,6 @@ constexpr std::int32_t MinWindowWidth = 451;
 constexpr std::int32_t MinWindowHeight = 401;
 constexpr Size SimScreen{1920, 1080};
 
-// Installs a platform for the scope and puts the previous one back.
-class PlatformScope {
-public:
-    PlatformScope(Desktop* desktop, EventLoop* loop)
-        : previousDesktop_(PlatformInstalled() ? &TheDesktop() : nullptr),
-          previousLoop_(PlatformInstalled() ? &TheEventLoop() : nullptr) {
-        InstallPlatform(desktop, loop);
-    }
-    ~PlatformScope() { InstallPlatform(previousDesktop_, previousLoop_); }
-    PlatformScope(const PlatformScope&) = delete;
-    PlatformScope& operator=(const PlatformScope&) = delete;
-
-private:
-    Desktop* previousDesktop_;
-    EventLoop* previousLoop_;
-};
-
 // A picture too small to count as a browser window is padded on the right and
 // at the bottom, which leaves every window coordinate where it was. Each side
 // grows only up to the smallest window's, so padding adds at most 450 columns
@@ -62,9 +44,8 @@ Bitmap WindowContents(const Bitmap& picture, Size window) {
     return padded;
 }
 
-// The location and decision state as a fresh run starts with it.
+// The screen and decision state as a fresh run starts with it; the location is the screen's own.
 void StartFreshRun() {
-    ResetGameLocation();
     ResetScreenState();
     ResetDecisionState();
 }
@@ -96,7 +77,7 @@ void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResu
         result.reading =
             AnalyseReading{record.layoutNumber, record.choiceNumber, record.markerPoints, record.clickPoints};
     }
-    if (ScreenKind == EndOfGameScreenKind) {
+    if (screen.Kind() == EndOfGameScreenKind) {
         result.tokens = screen.ReadTokens();
         result.score = screen.ReadScore();
     }
@@ -124,7 +105,6 @@ AnalyseResult AnalysePicture(const Bitmap& picture) {
     SimEventLoop loop;
     SimDesktop desktop(
         loop, Size{std::max(SimScreen.width, window.width), std::max(SimScreen.height, window.height)});
-    PlatformScope platform(&desktop, &loop);
     SimDesktop::WindowSpec spec;
     spec.title = "Game - Chromium";
     spec.className = "Chromium";
@@ -135,17 +115,17 @@ AnalyseResult AnalysePicture(const Bitmap& picture) {
     desktop.Activate(id);
 
     StartFreshRun();
-    GameScreen screen;
+    GameScreen screen(desktop, loop);
     Engine engine;
     bool found = false;
     for (int call = 0; call < FullSweepCalls && !found; ++call) found = screen.FindGame();
     if (found) {
         const ScreenSignature signature = screen.BuildSignature();
         result.located = screen.IsLocated();
-        result.screenKind = ScreenKind;
+        result.screenKind = screen.Kind();
         result.origin = screen.origin;
         result.signature = signature;
-        result.noGameCount = NoGameCount;
+        result.noGameCount = screen.locator.noGameCount;
         if (result.located) {
             ReadFound(screen, signature, result);
             result.actions = WaitForSolver(loop, engine.Decide(signature));

@@ -33,7 +33,6 @@ void DesktopSession::SetUp() {
 void DesktopSession::TearDown() {
     dialog.reset();
     QApplication::processEvents();
-    ResetDiscoveryState();
     InstallPlatform(nullptr, nullptr);
     desktop.reset();
     OverrideProgramPath("");

@@ -35,6 +35,7 @@ protected:
 };
 
 TEST_F(WithPlatformTest, TemplateIsFoundAtItsWindowCoordinates) {
+    Sight sight(desktop());
     constexpr int TemplateId = 168;
     const Bitmap templ = LoadTemplate(TemplateId);
     ASSERT_FALSE(templ.IsNull());
@@ -52,33 +53,34 @@ TEST_F(WithPlatformTest, TemplateIsFoundAtItsWindowCoordinates) {
     Point found{-1, -1};
     // Until the manager has the window on top and shown.
     EXPECT_TRUE(client().WaitUntil([&] {
-        SnapshotWindow(w.wid());
-        return FindTemplateInWindow(w.wid(), TemplateId, 0, 0, outer.right - outer.left,
+        sight.Take(w.wid());
+        return FindTemplateInWindow(sight, w.wid(), TemplateId, 0, 0, outer.right - outer.left,
                                     outer.bottom - outer.top, found);
     }));
     EXPECT_EQ(found, expected);
 
     // A search rectangle starting further in answers the same window coordinates.
     Point again{-1, -1};
-    EXPECT_TRUE(FindTemplateInWindow(w.wid(), TemplateId, expected.x - 20, expected.y - 15, expected.x + 20,
-                                     expected.y + 15, again));
+    EXPECT_TRUE(FindTemplateInWindow(sight, w.wid(), TemplateId, expected.x - 20, expected.y - 15,
+                                     expected.x + 20, expected.y + 15, again));
     EXPECT_EQ(again, expected);
 }
 
 // Where the server tells that nothing was drawn on the window, its snapshot is kept as it
 // is, with its version; anything drawn on it makes the next one new.
 TEST_F(WithPlatformTest, SnapshotIsKeptWhileNothingIsDrawnOnTheWindow) {
+    Sight sight(desktop());
     TestWindow w(client(), {.wmName = "game", .place = {250, 180, 650, 480}});
     ASSERT_TRUE(client().WaitUntil([&] {
-        const std::uint64_t version = WindowSnapshotVersion;
-        SnapshotWindow(w.wid());
-        return WindowSnapshotVersion == version;
+        const std::uint64_t version = sight.SnapshotVersion();
+        sight.Take(w.wid());
+        return sight.SnapshotVersion() == version;
     }));
-    const std::uint32_t* block = WindowSnapshot.pixels.data();
-    const std::uint64_t kept = WindowSnapshotVersion;
-    SnapshotWindow(w.wid());
-    EXPECT_EQ(WindowSnapshotVersion, kept);
-    EXPECT_EQ(WindowSnapshot.pixels.data(), block);
+    const std::uint32_t* block = sight.Snapshot().pixels.data();
+    const std::uint64_t kept = sight.SnapshotVersion();
+    sight.Take(w.wid());
+    EXPECT_EQ(sight.SnapshotVersion(), kept);
+    EXPECT_EQ(sight.Snapshot().pixels.data(), block);
 
     Display* d = client().display();
     GC gc = XCreateGC(d, w.id(), 0, nullptr);
@@ -86,12 +88,13 @@ TEST_F(WithPlatformTest, SnapshotIsKeptWhileNothingIsDrawnOnTheWindow) {
     XFillRectangle(d, w.id(), gc, 100, 100, 3, 3);
     XFreeGC(d, gc);
     XSync(d, False);
-    SnapshotWindow(w.wid());
-    EXPECT_GT(WindowSnapshotVersion, kept);
+    sight.Take(w.wid());
+    EXPECT_GT(sight.SnapshotVersion(), kept);
     const Point offset = ClientOffset(w);
-    EXPECT_EQ(CaptureRegion(w.wid(), offset.x + 101, offset.y + 101, offset.x + 101, offset.y + 101).At(0, 0),
+    EXPECT_EQ(CaptureRegion(sight, w.wid(), offset.x + 101, offset.y + 101, offset.x + 101, offset.y + 101)
+                  .At(0, 0),
               0x0000FFu);
-    ForgetWindowSnapshot();
+    sight.Forget();
 }
 
 TEST_F(WithPlatformTest, ClickAtLandsOnTheWindowAndPutsTheCursorBack) {
@@ -106,7 +109,7 @@ TEST_F(WithPlatformTest, ClickAtLandsOnTheWindowAndPutsTheCursorBack) {
     desktop().SetCursorPos(rest);
     ASSERT_TRUE(client().WaitUntil([&] { return desktop().CursorPos() == rest; }));
 
-    EXPECT_TRUE(ClickAt(w.wid(), {}, offset.x + 31, offset.y + 42, 100, 20));
+    EXPECT_TRUE(ClickAt(desktop(), loop_, w.wid(), {}, offset.x + 31, offset.y + 42, 100, 20));
 
     XEvent press{}, release{};
     ASSERT_TRUE(client().WaitForEvent(w.id(), ButtonPress, press));

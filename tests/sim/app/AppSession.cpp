@@ -29,8 +29,6 @@ void WaitForSolverThread() {
 void ResetProcessState() {
     WaitForSolverThread();
     ResetRunSettings();
-    ResetSearchState();
-    ResetDiscoveryState();
     ResetGameState();
     ResetDisplayState();
     ResetCycleState();
@@ -74,8 +72,8 @@ CBaseTemplateDlg& AppSession::Start(bool ownPlacement) {
     if (!ownPlacement) dialog->move(WindowPlace.x, WindowPlace.y);
     // The main window lives on Qt's offscreen screen, not on the simulated desktop,
     // where its Qt id could name a simulated window.
-    startedAs = OwnMainWindow;
-    OwnMainWindow = NoWindow;
+    startedAs = dialog->screen.locator.ownWindow;
+    dialog->screen.locator.ownWindow = NoWindow;
     return *dialog;
 }
 
@@ -104,8 +102,8 @@ WindowId AppSession::PutMainWindowOnDesktop() {
     spec.className = "zentaro";
     spec.title = dialog->windowTitle().toStdString();
     spec.outer = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
-    OwnMainWindow = desktop.AddWindow(spec);
-    return OwnMainWindow;
+    dialog->screen.locator.ownWindow = desktop.AddWindow(spec);
+    return dialog->screen.locator.ownWindow;
 }
 
 QSize AppSession::ClientSize() const { return dialog->size() - QSize(0, dialog->MainMenu()->height()); }

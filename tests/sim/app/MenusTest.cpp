@@ -70,13 +70,13 @@ protected:
     // platform has none), with the window manager minimising it at once: the hiding timer is armed.
     void MinimiseWithATray(CBaseTemplateDlg& w) {
         OverrideTrayPresent(true);
-        if (OwnMainWindow == NoWindow) PutMainWindowOnDesktop();
+        if (dialog->screen.locator.ownWindow == NoWindow) PutMainWindowOnDesktop();
         w.showMinimized();
-        desktop.SetMinimised(OwnMainWindow, true);
+        desktop.SetMinimised(dialog->screen.locator.ownWindow, true);
         loop.SetTimer(&w, TrayHideTimer, 100);
     }
     // The window manager shows the window again after a restore.
-    void ManagerShows() { desktop.SetMinimised(OwnMainWindow, false); }
+    void ManagerShows() { desktop.SetMinimised(dialog->screen.locator.ownWindow, false); }
     std::string Log() const {
         std::ifstream log(folder / "DebugLog.txt");
         std::stringstream text;

@@ -58,7 +58,7 @@ TEST_F(AppSession, APlayButtonInTheLeftThirdReadsTheScoreWithoutCountingAGame) {
     game.Show(left);
     Start();
     Advance(1000);
-    EXPECT_TRUE(NoGameCount);
+    EXPECT_TRUE(dialog->screen.locator.noGameCount);
     EXPECT_EQ(GamesPlayed, 0);
     EXPECT_EQ(Status(2), "Games: 0");
     EXPECT_EQ(Status(3), "HiScore: 950");

@@ -1161,9 +1161,8 @@ TEST_F(TeachLook, WatchedAtDeviceScaleTwoThePointerIsKeptInThePagesPixels) {
     const WindowId game = AddGameWindow(desktop, shown);
     Rect outer;
     ASSERT_TRUE(desktop.OuterRect(game, outer));
-    // As the main window's reading left it: the game window read at scale 2.
-    SnapshotWindowAt(game, outer, DeviceScale{2.0, {0, 0}});
-    CTeachLookDlg teach(game);
+    // As the main window's reading hands it over: the game window read at scale 2.
+    CTeachLookDlg teach(game, nullptr, {}, DeviceScale{2.0, {0, 0}});
     teach.show();
     // The pointer on screen pixel 601 of the window: page pixel 300 (its block is 600 and 601).
     desktop.SetCursorPos({outer.left + 601, outer.top + 401});

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         dialog.show();
         // The window lives on the toolkit's offscreen screen, not on the simulated desktop,
         // where its toolkit id could name a simulated window.
-        OwnMainWindow = NoWindow;
+        dialog.screen.locator.ownWindow = NoWindow;
 
         const auto total = static_cast<std::uint64_t>(options.hours * HourMs);
         bool started = false;

@@ -39,7 +39,7 @@ protected:
     }
     // Locates afresh (the sweep starts with the top-left quarter, which holds everything here).
     bool LocatedOn(const Bitmap& screen) {
-        ResetGameLocation();
+        locator.Reset();
         origin = {};
         Show(screen);
         return Locate();
@@ -83,7 +83,7 @@ TEST_P(AnchorOrderTest, TheRowTriedFirstWins) {
     GameScreenSpec spec = GetParam().spec;
     spec.extraPictures.push_back({GetParam().other, Point{O.x - 150, O.y - 120}});
     ASSERT_TRUE(LocatedOn(ComposeGameScreen(spec)));
-    EXPECT_EQ(ScreenKind, GetParam().kind);
+    EXPECT_EQ(locator.screenKind, GetParam().kind);
     if (spec.play != PlayLook::Hover184) {
         EXPECT_EQ(origin, O);
     }
@@ -130,7 +130,7 @@ TEST_F(AnchorTest, TheFillOfAPlayButtonWithoutItsLabelLocatesTheGameAtTwentyFive
     GameScreenSpec spec = FillAnchor();
     spec.changes[9].shade = 25;
     ASSERT_TRUE(LocatedOn(ComposeGameScreen(spec)));
-    EXPECT_EQ(ScreenKind, 4);
+    EXPECT_EQ(locator.screenKind, 4);
     EXPECT_NE(origin, O) << "the fill, not the edge";
     spec.changes[9].shade = 26;
     EXPECT_FALSE(LocatedOn(ComposeGameScreen(spec)));
@@ -177,7 +177,7 @@ protected:
 
 TEST_F(PlayEdgeCheckTest, TheComposedButtonCounts) {
     EXPECT_TRUE(LocatedOn(ComposeGameScreen(EdgeOnly())));
-    EXPECT_EQ(ScreenKind, 4);
+    EXPECT_EQ(locator.screenKind, 4);
     EXPECT_EQ(origin, O);
     EXPECT_FALSE(LocatedOn(ComposeGameScreen(EdgeOnly(false)))) << "no label";
 }

@@ -36,7 +36,7 @@ TEST_P(ZoomResetTest, SendsOneCtrlZeroOnceSettledAndInFront) {
         EXPECT_EQ(gameWindow, browser);
         const bool settled =
             c.chordAtMs ? t >= *c.chordAtMs : t >= std::max<std::uint64_t>(c.frontFromMs, 3000);
-        EXPECT_EQ(WindowSettling, !settled) << "at " << t;
+        EXPECT_EQ(locator.windowSettling, !settled) << "at " << t;
         loop.Advance(TickMs);
     }
     std::vector<SimDesktop::Event> keys;
@@ -92,7 +92,7 @@ TEST_F(LocateSession, EveryNewWindowGetsItsOwnChord) {
     const WindowId second = AddWindow("Google-chrome", "Second", {200, 100, 1200, 900});
     Locate();
     EXPECT_EQ(gameWindow, second);
-    EXPECT_TRUE(WindowSettling);
+    EXPECT_TRUE(locator.windowSettling);
     for (int i = 0; i < 5; ++i) {
         loop.Advance(TickMs);
         Locate();
@@ -159,8 +159,8 @@ protected:
 TEST_F(FitPageTest, ChromePageBecomes848By600InTwoSteps) {
     Open("Chrome_WidgetWin_1", "Chrome_RenderWidgetHostHWND", false, {800, 560});
     Tick();  // finds the home icon
-    EXPECT_TRUE(GameLocationState.FitBrowser);
-    EXPECT_EQ(GameLocationState.HomeIconPoint, homeIcon);
+    EXPECT_TRUE(locator.state.FitBrowser);
+    EXPECT_EQ(locator.state.HomeIconPoint, homeIcon);
     EXPECT_EQ(PageSize(), (Size{800, 560}));
     const Size before = WindowSize();
     Tick();
@@ -176,7 +176,7 @@ TEST_F(FitPageTest, ChromePageBecomes848By600InTwoSteps) {
 TEST_F(FitPageTest, EdgePageHeightFollowsTheHomeIcon) {
     Open("ApplicationFrameWindow", "Windows.UI.Core.CoreWindow", true, {900, 500});
     Tick();
-    ASSERT_TRUE(GameLocationState.FitBrowser);
+    ASSERT_TRUE(locator.state.FitBrowser);
     // The icon's distance below the page's top edge plus 520.
     const std::int32_t target = homeIcon.y - ChromeTop + 520;
     Tick();
@@ -184,7 +184,7 @@ TEST_F(FitPageTest, EdgePageHeightFollowsTheHomeIcon) {
     // The narrower window cut the icon off the picture this call took, so the
     // next call has nothing to fit; it finds the icon again for the call after.
     Tick();
-    EXPECT_TRUE(GameLocationState.FitBrowser);
+    EXPECT_TRUE(locator.state.FitBrowser);
     EXPECT_EQ(PageSize(), (Size{853, target}));
     Tick();
     EXPECT_EQ(PageSize(), (Size{848, target}));
@@ -202,7 +202,7 @@ TEST_P(NoFitTest, LeavesTheWindowAlone) {
     Open(GetParam().className, GetParam().pageClass, false, {800, 560});
     const Size before = WindowSize();
     for (int i = 0; i < 3; ++i) Tick();
-    EXPECT_TRUE(GameLocationState.FitBrowser);
+    EXPECT_TRUE(locator.state.FitBrowser);
     EXPECT_EQ(WindowSize(), before);
 }
 
@@ -253,17 +253,17 @@ protected:
                     screen.Set(topLeft.x + x, topLeft.y + y, pixel);
             }
         }
-        ResetGameLocation();
+        locator.Reset();
         if (window_ == NoWindow) {
             window_ = AddGameWindow(desktop, screen);
         } else {
             ShowGameScreen(desktop, window_, screen);
         }
         Locate();
-        if (GameLocationState.FitBrowser) {
-            EXPECT_EQ(GameLocationState.HomeIconPoint, (Point{topLeft.x + 11, topLeft.y + 11}));
+        if (locator.state.FitBrowser) {
+            EXPECT_EQ(locator.state.HomeIconPoint, (Point{topLeft.x + 11, topLeft.y + 11}));
         }
-        return GameLocationState.FitBrowser;
+        return locator.state.FitBrowser;
     }
     WindowId window_ = NoWindow;
 };

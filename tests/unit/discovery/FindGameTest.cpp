@@ -48,7 +48,7 @@ TEST_P(LocateKindTest, FindsTheAnchorAndItsKind) {
     ASSERT_GT(LocateWithin(6), 0);
     EXPECT_EQ(gameWindow, w);
     EXPECT_EQ(origin, spec.origin);
-    EXPECT_EQ(ScreenKind, spec.kind);
+    EXPECT_EQ(locator.screenKind, spec.kind);
     // The rectangles are placed once the origin is known and before the kind is told.
     EXPECT_EQ(placements, 1);
     EXPECT_EQ(originAtPlacement, spec.origin);
@@ -56,9 +56,9 @@ TEST_P(LocateKindTest, FindsTheAnchorAndItsKind) {
 
     // Located: the next call looks only around the anchor, and finds it again.
     EXPECT_TRUE(Locate());
-    EXPECT_EQ(GameLocationState.SearchPhase, 7);
+    EXPECT_EQ(locator.state.SearchPhase, 7);
     EXPECT_EQ(origin, spec.origin);
-    EXPECT_EQ(ScreenKind, spec.kind);
+    EXPECT_EQ(locator.screenKind, spec.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,9 +87,9 @@ TEST_F(FindGameTest, SweepsSixPartsThenStartsAgain) {
     const std::vector<std::int32_t> expected = {1, 2, 3, 4, 5, 6, 1};
     for (std::int32_t phase : expected) {
         EXPECT_FALSE(Locate());
-        EXPECT_EQ(GameLocationState.SearchPhase, phase);
+        EXPECT_EQ(locator.state.SearchPhase, phase);
         EXPECT_EQ(origin, Point{});
-        EXPECT_EQ(ScreenKind, 0);
+        EXPECT_EQ(locator.screenKind, 0);
     }
     EXPECT_EQ(placements, 0);
 }
@@ -118,7 +118,7 @@ class SweepTest : public FindGameTest, public ::testing::WithParamInterface<Swee
 TEST_P(SweepTest, FindsTheAnchorInItsPartOfTheWindow) {
     Show(Screen(6, GetParam().anchor, {1000, 800}));
     EXPECT_EQ(LocateWithin(6), GetParam().foundAtCall);
-    EXPECT_EQ(GameLocationState.SearchPhase, GetParam().foundAtCall);
+    EXPECT_EQ(locator.state.SearchPhase, GetParam().foundAtCall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SweepTest,
@@ -148,12 +148,12 @@ TEST_P(SquareTest, SearchesAroundTheLastAnchor) {
     const Point moved{start.x + c.shift.x, start.y + c.shift.y};
     Replace(w, Screen(2, moved, {1000, 800}));
     EXPECT_EQ(Locate(), c.found);
-    EXPECT_EQ(GameLocationState.SearchPhase, 7);
+    EXPECT_EQ(locator.state.SearchPhase, 7);
     EXPECT_EQ(origin, c.found ? moved : Point{});
-    EXPECT_EQ(ScreenKind, c.found ? 2 : 0);
+    EXPECT_EQ(locator.screenKind, c.found ? 2 : 0);
     // A miss drops the location: the sweep starts again with the top-left quarter.
     EXPECT_TRUE(Locate());
-    EXPECT_EQ(GameLocationState.SearchPhase, c.found ? 7 : 1);
+    EXPECT_EQ(locator.state.SearchPhase, c.found ? 7 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,13 +176,13 @@ TEST_P(RectChangeTest, ResizingRestartsTheSweepMovingDoesNot) {
     const WindowId w = Show(Screen(5, {200, 200}, {900, 700}));
     ASSERT_EQ(LocateWithin(6), 1);
     ASSERT_TRUE(Locate());
-    ASSERT_EQ(GameLocationState.SearchPhase, 7);
+    ASSERT_EQ(locator.state.SearchPhase, 7);
     Rect r;
     ASSERT_TRUE(desktop.OuterRect(w, r));
     desktop.MoveWindow(
         w, {r.left + c.delta.left, r.top + c.delta.top, r.right + c.delta.right, r.bottom + c.delta.bottom});
     EXPECT_TRUE(Locate());
-    EXPECT_EQ(GameLocationState.SearchPhase, c.nextPhase);
+    EXPECT_EQ(locator.state.SearchPhase, c.nextPhase);
     EXPECT_EQ(origin, (Point{200, 200}));
 }
 
@@ -201,36 +201,36 @@ TEST_F(FindGameTest, AnotherGameWindowLosesTheLocation) {
     const WindowId second = Show(Screen(6, {700, 100}, {900, 700}));
     EXPECT_TRUE(Locate());
     EXPECT_EQ(gameWindow, second);
-    EXPECT_EQ(LockedGameWindow, second);
-    EXPECT_EQ(GameLocationState.SearchPhase, 2);  // the sweep goes on instead of the square
-    EXPECT_EQ(ScreenKind, 6);
+    EXPECT_EQ(locator.lockedWindow, second);
+    EXPECT_EQ(locator.state.SearchPhase, 2);  // the sweep goes on instead of the square
+    EXPECT_EQ(locator.screenKind, 6);
     EXPECT_EQ(origin, (Point{700, 100}));
-    EXPECT_TRUE(WindowSettling);
-    EXPECT_EQ(GameLocationState.SettleStart, loop.TickCount());
+    EXPECT_TRUE(locator.windowSettling);
+    EXPECT_EQ(locator.state.SettleStart, loop.TickCount());
 }
 
 TEST_F(FindGameTest, CoveredOriginGivesUpTheLocation) {
     Show(Screen(5, {200, 200}, {900, 700}), GameWindowSpec{{100, 100}});
     ASSERT_EQ(LocateWithin(6), 1);
-    EXPECT_EQ(LockedGameWindow, NoWindow);               // the first success had no origin to check yet
+    EXPECT_EQ(locator.lockedWindow, NoWindow);           // the first success had no origin to check yet
     AddWindow("Popup", "Notice", {290, 290, 320, 320});  // over screen (300, 300), the origin
     EXPECT_FALSE(Locate());
     EXPECT_EQ(gameWindow, NoWindow);
     EXPECT_EQ(origin, Point{});
-    EXPECT_EQ(LockedGameWindow, NoWindow);
-    EXPECT_EQ(ScreenKind, 0);
+    EXPECT_EQ(locator.lockedWindow, NoWindow);
+    EXPECT_EQ(locator.screenKind, 0);
 }
 
 TEST_F(FindGameTest, UncoveredOriginLocksTheWindow) {
     const WindowId w = Show(Screen(5, {200, 200}, {900, 700}), GameWindowSpec{{100, 100}});
     ASSERT_EQ(LocateWithin(6), 1);
     EXPECT_TRUE(Locate());
-    EXPECT_EQ(LockedGameWindow, w);
+    EXPECT_EQ(locator.lockedWindow, w);
     // A bigger window in front no longer matters to the choice of window.
     AddWindow("firefox", "Other", {0, 0, 1900, 1000});
     EXPECT_FALSE(Locate());
     EXPECT_EQ(gameWindow, w);
-    EXPECT_EQ(LockedGameWindow, w);
+    EXPECT_EQ(locator.lockedWindow, w);
 }
 
 TEST_F(FindGameTest, NoWindowAtAll) {
@@ -238,8 +238,8 @@ TEST_F(FindGameTest, NoWindowAtAll) {
     EXPECT_FALSE(Locate());
     EXPECT_EQ(gameWindow, NoWindow);
     EXPECT_EQ(origin, Point{});
-    EXPECT_EQ(ScreenKind, 0);
-    EXPECT_FALSE(GameLocationState.GameFound);
+    EXPECT_EQ(locator.screenKind, 0);
+    EXPECT_FALSE(locator.state.GameFound);
 }
 
 TEST_F(FindGameTest, WindowGoneBeforeItsRectangleIsRead) {
@@ -266,7 +266,7 @@ TEST_F(FindGameTest, HeldPrimaryButtonRepeatsTheLastAnswer) {
     desktop.UserHoldPrimary(true);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(Locate());
-        EXPECT_EQ(ScreenKind, 0);
+        EXPECT_EQ(locator.screenKind, 0);
         EXPECT_EQ(origin, (Point{200, 200}));
     }
     EXPECT_EQ(desktop.CaptureCount(), captures);
@@ -291,8 +291,8 @@ TEST_P(PlayEdgeTest, EdgeInTheLeftThirdSetsNoGameCount) {
     spec.playLabel = c.label;
     Show(spec);
     ASSERT_EQ(LocateWithin(6), 1);
-    EXPECT_EQ(ScreenKind, 4);
-    EXPECT_EQ(NoGameCount, c.noGameCount);
+    EXPECT_EQ(locator.screenKind, 4);
+    EXPECT_EQ(locator.noGameCount, c.noGameCount);
     if (c.label) {
         EXPECT_EQ(origin, spec.origin);
     } else {
@@ -367,7 +367,7 @@ TEST_P(ZoomResetAfterLoss, SendsCtrlZeroOncePerLoss) {
     ShowGameScreen(desktop, w, EmptyScreen(LossWindow));
     if (c.atLoss) c.atLoss(desktop, loop, w);
     EXPECT_EQ(ChordsWhileLocating(LossAtMs, 12000), c.chordsAfterLossMs);
-    EXPECT_FALSE(WindowSettling) << "armed only in front, and done once sent";
+    EXPECT_FALSE(locator.windowSettling) << "armed only in front, and done once sent";
 }
 
 std::vector<LossCase> LossCases() {

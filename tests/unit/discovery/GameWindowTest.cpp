@@ -11,28 +11,28 @@ TEST_F(SimSession, GeometryHelpers) {
     const WindowId top = AddWindow("Chromium", "Game", GameRect);
     const WindowId child = AddChild(top, "Page", "", GameRect);
     const WindowId grandchild = AddChild(child, "Frame", "", GameRect);
-    EXPECT_EQ(TopLevelAncestor(grandchild), top);
-    EXPECT_EQ(TopLevelAncestor(top), top);
-    EXPECT_EQ(TopLevelAncestor(NoWindow), NoWindow);
-    EXPECT_EQ(TopLevelAncestor(desktop.Root()), desktop.Root());
-    EXPECT_EQ(WindowPointToScreen(top, 10, 20), (Point{210, 120}));
+    EXPECT_EQ(TopLevelAncestor(desktop, grandchild), top);
+    EXPECT_EQ(TopLevelAncestor(desktop, top), top);
+    EXPECT_EQ(TopLevelAncestor(desktop, NoWindow), NoWindow);
+    EXPECT_EQ(TopLevelAncestor(desktop, desktop.Root()), desktop.Root());
+    EXPECT_EQ(WindowPointToScreen(desktop, top, {}, 10, 20), (Point{210, 120}));
     EXPECT_EQ(RectAtOrigin({100, 50, 1380, 850}), (Rect{0, 0, 1280, 800}));
 }
 
 TEST_F(SimSession, NoCandidateMeansNoWindow) {
     AddWindow("Chromium", "Small", {0, 0, 300, 300});
     WindowId game = 77;
-    EXPECT_FALSE(AcquireGameWindow(game, Point{}));
+    EXPECT_FALSE(AcquireGameWindow(locator, game, Point{}));
     EXPECT_EQ(game, NoWindow);
 }
 
 TEST_F(SimSession, OwnWindowIsPassedOver) {
     const WindowId browser = AddWindow("Chromium", "Game", GameRect);
-    OwnMainWindow = AddWindow("zentaro", "Zentaro", {0, 0, 600, 500});
+    locator.ownWindow = AddWindow("zentaro", "Zentaro", {0, 0, 600, 500});
     WindowId game = NoWindow;
-    EXPECT_TRUE(AcquireGameWindow(game, Point{}));
+    EXPECT_TRUE(AcquireGameWindow(locator, game, Point{}));
     EXPECT_EQ(game, browser);
-    EXPECT_EQ(LockedGameWindow, NoWindow);  // nothing is locked before the game is located
+    EXPECT_EQ(locator.lockedWindow, NoWindow);  // nothing is locked before the game is located
 }
 
 struct LockCase {
@@ -50,9 +50,9 @@ TEST_P(LockTest, LocksOnlyWhereTheOriginIsSeen) {
     const WindowId browser = AddWindow("Chromium", "Game", GameRect);
     if (c.cover.right > c.cover.left) AddWindow("Popup", "Popup", c.cover);
     WindowId game = NoWindow;
-    EXPECT_EQ(AcquireGameWindow(game, c.origin), c.acquired);
+    EXPECT_EQ(AcquireGameWindow(locator, game, c.origin), c.acquired);
     EXPECT_EQ(game, c.acquired ? browser : NoWindow);
-    EXPECT_EQ(LockedGameWindow, c.locked ? browser : NoWindow);
+    EXPECT_EQ(locator.lockedWindow, c.locked ? browser : NoWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,20 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimSession, LockedWindowSurvivesCoveringUntilMinimised) {
     const WindowId browser = AddWindow("Chromium", "Game", GameRect);
     WindowId game = NoWindow;
-    ASSERT_TRUE(AcquireGameWindow(game, Origin));
-    ASSERT_EQ(LockedGameWindow, browser);
+    ASSERT_TRUE(AcquireGameWindow(locator, game, Origin));
+    ASSERT_EQ(locator.lockedWindow, browser);
 
     const WindowId other = AddWindow("firefox", "Other", {0, 0, 1600, 1000});
-    EXPECT_TRUE(AcquireGameWindow(game, Origin));
+    EXPECT_TRUE(AcquireGameWindow(locator, game, Origin));
     EXPECT_EQ(game, browser);
 
     desktop.SetMinimised(browser, true);
-    EXPECT_FALSE(AcquireGameWindow(game, Origin));
+    EXPECT_FALSE(AcquireGameWindow(locator, game, Origin));
     EXPECT_EQ(game, NoWindow);
-    EXPECT_EQ(LockedGameWindow, NoWindow);
+    EXPECT_EQ(locator.lockedWindow, NoWindow);
 
     // The location is given up; the next tick starts afresh with the topmost window.
-    EXPECT_TRUE(AcquireGameWindow(game, Point{}));
+    EXPECT_TRUE(AcquireGameWindow(locator, game, Point{}));
     EXPECT_EQ(game, other);
 }
 

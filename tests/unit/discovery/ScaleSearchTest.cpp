@@ -39,7 +39,7 @@ class ScaleSearchTest : public LocateSession {
 protected:
     // The page pixel under the screen pixel that stands for a window point of the game.
     Point PagePointOf(Point layout, Point pageAt = PageAt) const {
-        const DeviceScale scale = SnapshotScaleOf(gameWindow);
+        const DeviceScale scale = sight.ScaleOf(gameWindow);
         const Point device = LayoutToDevice(layout, scale);
         return {PagePixelAt(device.x, scale.factor, pageAt.x), PagePixelAt(device.y, scale.factor, pageAt.y)};
     }
@@ -60,14 +60,14 @@ TEST_P(LocateScaledTest, TheSecondSweepFindsTheGameAtTheScreensScale) {
     AddGameWindow(desktop, Scaled(c.spec, c.factor));
     const int call = LocateWithin(12);
     ASSERT_GT(call, 6) << "not at scale 1";
-    EXPECT_EQ(SnapshotScaleOf(gameWindow).factor, c.factor);
-    EXPECT_EQ(ScreenKind, c.spec.kind);
+    EXPECT_EQ(sight.ScaleOf(gameWindow).factor, c.factor);
+    EXPECT_EQ(locator.screenKind, c.spec.kind);
     EXPECT_EQ(PagePointOf(origin), c.spec.origin);
     EXPECT_EQ(originAtPlacement, origin);
 
     // Located: the square around the anchor, at the same scale.
     EXPECT_TRUE(Locate());
-    EXPECT_EQ(GameLocationState.SearchPhase, 7);
+    EXPECT_EQ(locator.state.SearchPhase, 7);
     EXPECT_EQ(PagePointOf(origin), c.spec.origin);
 }
 
@@ -84,9 +84,9 @@ TEST_F(ScaleSearchTest, AGameAtScaleOneIsReadAsItIs) {
     const GameScreenSpec spec = Arrow({200, 150});
     AddGameWindow(desktop, ComposeGameScreen(spec));
     EXPECT_EQ(LocateWithin(6), 1);
-    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(gameWindow)));
+    EXPECT_TRUE(IsUnitScale(sight.ScaleOf(gameWindow)));
     EXPECT_EQ(origin, spec.origin);
-    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{Page.width + 1, Page.height + 1}));
+    EXPECT_EQ(BitmapSize(sight.Snapshot()), (Size{Page.width + 1, Page.height + 1}));
 }
 
 // A scale no browser usually draws at, which the screen's blocks do not name: only the
@@ -96,11 +96,11 @@ TEST_F(ScaleSearchTest, TheDesktopsScaleIsTriedFirst) {
     AddGameWindow(desktop, Scaled(spec, 1.125));
     EXPECT_EQ(LocateWithin(24), 0);
 
-    ResetDiscoveryState();
+    locator.Reset();
     desktop.SetDesktopScale(1.125);
     const int call = LocateWithin(12);
     EXPECT_GT(call, 6);
-    EXPECT_EQ(SnapshotScaleOf(gameWindow).factor, 1.125);
+    EXPECT_EQ(sight.ScaleOf(gameWindow).factor, 1.125);
     EXPECT_EQ(PagePointOf(origin), spec.origin);
 }
 
@@ -108,7 +108,7 @@ TEST_F(ScaleSearchTest, TheDesktopsScaleIsTriedFirst) {
 TEST_F(ScaleSearchTest, SweepsAfterALossStartAtTheLocatedScale) {
     const WindowId w = AddGameWindow(desktop, Scaled(Arrow({300, 200}), 1.25));
     ASSERT_GT(LocateWithin(12), 0);
-    ASSERT_EQ(SnapshotScaleOf(w).factor, 1.25);
+    ASSERT_EQ(sight.ScaleOf(w).factor, 1.25);
 
     // The page scrolls by two screen pixels: the phase changes, and the game is found again
     // without a sweep at scale 1.
@@ -117,7 +117,7 @@ TEST_F(ScaleSearchTest, SweepsAfterALossStartAtTheLocatedScale) {
     bool found = false;
     for (int call = 0; call < 7 && !found; ++call) {
         found = Locate();
-        EXPECT_EQ(SnapshotScaleOf(w).factor, 1.25);
+        EXPECT_EQ(sight.ScaleOf(w).factor, 1.25);
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(PagePointOf(origin, scrolled), (Point{300, 200}));
@@ -128,12 +128,12 @@ TEST_F(ScaleSearchTest, SweepsAfterALossStartAtTheLocatedScale) {
     EXPECT_FALSE(Locate());
     for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(Locate());
-        EXPECT_EQ(SnapshotScaleOf(w).factor, 1.25);
+        EXPECT_EQ(sight.ScaleOf(w).factor, 1.25);
     }
     EXPECT_FALSE(Locate());
-    EXPECT_EQ(SnapshotScaleOf(w).factor, 1.0);
+    EXPECT_EQ(sight.ScaleOf(w).factor, 1.0);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(Locate());
-    EXPECT_EQ(SnapshotScaleOf(w).factor, 1.25);
+    EXPECT_EQ(sight.ScaleOf(w).factor, 1.25);
 }
 
 TEST(NearestUsualScale, TakesEstimatesWithinAFewPercent) {

@@ -7,25 +7,14 @@
 #include "discovery/GameWindow.h"
 #include "discovery/WindowFilters.h"
 #include "imaging/Search.h"
-#include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
 
-// The simulated desktop installed for one test, with every piece of location
-// state as at program start. The clock starts just below the tick wrap.
+// The simulated desktop installed for one test, with a sight and a locator of its own, as at
+// program start. The clock starts just below the tick wrap.
 class SimSession : public ::testing::Test {
 protected:
     static constexpr std::uint32_t StartTick = 0xFFFFFFFFu - 1500;
-
-    void SetUp() override {
-        InstallPlatform(&desktop, &loop);
-        ResetDiscoveryState();
-        ResetSearchState();
-    }
-    void TearDown() override {
-        ResetSearchState();
-        InstallPlatform(nullptr, nullptr);
-    }
 
     WindowId AddWindow(const std::string& className, const std::string& title, Rect outer) {
         SimDesktop::WindowSpec spec;
@@ -45,22 +34,24 @@ protected:
 
     SimEventLoop loop{StartTick};
     SimDesktop desktop{loop};
+    Sight sight{desktop};
+    GameLocator locator{sight, loop};
 };
 
 // Calls FindGame the way the screen model does, recording what the placement
-// callback saw, and checks that every call leaves MatchTolerance at 0.
+// callback saw, and checks that every call leaves the sight's tolerance at 0.
 class LocateSession : public SimSession {
 protected:
     bool Locate() {
         const bool found = FindGame(
-            gameWindow, origin,
+            locator, gameWindow, origin,
             [this] {
                 ++placements;
                 originAtPlacement = origin;
-                kindAtPlacement = ScreenKind;
+                kindAtPlacement = locator.screenKind;
             },
             playing);
-        EXPECT_EQ(MatchTolerance, 0);
+        EXPECT_EQ(sight.tolerance, 0);
         return found;
     }
     // Calls until the game is found, at most `calls` times; answers the number of

@@ -32,7 +32,7 @@ TEST_P(CandidateTest, FiltersOneWindow) {
     spec.minimised = c.minimised;
     const WindowId w = desktop.AddWindow(spec);
     std::vector<WindowId> found;
-    EXPECT_EQ(CollectCandidateWindows(found), c.candidate ? 1 : 0);
+    EXPECT_EQ(CollectCandidateWindows(desktop, found), c.candidate ? 1 : 0);
     EXPECT_EQ(found, c.candidate ? std::vector<WindowId>{w} : std::vector<WindowId>{});
 }
 
@@ -112,7 +112,7 @@ TEST_F(SimSession, EveryFragmentRulesOutAWindowWhoseClassContainsIt) {
         EXPECT_FALSE(IsSkippedWindowClass(cut)) << cut;
         std::vector<WindowId> found;
         const WindowId w = AddWindow(whole, "Game", Big);
-        EXPECT_EQ(CollectCandidateWindows(found), 0) << fragment;
+        EXPECT_EQ(CollectCandidateWindows(desktop, found), 0) << fragment;
         desktop.RemoveWindow(w);
     }
     EXPECT_FALSE(IsSkippedWindowClass("Chrome_WidgetWin_1"));
@@ -124,7 +124,7 @@ TEST_F(SimSession, CandidatesComeFrontToBack) {
     AddWindow("Chromium", "Small", {0, 0, 300, 300});
     const WindowId front = AddWindow("firefox", "Front", Big);
     std::vector<WindowId> found{42};
-    EXPECT_EQ(CollectCandidateWindows(found), 2);
+    EXPECT_EQ(CollectCandidateWindows(desktop, found), 2);
     EXPECT_EQ(found, (std::vector<WindowId>{front, back}));
 }
 
@@ -145,8 +145,8 @@ TEST_P(ChildTest, FindsFirstDescendantIgnoringCase) {
         AddChild(host, "Chrome_RenderWidgetHostHWND", "Microsoft Edge", Big),
         AddChild(frame, "Windows.UI.Core.CoreWindow", "Microsoft Edge", Big),
     };
-    const WindowId found =
-        c.byTitle ? FindChildByTitle(frame, c.fragment) : FindChildByClass(frame, c.fragment);
+    const WindowId found = c.byTitle ? FindChildByTitle(desktop, frame, c.fragment)
+                                     : FindChildByClass(desktop, frame, c.fragment);
     EXPECT_EQ(found, c.expected < 0 ? NoWindow : children[static_cast<std::size_t>(c.expected)]);
 }
 

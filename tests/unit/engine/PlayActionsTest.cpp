@@ -71,7 +71,7 @@ public:
     SimEventLoop loop{0xFFFFF000u};  // just below the tick count's wrap
     SimDesktop desktop{loop};
     WindowId game = NoWindow;
-    GameScreen screen;
+    GameScreen screen{desktop, loop};
 };
 
 struct GateCase {
@@ -225,12 +225,12 @@ public:
     void SetUp() override {
         PlayActionsTest::SetUp();
         LastButtonPress = UnansweredPress{};
-        ScreenKind = 4;
+        screen.locator.screenKind = 4;
         KeptSignature = EndOfGame;
     }
     void TearDown() override {
         LastButtonPress = UnansweredPress{};
-        ScreenKind = 0;
+        screen.locator.screenKind = 0;
         KeptSignature.clear();
         PlayActionsTest::TearDown();
     }
@@ -244,7 +244,7 @@ std::vector<AgainCase> AgainCases() {
         {"SameScreenJustBeforeTheWait", none, 1999, false},
         {"SameScreenOnceTheWaitIsOver", none, 2000, true},
         {"OtherSignature", [](PlayActionsTest&) { KeptSignature = ".........X...X"; }, 300, true},
-        {"OtherScreen", [](PlayActionsTest&) { ScreenKind = 1; }, 300, true},
+        {"OtherScreen", [](PlayActionsTest& t) { t.screen.locator.screenKind = 1; }, 300, true},
         // The same button at its other place: another screen of the same kind.
         {"ButtonElsewhere",
          [](PlayActionsTest& t) {
@@ -271,9 +271,9 @@ std::vector<AgainCase> AgainCases() {
         // The answer seen once counts, whatever the screen shows later.
         {"AnsweredThenBack",
          [](PlayActionsTest& t) {
-             ScreenKind = 1;
+             t.screen.locator.screenKind = 1;
              PlayActions(t.screen, {});
-             ScreenKind = 4;
+             t.screen.locator.screenKind = 4;
          },
          300, true},
     };

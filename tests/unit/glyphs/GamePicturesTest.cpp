@@ -58,8 +58,8 @@ int Twin(int id) {
 }
 
 bool Match(const Bitmap& picture, const Bitmap& templ, Rule rule, Point& point) {
-    return rule.percent ? MatchTemplateLenient(picture, templ, point, rule.percent)
-                        : MatchTemplate(picture, templ, point);
+    return rule.percent ? MatchTemplateLenient(picture, templ, point, rule.percent, rule.tolerance)
+                        : MatchTemplate(picture, templ, point, rule.tolerance);
 }
 
 // Every match point of the template in the picture, in scan order: each search
@@ -67,7 +67,6 @@ bool Match(const Bitmap& picture, const Bitmap& templ, Rule rule, Point& point) 
 std::vector<Point> FindAll(const Bitmap& picture, int id) {
     const Bitmap templ = LoadResourceBitmap(id);
     const Rule rule = RuleOf(id);
-    MatchTolerance = rule.tolerance;
     std::vector<Point> found;
     const std::int32_t W = picture.width, H = picture.height, w = templ.width, h = templ.height;
     std::int32_t row = 0, column = 0;
@@ -88,7 +87,6 @@ std::vector<Point> FindAll(const Bitmap& picture, int id) {
         row = row + 1 + p.y - h / 2;
         column = p.x - w / 2 + 1;
     }
-    MatchTolerance = 0;
     return found;
 }
 
@@ -260,13 +258,12 @@ TEST_P(ComposedScreens, PlayButtonEdgePassesTheLabelAndBorderChecks) {
 std::vector<Point> MarkersFound(const Bitmap& screen, Point o) {
     Bitmap board = CopyBitmapRegion(screen, o.x + 42, o.y + 70, o.x + 691, o.y + 410);
     std::vector<Point> points;
-    MatchTolerance = 2;
+    const Bitmap marker = LoadResourceBitmap(187);
     Point m{};
-    while (FindTemplateInBitmap(board, 187, m) && points.size() < 50) {
+    while (MatchTemplate(board, marker, m, 2) && points.size() < 50) {
         points.push_back({o.x + 42 + m.x, o.y + 70 + m.y});
         OutlineInBitmap(board, m.x - 2, m.y - 2, m.x + 2, m.y + 2);
     }
-    MatchTolerance = 0;
     return points;
 }
 
@@ -293,10 +290,8 @@ TEST_P(ComposedScreens, HomeIconIsFoundInTheLocatorsStrip) {
     const Bitmap screen = ComposeGameScreen(spec);
     const std::int32_t W = spec.window.width;
     const Bitmap strip = CopyBitmapRegion(screen, W - 55, 70, W, 375);
-    MatchTolerance = 25;
     Point p{};
-    EXPECT_TRUE(MatchTemplateLenient(strip, LoadResourceBitmap(988), p, 15));
-    MatchTolerance = 0;
+    EXPECT_TRUE(MatchTemplateLenient(strip, LoadResourceBitmap(988), p, 15, 25));
     EXPECT_EQ((Point{W - 55 + p.x, 70 + p.y}), *spec.homeIcon);
 }
 

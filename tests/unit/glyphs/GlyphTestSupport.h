@@ -44,13 +44,11 @@ inline std::vector<std::string> RowsOf(int glyphSet, int height, char c) {
     return g ? RowsOf(*g) : std::vector<std::string>{};
 }
 
-// The simulated desktop installed for one test, with a scratch folder that stands
+// A simulated desktop and a sight of it for one test, with a scratch folder that stands
 // for the program's folder (the learning aid and the debug log write there).
 class GlyphDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallPlatform(&desktop, &loop);
-        ResetSearchState();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("zen_glyphs_") + info->test_suite_name() + "_" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
@@ -61,8 +59,6 @@ protected:
         SetDebugLogPath((folder / "DebugLog.txt").string());
     }
     void TearDown() override {
-        ResetSearchState();
-        InstallPlatform(nullptr, nullptr);
         OverrideProgramPath("");
         SetDebugLogPath("");
         std::filesystem::remove_all(folder);
@@ -75,7 +71,7 @@ protected:
         } else {
             ShowGameScreen(desktop, window, screen);
         }
-        SnapshotWindow(window);
+        sight.Take(window);
         return window;
     }
 
@@ -92,6 +88,7 @@ protected:
 
     SimEventLoop loop;
     SimDesktop desktop{loop};
+    Sight sight{desktop};
     WindowId window = NoWindow;
     std::filesystem::path folder;
 };

@@ -89,7 +89,7 @@ TEST_F(LearnGlyphTest, ReadingWithLearningSavesUnmatchedGlyphsOnce) {
     Snap(b);
     TextRecog recog;
     recog.Init(window, 0, 0, 2001);
-    EXPECT_EQ(recog.ReadText({20, 5, 120, 28}, InkColour, PaperColour, true, 25, 1, true), "..4");
+    EXPECT_EQ(recog.ReadText(sight, {20, 5, 120, 28}, InkColour, PaperColour, true, 25, 1, true), "..4");
     EXPECT_EQ(LearnedFiles().size(), 1u);
     EXPECT_EQ(LogLines(folder / "DebugLog.txt").size(), 1u);
 }
@@ -100,7 +100,7 @@ TEST_F(LearnGlyphTest, ReadingWithoutLearningSavesNothing) {
     Snap(b);
     TextRecog recog;
     recog.Init(window, 0, 0, 2001);
-    EXPECT_EQ(recog.ReadText({20, 5, 120, 28}, InkColour, PaperColour, false, 25, 1, true), ".");
+    EXPECT_EQ(recog.ReadText(sight, {20, 5, 120, 28}, InkColour, PaperColour, false, 25, 1, true), ".");
     EXPECT_TRUE(LearnedFiles().empty());
 }
 }  // namespace

@@ -24,7 +24,7 @@ protected:
         TextRecog recog;
         recog.Init(window, 100, 50, 2001);
         // Offsets from the origin (100, 50).
-        return recog.ReadText({x - 100, 5 - 50, x + width - 1 - 100, 5 + height - 1 - 50}, InkColour,
+        return recog.ReadText(sight, {x - 100, 5 - 50, x + width - 1 - 100, 5 + height - 1 - 50}, InkColour,
                               PaperColour, learn, 25, step, trim);
     }
 };

@@ -60,10 +60,10 @@ protected:
         DrawDigits(screen, Number().glyphSet, c.height, c.digits, {at.x, r.bottom + 1}, Number().ink);
         Snap(screen);
         TextRecog recog;
-        if (name == "layout") return ReadLayoutNumber(recog, window, O);
-        if (name == "choice") return ReadChoiceNumber(recog, window, O);
-        if (name == "tokens") return ReadTokens(recog, window, O);
-        return ReadScore(recog, window, O);
+        if (name == "layout") return ReadLayoutNumber(sight, recog, window, O);
+        if (name == "choice") return ReadChoiceNumber(sight, recog, window, O);
+        if (name == "tokens") return ReadTokens(sight, recog, window, O);
+        return ReadScore(sight, recog, window, O);
     }
 };
 
@@ -131,10 +131,10 @@ TEST_P(ReaderInkTest, ReadsWithinItsTolerance) {
         Snap(screen);
         TextRecog recog;
         const std::string name = c.number;
-        const std::int32_t read = name == "layout"   ? ReadLayoutNumber(recog, window, O)
-                                  : name == "choice" ? ReadChoiceNumber(recog, window, O)
-                                  : name == "tokens" ? ReadTokens(recog, window, O)
-                                                     : ReadScore(recog, window, O);
+        const std::int32_t read = name == "layout"   ? ReadLayoutNumber(sight, recog, window, O)
+                                  : name == "choice" ? ReadChoiceNumber(sight, recog, window, O)
+                                  : name == "tokens" ? ReadTokens(sight, recog, window, O)
+                                                     : ReadScore(sight, recog, window, O);
         EXPECT_EQ(read, off == c.tolerance ? c.value : 0) << "ink " << off << " off";
     }
 }

@@ -40,12 +40,12 @@ GameScreenSpec SpecFor(const ReaderCase& c) {
     return spec;
 }
 
-std::int32_t Read(Reader reader, TextRecog& recog, WindowId window, Point origin) {
+std::int32_t Read(const Sight& sight, Reader reader, TextRecog& recog, WindowId window, Point origin) {
     switch (reader) {
-    case Reader::Layout: return ReadLayoutNumber(recog, window, origin);
-    case Reader::Choice: return ReadChoiceNumber(recog, window, origin);
-    case Reader::Tokens: return ReadTokens(recog, window, origin);
-    case Reader::Score: return ReadScore(recog, window, origin);
+    case Reader::Layout: return ReadLayoutNumber(sight, recog, window, origin);
+    case Reader::Choice: return ReadChoiceNumber(sight, recog, window, origin);
+    case Reader::Tokens: return ReadTokens(sight, recog, window, origin);
+    case Reader::Score: return ReadScore(sight, recog, window, origin);
     }
     return -1;
 }
@@ -56,8 +56,8 @@ TEST_P(ReaderTest, ReadsTheNumberShown) {
     const ReaderCase& c = GetParam();
     const WindowId w = Snap(ComposeGameScreen(SpecFor(c)));
     TextRecog recog;
-    EXPECT_EQ(Read(c.reader, recog, w, c.origin), c.expected);
-    EXPECT_EQ(MatchTolerance, 0);
+    EXPECT_EQ(Read(sight, c.reader, recog, w, c.origin), c.expected);
+    EXPECT_EQ(sight.tolerance, 0);
     EXPECT_EQ(recog.window, w);
     EXPECT_EQ(recog.origin, c.origin);
 }
@@ -90,10 +90,10 @@ TEST_F(GlyphDesktopTest, EveryTokenDigitReadsAtEveryHeight) {
         spec.tokensHeight = height;
         spec.tokens = 1234567890;
         Snap(ComposeGameScreen(spec));
-        EXPECT_EQ(ReadTokens(recog, window, spec.origin), 1234567890) << height;
+        EXPECT_EQ(ReadTokens(sight, recog, window, spec.origin), 1234567890) << height;
         spec.tokens = 987654321;
         Snap(ComposeGameScreen(spec));
-        EXPECT_EQ(ReadTokens(recog, window, spec.origin), 987654321) << height;
+        EXPECT_EQ(ReadTokens(sight, recog, window, spec.origin), 987654321) << height;
     }
 }
 
@@ -102,10 +102,10 @@ TEST_F(GlyphDesktopTest, ReadersUseTheirGlyphSets) {
     spec.layoutNumber = 2;
     const WindowId w = Snap(ComposeGameScreen(spec));
     TextRecog recog;
-    const std::pair<std::int32_t (*)(TextRecog&, WindowId, Point), std::int32_t> readers[] = {
+    const std::pair<std::int32_t (*)(const Sight&, TextRecog&, WindowId, Point), std::int32_t> readers[] = {
         {ReadLayoutNumber, 2004}, {ReadChoiceNumber, 2005}, {ReadTokens, 2001}, {ReadScore, 2003}};
     for (const auto& [read, set] : readers) {
-        read(recog, w, spec.origin);
+        read(sight, recog, w, spec.origin);
         EXPECT_EQ(recog.glyphSetId, set);
     }
 }

@@ -84,14 +84,7 @@ class Capture : public ::testing::Test {
 protected:
     static constexpr std::uint32_t Wallpaper = 0x0A0B0C;
 
-    void SetUp() override {
-        desktop.SetWallpaper(Wallpaper);
-        InstallPlatform(&desktop, &loop);
-    }
-    void TearDown() override {
-        InstallPlatform(nullptr, nullptr);
-        ResetSearchState();
-    }
+    void SetUp() override { desktop.SetWallpaper(Wallpaper); }
 
     WindowId AddWindow(Rect outer, Bitmap contents) {
         SimDesktop::WindowSpec spec;
@@ -112,26 +105,27 @@ protected:
     std::mt19937 rng{17};
     SimEventLoop loop;
     SimDesktop desktop{loop, {400, 300}};
+    Sight sight{desktop};
     Bitmap contents;
 };
 
 TEST_F(Capture, WindowRegionComesFromTheScreenAtTheWindowsCorner) {
     const WindowId w = NoiseWindow();
     bool ok = false;
-    const Bitmap shot = CaptureScreenRegion(w, 10, 5, 19, 14, &ok);
+    const Bitmap shot = CaptureScreenRegion(desktop, w, 10, 5, 19, 14, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(shot.pixels, CopyBitmapRegion(contents, 10, 5, 19, 14).pixels);
 
     ok = false;
-    const Bitmap fromRoot = CaptureScreenRegion(desktop.Root(), 110, 55, 119, 64, &ok);
+    const Bitmap fromRoot = CaptureScreenRegion(desktop, desktop.Root(), 110, 55, 119, 64, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(fromRoot.pixels, shot.pixels);
-    EXPECT_EQ(CaptureRegion(desktop.Root(), 110, 55, 119, 64).pixels, shot.pixels);
+    EXPECT_EQ(CaptureRegion(sight, desktop.Root(), 110, 55, 119, 64).pixels, shot.pixels);
 }
 
 TEST_F(Capture, PartlyOffTheScreenIsBlackThereAndNotOk) {
     bool ok = true;
-    const Bitmap shot = CaptureScreenRegion(desktop.Root(), 395, 296, 404, 301, &ok);
+    const Bitmap shot = CaptureScreenRegion(desktop, desktop.Root(), 395, 296, 404, 301, &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(BitmapSize(shot), (Size{10, 6}));
     EXPECT_EQ(shot.At(4, 3), Wallpaper);
@@ -143,53 +137,55 @@ TEST_F(Capture, GoneWindowGivesBlackOfTheRightSize) {
     const WindowId w = NoiseWindow();
     desktop.RemoveWindow(w);
     bool ok = true;
-    const Bitmap shot = CaptureScreenRegion(w, 0, 0, 9, 4, &ok);
+    const Bitmap shot = CaptureScreenRegion(desktop, w, 0, 0, 9, 4, &ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(BitmapSize(shot), (Size{10, 5}));
     EXPECT_EQ(shot.pixels, PixelBlock(50, 0u));
-    EXPECT_TRUE(CaptureScreenRegion(desktop.Root(), 5, 5, 4, 9).IsNull());  // empty rectangle
+    EXPECT_TRUE(CaptureScreenRegion(desktop, desktop.Root(), 5, 5, 4, 9).IsNull());  // empty rectangle
 }
 
 TEST_F(Capture, SnapshotHoldsOneMoreColumnAndRowThanTheWindow) {
     const WindowId w = NoiseWindow();
-    SnapshotWindow(w);
-    ASSERT_EQ(BitmapSize(WindowSnapshot), (Size{81, 61}));
-    EXPECT_EQ(CopyBitmapRegion(WindowSnapshot, 0, 0, 79, 59).pixels, contents.pixels);
-    for (std::int32_t y = 0; y <= 60; ++y) EXPECT_EQ(WindowSnapshot.At(80, y), Wallpaper);
-    for (std::int32_t x = 0; x <= 80; ++x) EXPECT_EQ(WindowSnapshot.At(x, 60), Wallpaper);
+    sight.Take(w);
+    ASSERT_EQ(BitmapSize(sight.Snapshot()), (Size{81, 61}));
+    EXPECT_EQ(CopyBitmapRegion(sight.Snapshot(), 0, 0, 79, 59).pixels, contents.pixels);
+    for (std::int32_t y = 0; y <= 60; ++y) EXPECT_EQ(sight.Snapshot().At(80, y), Wallpaper);
+    for (std::int32_t x = 0; x <= 80; ++x) EXPECT_EQ(sight.Snapshot().At(x, 60), Wallpaper);
 }
 
 TEST_F(Capture, WindowRegionsAreCutFromTheSnapshot) {
     const WindowId w = NoiseWindow();
-    SnapshotWindow(w);
+    sight.Take(w);
     desktop.SetContents(w, pictures::Solid(80, 60, 0xFFFFFF));  // the live screen moves on
     const std::uint64_t capturesBefore = desktop.CaptureCount();
-    EXPECT_EQ(CaptureRegion(w, 20, 30, 29, 39).pixels, CopyBitmapRegion(contents, 20, 30, 29, 39).pixels);
-    EXPECT_EQ(CaptureRegion(12345, 20, 30, 29, 39).pixels, CopyBitmapRegion(contents, 20, 30, 29, 39).pixels);
+    EXPECT_EQ(CaptureRegion(sight, w, 20, 30, 29, 39).pixels,
+              CopyBitmapRegion(contents, 20, 30, 29, 39).pixels);
+    EXPECT_EQ(CaptureRegion(sight, 12345, 20, 30, 29, 39).pixels,
+              CopyBitmapRegion(contents, 20, 30, 29, 39).pixels);
     EXPECT_EQ(desktop.CaptureCount(), capturesBefore);
     // Past the snapshot: black.
-    const Bitmap beyond = CaptureRegion(w, 75, 55, 84, 64);
+    const Bitmap beyond = CaptureRegion(sight, w, 75, 55, 84, 64);
     EXPECT_EQ(beyond.At(0, 0), contents.At(75, 55));
     EXPECT_EQ(beyond.At(9, 9), 0u);
-    EXPECT_EQ(CaptureRegion(desktop.Root(), 120, 80, 120, 80).At(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(CaptureRegion(sight, desktop.Root(), 120, 80, 120, 80).At(0, 0), 0xFFFFFFu);
 }
 
 TEST_F(Capture, WindowRegionIntoAReusedBitmapChangesWithTheSnapshotOnly) {
     const WindowId w = NoiseWindow();
-    SnapshotWindow(w);
+    sight.Take(w);
     Bitmap region;
-    EXPECT_TRUE(CaptureRegionInto(region, w, 20, 30, 29, 39));
-    SnapshotWindow(w);
-    EXPECT_FALSE(CaptureRegionInto(region, w, 20, 30, 29, 39));
+    EXPECT_TRUE(CaptureRegionInto(region, sight, w, 20, 30, 29, 39));
+    sight.Take(w);
+    EXPECT_FALSE(CaptureRegionInto(region, sight, w, 20, 30, 29, 39));
     Bitmap changed = contents;
     changed.Set(25, 35, changed.At(25, 35) ^ 0x100);
     desktop.SetContents(w, changed);
-    SnapshotWindow(w);
-    EXPECT_TRUE(CaptureRegionInto(region, w, 20, 30, 29, 39));
+    sight.Take(w);
+    EXPECT_TRUE(CaptureRegionInto(region, sight, w, 20, 30, 29, 39));
     EXPECT_EQ(region.pixels, CopyBitmapRegion(changed, 20, 30, 29, 39).pixels);
     // A copy of the screen is taken as new every time.
-    EXPECT_TRUE(CaptureRegionInto(region, desktop.Root(), 0, 0, 9, 9));
-    EXPECT_TRUE(CaptureRegionInto(region, desktop.Root(), 0, 0, 9, 9));
+    EXPECT_TRUE(CaptureRegionInto(region, sight, desktop.Root(), 0, 0, 9, 9));
+    EXPECT_TRUE(CaptureRegionInto(region, sight, desktop.Root(), 0, 0, 9, 9));
 }
 
 // Whether each snapshot kept the last copy, and how often the screen was read, on a
@@ -237,30 +233,31 @@ TEST_F(Capture, SnapshotIsKeptWhileTheWindowShowsTheSamePixels) {
     };
     for (const bool tracking : {false, true}) {
         SCOPED_TRACE(tracking ? "the desktop tells what was drawn" : "the copies are compared");
-        ResetSearchState();
+        sight.Forget();
         desktop.SetWallpaper(Wallpaper);
         desktop.TrackDrawing(tracking);
         const WindowId w = NoiseWindow();
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
             step.change(w);
-            const std::uint64_t version = WindowSnapshotVersion;
+            const std::uint64_t version = sight.SnapshotVersion();
             const std::uint64_t captures = desktop.CaptureCount();
-            SnapshotWindow(w);
-            EXPECT_EQ(WindowSnapshotVersion == version, step.kept);
+            sight.Take(w);
+            EXPECT_EQ(sight.SnapshotVersion() == version, step.kept);
             // Kept, the screen is read only where the desktop cannot tell.
             EXPECT_EQ(desktop.CaptureCount() - captures, step.kept && tracking ? 0u : 1u);
             Rect outer;
             ASSERT_TRUE(desktop.OuterRect(w, outer));
             EXPECT_EQ(
-                CopyBitmapRegion(WindowSnapshot, 0, 0, 80, 60).pixels,
-                CaptureScreenRegion(desktop.Root(), outer.left, outer.top, outer.right, outer.bottom).pixels);
+                CopyBitmapRegion(sight.Snapshot(), 0, 0, 80, 60).pixels,
+                CaptureScreenRegion(desktop, desktop.Root(), outer.left, outer.top, outer.right, outer.bottom)
+                    .pixels);
         }
         for (WindowId top : desktop.TopLevelWindows()) desktop.RemoveWindow(top);
-        const std::uint64_t version = WindowSnapshotVersion;
-        SnapshotWindow(w);
-        EXPECT_TRUE(WindowSnapshot.IsNull());
-        EXPECT_NE(WindowSnapshotVersion, version);
+        const std::uint64_t version = sight.SnapshotVersion();
+        sight.Take(w);
+        EXPECT_TRUE(sight.Snapshot().IsNull());
+        EXPECT_NE(sight.SnapshotVersion(), version);
     }
 }
 
@@ -269,26 +266,26 @@ TEST_F(Capture, SnapshotIsKeptWhileTheWindowShowsTheSamePixels) {
 TEST_F(Capture, ACopyPartlyOffTheScreenIsReadAgainEvenWhereNothingWasDrawn) {
     desktop.TrackDrawing(true);
     const WindowId w = AddWindow({350, 250, 430, 310}, pictures::Noise(80, 60, rng));
-    SnapshotWindow(w);
-    const std::uint64_t version = WindowSnapshotVersion;
+    sight.Take(w);
+    const std::uint64_t version = sight.SnapshotVersion();
     const std::uint64_t captures = desktop.CaptureCount();
-    SnapshotWindow(w);
+    sight.Take(w);
     EXPECT_EQ(desktop.CaptureCount(), captures + 1);
-    EXPECT_EQ(WindowSnapshotVersion, version);
+    EXPECT_EQ(sight.SnapshotVersion(), version);
 }
 
 TEST_F(Capture, ForgettingTheSnapshotTakesTheNextCopyAsNew) {
     const WindowId w = NoiseWindow();
-    SnapshotWindow(w);
-    const std::uint64_t version = WindowSnapshotVersion;
-    ForgetWindowSnapshot();
-    EXPECT_TRUE(WindowSnapshot.IsNull());
-    EXPECT_GT(WindowSnapshotVersion, version);
-    const std::uint64_t forgotten = WindowSnapshotVersion;
-    SnapshotWindow(w);
-    EXPECT_GT(WindowSnapshotVersion, forgotten);
-    ResetSearchState();
-    EXPECT_GT(WindowSnapshotVersion, forgotten + 1);
+    sight.Take(w);
+    const std::uint64_t version = sight.SnapshotVersion();
+    sight.Forget();
+    EXPECT_TRUE(sight.Snapshot().IsNull());
+    EXPECT_GT(sight.SnapshotVersion(), version);
+    const std::uint64_t forgotten = sight.SnapshotVersion();
+    sight.Take(w);
+    EXPECT_GT(sight.SnapshotVersion(), forgotten);
+    sight.Forget();
+    EXPECT_GT(sight.SnapshotVersion(), forgotten + 1);
 }
 
 // 80 × 60 screen pixels and the extra column and row, read at 2 from the phase (1, 0): 40 × 31.
@@ -296,38 +293,38 @@ TEST_F(Capture, TheSnapshotKeepsTheScaleOfItsWindowOnly) {
     const WindowId w = NoiseWindow();
     const WindowId other = AddWindow({200, 150, 260, 200}, pictures::Noise(60, 50, rng));
     const DeviceScale scale{2.0, {1, 0}};
-    SnapshotWindowAt(w, {100, 50, 180, 110}, scale);
-    EXPECT_EQ(SnapshotScaleOf(w), scale);
-    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{40, 31}));
-    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(other)));
+    sight.TakeAt(w, {100, 50, 180, 110}, scale);
+    EXPECT_EQ(sight.ScaleOf(w), scale);
+    EXPECT_EQ(BitmapSize(sight.Snapshot()), (Size{40, 31}));
+    EXPECT_TRUE(IsUnitScale(sight.ScaleOf(other)));
 
     // Read again at its scale; the pixels forgotten, the scale holds.
-    ForgetWindowSnapshot();
-    SnapshotWindow(w);
-    EXPECT_EQ(SnapshotScaleOf(w), scale);
-    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{40, 31}));
+    sight.Forget();
+    sight.Take(w);
+    EXPECT_EQ(sight.ScaleOf(w), scale);
+    EXPECT_EQ(BitmapSize(sight.Snapshot()), (Size{40, 31}));
 
-    SnapshotWindow(other);
-    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(w)));
-    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{61, 51}));
-    SnapshotWindow(w);
-    EXPECT_EQ(BitmapSize(WindowSnapshot), (Size{81, 61}));
+    sight.Take(other);
+    EXPECT_TRUE(IsUnitScale(sight.ScaleOf(w)));
+    EXPECT_EQ(BitmapSize(sight.Snapshot()), (Size{61, 51}));
+    sight.Take(w);
+    EXPECT_EQ(BitmapSize(sight.Snapshot()), (Size{81, 61}));
 
-    SnapshotWindowAt(w, {100, 50, 180, 110}, scale);
-    ForgetSnapshotScale();
-    EXPECT_TRUE(IsUnitScale(SnapshotScaleOf(w)));
+    sight.TakeAt(w, {100, 50, 180, 110}, scale);
+    sight.ForgetScale();
+    EXPECT_TRUE(IsUnitScale(sight.ScaleOf(w)));
 }
 
 TEST_F(Capture, SnapshotOfAGoneWindowLeavesNothingToSearch) {
     const WindowId w = NoiseWindow();
-    SnapshotWindow(w);
+    sight.Take(w);
     desktop.RemoveWindow(w);
-    SnapshotWindow(w);
-    EXPECT_TRUE(WindowSnapshot.IsNull());
-    EXPECT_TRUE(CaptureRegion(w, 0, 0, 10, 10).IsNull());
+    sight.Take(w);
+    EXPECT_TRUE(sight.Snapshot().IsNull());
+    EXPECT_TRUE(CaptureRegion(sight, w, 0, 0, 10, 10).IsNull());
     Point point{-1, -1};
-    EXPECT_FALSE(FindTemplateInWindow(w, 187, 0, 0, 50, 50, point));
-    EXPECT_EQ(CountColourInWindow(w, RGB(0, 0, 0), 0, 0, 10, 10, 255), 0);
+    EXPECT_FALSE(FindTemplateInWindow(sight, w, 187, 0, 0, 50, 50, point));
+    EXPECT_EQ(CountColourInWindow(sight, w, RGB(0, 0, 0), 0, 0, 10, 10, 255), 0);
 }
 
 // The game window: noise, with template 187 at window (105, 207).
@@ -340,7 +337,7 @@ protected:
         ASSERT_FALSE(templ.IsNull());
         pictures::Paste(contents, templ, 105, 207);
         window = AddWindow({30, 20, 330, 290}, contents);
-        SnapshotWindow(window);
+        sight.Take(window);
     }
     Bitmap templ;
     WindowId window = NoWindow;
@@ -348,11 +345,11 @@ protected:
 
 TEST_F(WindowSearch, PointIsInWindowCoordinates) {
     Point point{-1, -1};
-    ASSERT_TRUE(FindTemplateInWindow(window, 187, 100, 200, 160, 240, point));
+    ASSERT_TRUE(FindTemplateInWindow(sight, window, 187, 100, 200, 160, 240, point));
     EXPECT_EQ(point, (Point{100 + 5 + 4, 200 + 7 + 3}));
     Point missed{-1, -1};
-    EXPECT_FALSE(FindTemplateInWindow(window, 187, 110, 200, 160, 240, missed));
-    EXPECT_FALSE(FindTemplateInWindow(window, 4242, 100, 200, 160, 240, missed));
+    EXPECT_FALSE(FindTemplateInWindow(sight, window, 187, 110, 200, 160, 240, missed));
+    EXPECT_FALSE(FindTemplateInWindow(sight, window, 4242, 100, 200, 160, 240, missed));
     EXPECT_EQ(missed, (Point{-1, -1}));
 }
 
@@ -360,13 +357,13 @@ TEST_F(WindowSearch, LenientSearchInTheWindow) {
     // 10 % of 8 × 7 allows 5 misses.
     for (std::int32_t k = 0; k < 6; ++k) contents.Set(105 + k, 209, 0x000000);
     desktop.SetContents(window, contents);
-    SnapshotWindow(window);
+    sight.Take(window);
     Point point{-1, -1};
-    EXPECT_FALSE(FindTemplateInWindowLenient(window, 187, 100, 200, 160, 240, point, 10));
+    EXPECT_FALSE(FindTemplateInWindowLenient(sight, window, 187, 100, 200, 160, 240, point, 10));
     EXPECT_EQ(point, (Point{-1, -1}));
-    EXPECT_TRUE(FindTemplateInWindowLenient(window, 187, 100, 200, 160, 240, point, 11));
+    EXPECT_TRUE(FindTemplateInWindowLenient(sight, window, 187, 100, 200, 160, 240, point, 11));
     EXPECT_EQ(point, (Point{109, 210}));
-    EXPECT_FALSE(FindTemplateInWindow(window, 187, 100, 200, 160, 240, point));
+    EXPECT_FALSE(FindTemplateInWindow(sight, window, 187, 100, 200, 160, 240, point));
 }
 
 TEST_F(WindowSearch, FifteenSquareTemplatesAnswerTheirCentre) {
@@ -376,9 +373,9 @@ TEST_F(WindowSearch, FifteenSquareTemplatesAnswerTheirCentre) {
         Bitmap picture = pictures::Noise(300, 270, rng);
         pictures::Paste(picture, fifteen, 105, 207);
         desktop.SetContents(window, picture);
-        SnapshotWindow(window);
+        sight.Take(window);
         Point point;
-        ASSERT_TRUE(FindTemplateInWindow(window, id, 100, 200, 160, 240, point)) << id;
+        ASSERT_TRUE(FindTemplateInWindow(sight, window, id, 100, 200, 160, 240, point)) << id;
         EXPECT_EQ(point, (Point{112, 214})) << id;
     }
 }
@@ -389,10 +386,10 @@ TEST_F(WindowSearch, CountColourInWindowToleranceFive) {
     contents.Set(14, 12, Rgb32(39, 33, 33));
     contents.Set(30, 30, Rgb32(33, 33, 33));  // outside the rectangle
     desktop.SetContents(window, contents);
-    SnapshotWindow(window);
-    EXPECT_EQ(CountColourInWindow(window, RGB(33, 33, 33), 10, 10, 20, 20, 5), 2);
-    EXPECT_EQ(CountColourInWindow(window, RGB(33, 33, 33), 10, 10, 20, 20, 6), 3);
-    EXPECT_EQ(CountColourInWindow(desktop.Root(), RGB(33, 33, 33), 40, 30, 50, 40, 5), 2);
+    sight.Take(window);
+    EXPECT_EQ(CountColourInWindow(sight, window, RGB(33, 33, 33), 10, 10, 20, 20, 5), 2);
+    EXPECT_EQ(CountColourInWindow(sight, window, RGB(33, 33, 33), 10, 10, 20, 20, 6), 3);
+    EXPECT_EQ(CountColourInWindow(sight, desktop.Root(), RGB(33, 33, 33), 40, 30, 50, 40, 5), 2);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace {
 
 class ColourOps : public ::testing::Test {
 protected:
-    void TearDown() override { MatchTolerance = 0; }
+    // The tolerance the searches are given.
+    std::int32_t tolerance = 0;
     std::mt19937 rng{99};
 };
 
@@ -26,7 +27,6 @@ TEST_F(ColourOps, CountColourUsesTheGivenTolerance) {
           Case{Rgb32(220, 115, 35), RGB(255, 150, 0), 35, true}}) {
         Bitmap picture = pictures::Solid(6, 4, Rgb32(128, 0, 128));
         for (const Point p : {Point{0, 0}, Point{5, 3}, Point{2, 1}}) picture.Set(p.x, p.y, c.pixel);
-        MatchTolerance = 200;  // not the tolerance of a count
         EXPECT_EQ(CountColourInBitmap(picture, c.colour, c.tolerance), c.counted ? 3 : 0)
             << std::hex << c.pixel << " " << c.colour;
     }
@@ -68,7 +68,7 @@ TEST_F(FindColour, ModesDirectionsAndRectangles) {
          }) {
         Point point{77, 77};
         EXPECT_EQ(FindColourInBitmap(picture, RGB(250, 5, 5), point, c.l, c.t, c.r, c.b, c.mode, c.direction,
-                                     c.inclusive),
+                                     c.inclusive, tolerance),
                   c.found)
             << c.l << "," << c.t << "," << c.r << "," << c.b << " mode " << c.mode << " dir " << c.direction;
         EXPECT_EQ(point, c.point) << c.l << "," << c.t << "," << c.r << "," << c.b << " mode " << c.mode;
@@ -78,25 +78,25 @@ TEST_F(FindColour, ModesDirectionsAndRectangles) {
 TEST_F(FindColour, RectangleStartingOutsideLeavesThePointAlone) {
     for (const Point start : {Point{12, 0}, Point{0, 10}, Point{50, 50}}) {
         Point point{77, 77};
-        EXPECT_FALSE(
-            FindColourInBitmap(picture, RGB(250, 5, 5), point, start.x, start.y, 60, 60, 0, 0, true));
+        EXPECT_FALSE(FindColourInBitmap(picture, RGB(250, 5, 5), point, start.x, start.y, 60, 60, 0, 0, true,
+                                        tolerance));
         EXPECT_EQ(point, (Point{77, 77}));
     }
     Point point{77, 77};
-    EXPECT_FALSE(FindColourInBitmap(Bitmap(), RGB(250, 5, 5), point, 0, 0, 5, 5, 0, 0, true));
+    EXPECT_FALSE(FindColourInBitmap(Bitmap(), RGB(250, 5, 5), point, 0, 0, 5, 5, 0, 0, true, tolerance));
     EXPECT_EQ(point, (Point{77, 77}));
 }
 
 TEST_F(FindColour, ToleranceIsMatchToleranceExceptOnPalettedPictures) {
     Point point;
-    EXPECT_FALSE(FindColourInBitmap(picture, RGB(245, 5, 5), point, 0, 0, 12, 10, 1, 0, false));
-    MatchTolerance = 5;
-    EXPECT_TRUE(FindColourInBitmap(picture, RGB(245, 5, 5), point, 0, 0, 12, 10, 1, 0, false));
+    EXPECT_FALSE(FindColourInBitmap(picture, RGB(245, 5, 5), point, 0, 0, 12, 10, 1, 0, false, tolerance));
+    tolerance = 5;
+    EXPECT_TRUE(FindColourInBitmap(picture, RGB(245, 5, 5), point, 0, 0, 12, 10, 1, 0, false, tolerance));
     EXPECT_EQ(point, (Point{5, 3}));
     picture.bitsPerPixel = 8;
-    EXPECT_FALSE(FindColourInBitmap(picture, RGB(245, 5, 5), point, 0, 0, 12, 10, 1, 0, false));
+    EXPECT_FALSE(FindColourInBitmap(picture, RGB(245, 5, 5), point, 0, 0, 12, 10, 1, 0, false, tolerance));
     EXPECT_EQ(point, (Point{-1, -1}));
-    EXPECT_TRUE(FindColourInBitmap(picture, RGB(250, 5, 5), point, 0, 0, 12, 10, 1, 1, false));
+    EXPECT_TRUE(FindColourInBitmap(picture, RGB(250, 5, 5), point, 0, 0, 12, 10, 1, 1, false, tolerance));
     EXPECT_EQ(point, (Point{11, 9}));
 }
 

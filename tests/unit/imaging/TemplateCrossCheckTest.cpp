@@ -59,10 +59,7 @@ protected:
             GTEST_SKIP() << "this processor has no path wider than the plain one";
         UseScanPath(GetParam());
     }
-    void TearDown() override {
-        MatchTolerance = 0;
-        UseScanPath(ScanPath::Widest);
-    }
+    void TearDown() override { UseScanPath(ScanPath::Widest); }
 
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     template <typename T>
@@ -110,10 +107,9 @@ protected:
     }
 
     void Check(const Bitmap& picture, const Bitmap& templ, std::int32_t tolerance, std::int32_t percent) {
-        MatchTolerance = tolerance;
         Answer fast;
-        fast.found = percent == 0 ? MatchTemplate(picture, templ, fast.point)
-                                  : MatchTemplateLenient(picture, templ, fast.point, percent);
+        fast.found = percent == 0 ? MatchTemplate(picture, templ, fast.point, tolerance)
+                                  : MatchTemplateLenient(picture, templ, fast.point, percent, tolerance);
         const Answer expected = ReferenceSearch(picture, templ, tolerance, percent);
         ASSERT_EQ(fast, expected) << picture.width << "x" << picture.height << " template " << templ.width
                                   << "x" << templ.height << " tolerance " << tolerance << " percent "

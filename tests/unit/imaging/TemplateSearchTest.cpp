@@ -3,13 +3,17 @@
 #include "Pictures.h"
 #include "imaging/Search.h"
 #include "platform/Resources.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventLoop.h"
 
 namespace {
 
-// Every test leaves the shared tolerance as callers must: back at 0.
+// The searches through a sight of a desktop of their own, which holds the tolerance.
 class TemplateSearch : public ::testing::Test {
 protected:
-    void TearDown() override { MatchTolerance = 0; }
+    SimEventLoop loop;
+    SimDesktop desktop{loop};
+    Sight sight{desktop};
     std::mt19937 rng{20240611};
 };
 
@@ -21,7 +25,7 @@ TEST_F(TemplateSearch, WholePictureMatchesAtItsCentre) {
     for (const Size size : {Size{9, 7}, Size{6, 4}, Size{1, 1}, Size{17, 17}}) {
         const Bitmap picture = pictures::Noise(size.width, size.height, rng);
         Point point{-5, -5};
-        ASSERT_TRUE(MatchTemplate(picture, picture, point));
+        ASSERT_TRUE(MatchTemplate(picture, picture, point, sight.tolerance));
         EXPECT_EQ(point, (Point{size.width / 2, size.height / 2}));
     }
 }
@@ -30,9 +34,10 @@ TEST_F(TemplateSearch, TemplateLargerThanThePictureIsNotSearched) {
     const Bitmap picture = pictures::Solid(8, 6, 0x336699);
     for (const Size size : {Size{9, 6}, Size{8, 7}, Size{9, 7}}) {
         Point point{-5, -5};
-        EXPECT_FALSE(MatchTemplate(picture, pictures::Solid(size.width, size.height, 0x336699), point));
-        EXPECT_FALSE(
-            MatchTemplateLenient(picture, pictures::Solid(size.width, size.height, 0x336699), point, 100));
+        EXPECT_FALSE(MatchTemplate(picture, pictures::Solid(size.width, size.height, 0x336699), point,
+                                   sight.tolerance));
+        EXPECT_FALSE(MatchTemplateLenient(picture, pictures::Solid(size.width, size.height, 0x336699), point,
+                                          100, sight.tolerance));
         EXPECT_EQ(point, (Point{-5, -5}));
     }
 }
@@ -48,7 +53,7 @@ TEST_F(TemplateSearch, FirstOccurrenceInScanOrderWins) {
         pictures::Paste(picture, templ, c.second.x, c.second.y);
         pictures::Paste(picture, templ, c.first.x, c.first.y);
         Point point;
-        ASSERT_TRUE(MatchTemplate(picture, templ, point));
+        ASSERT_TRUE(MatchTemplate(picture, templ, point, sight.tolerance));
         EXPECT_EQ(point, (Point{c.first.x + 2, c.first.y + 2}));
     }
 }
@@ -57,7 +62,7 @@ TEST_F(TemplateSearch, EvenSizedTemplateAnswersTheLowerRightMiddle) {
     Bitmap picture = pictures::Noise(30, 40, rng);
     const Bitmap templ = Cut(picture, 11, 6, 6, 25);
     Point point;
-    ASSERT_TRUE(MatchTemplate(picture, templ, point));
+    ASSERT_TRUE(MatchTemplate(picture, templ, point, sight.tolerance));
     EXPECT_EQ(point, (Point{11 + 3, 6 + 12}));
 }
 
@@ -78,9 +83,10 @@ TEST_F(TemplateSearch, ToleranceBoundsEveryChannel) {
           Case{Rgb32(100, 100, 100), 300, true, anywhere}, Case{Rgb32(100, 100, 100), -1, false, {}}}) {
         Bitmap picture = pictures::Solid(12, 9, Rgb32(0, 200, 0));
         pictures::Paste(picture, pictures::Solid(3, 3, c.picturePixel), 6, 4);
-        MatchTolerance = c.tolerance;
+        sight.tolerance = c.tolerance;
         Point point;
-        EXPECT_EQ(MatchTemplate(picture, pictures::Solid(3, 3, Rgb32(100, 100, 100)), point), c.found)
+        EXPECT_EQ(MatchTemplate(picture, pictures::Solid(3, 3, Rgb32(100, 100, 100)), point, sight.tolerance),
+                  c.found)
             << std::hex << c.picturePixel << std::dec << " at " << c.tolerance;
         if (c.found) {
             EXPECT_EQ(point, c.point) << c.tolerance;
@@ -93,7 +99,7 @@ TEST_F(TemplateSearch, PixelsHighByteIsNotAColour) {
     const Bitmap templ = Cut(picture, 13, 2, 5, 5);
     for (auto& p : picture.pixels) p |= 0xFF000000u;
     Point point;
-    ASSERT_TRUE(MatchTemplate(picture, templ, point));
+    ASSERT_TRUE(MatchTemplate(picture, templ, point, sight.tolerance));
     EXPECT_EQ(point, (Point{15, 4}));
 }
 
@@ -120,20 +126,20 @@ TEST_F(TemplateSearch, LenientSearchAllowsTheBudgetAndNoMore) {
         }
         pictures::Paste(picture, planted, 31, 12);
         Point point{-1, -1};
-        EXPECT_EQ(MatchTemplateLenient(picture, templ, point, 10), misses <= 28) << misses;
+        EXPECT_EQ(MatchTemplateLenient(picture, templ, point, 10, sight.tolerance), misses <= 28) << misses;
         const Point expected = misses <= 28 ? Point{39, 20} : Point{-1, -1};
         EXPECT_EQ(point, expected) << misses;
-        EXPECT_EQ(MatchTemplate(picture, templ, point), misses == 0) << misses;
+        EXPECT_EQ(MatchTemplate(picture, templ, point, sight.tolerance), misses == 0) << misses;
     }
 }
 
 TEST_F(TemplateSearch, NegativeToleranceFailsEveryPixel) {
     const Bitmap picture = pictures::Solid(6, 6, 0);
-    MatchTolerance = -1;
+    sight.tolerance = -1;
     Point point{-1, -1};
-    EXPECT_FALSE(MatchTemplate(picture, pictures::Solid(2, 2, 0), point));
-    EXPECT_FALSE(MatchTemplateLenient(picture, pictures::Solid(2, 2, 0), point, 50));
-    EXPECT_TRUE(MatchTemplateLenient(picture, pictures::Solid(2, 2, 0), point, 100));
+    EXPECT_FALSE(MatchTemplate(picture, pictures::Solid(2, 2, 0), point, sight.tolerance));
+    EXPECT_FALSE(MatchTemplateLenient(picture, pictures::Solid(2, 2, 0), point, 50, sight.tolerance));
+    EXPECT_TRUE(MatchTemplateLenient(picture, pictures::Solid(2, 2, 0), point, 100, sight.tolerance));
     EXPECT_EQ(point, (Point{1, 1}));
 }
 
@@ -142,11 +148,11 @@ TEST_F(TemplateSearch, NothingToSearchIsNotFound) {
     Bitmap malformed(3, 3);
     malformed.pixels.clear();
     Point point{-7, -7};
-    EXPECT_FALSE(MatchTemplate(Bitmap(), picture, point));
-    EXPECT_FALSE(MatchTemplate(picture, Bitmap(), point));
-    EXPECT_FALSE(MatchTemplate(picture, malformed, point));
-    EXPECT_FALSE(MatchTemplate(malformed, pictures::Solid(1, 1, 0), point));
-    EXPECT_FALSE(FindTemplateInBitmap(picture, 1, point));  // no such template
+    EXPECT_FALSE(MatchTemplate(Bitmap(), picture, point, sight.tolerance));
+    EXPECT_FALSE(MatchTemplate(picture, Bitmap(), point, sight.tolerance));
+    EXPECT_FALSE(MatchTemplate(picture, malformed, point, sight.tolerance));
+    EXPECT_FALSE(MatchTemplate(malformed, pictures::Solid(1, 1, 0), point, sight.tolerance));
+    EXPECT_FALSE(FindTemplateInBitmap(sight, picture, 1, point));  // no such template
     EXPECT_EQ(point, (Point{-7, -7}));
 }
 
@@ -155,13 +161,13 @@ TEST_F(TemplateSearch, PalettedPicturesCompareColoursExactly) {
     pictures::Paste(picture, pictures::Solid(3, 2, Rgb32(200, 10, 10)), 4, 3);
     picture.Set(4, 3, Rgb32(201, 10, 10));
     Bitmap templ = pictures::Solid(3, 2, Rgb32(200, 10, 10));
-    MatchTolerance = 50;
+    sight.tolerance = 50;
     Point point{-1, -1};
     // One differing pixel: no tolerance and no budget apply.
-    EXPECT_FALSE(MatchTemplate(picture, templ, point));
-    EXPECT_FALSE(MatchTemplateLenient(picture, templ, point, 50));
+    EXPECT_FALSE(MatchTemplate(picture, templ, point, sight.tolerance));
+    EXPECT_FALSE(MatchTemplateLenient(picture, templ, point, 50, sight.tolerance));
     picture.Set(4, 3, Rgb32(200, 10, 10));
-    ASSERT_TRUE(MatchTemplate(picture, templ, point));
+    ASSERT_TRUE(MatchTemplate(picture, templ, point, sight.tolerance));
     EXPECT_EQ(point, (Point{5, 4}));
     // Either side paletted is enough.
     picture.bitsPerPixel = 32;
@@ -170,7 +176,7 @@ TEST_F(TemplateSearch, PalettedPicturesCompareColoursExactly) {
     pictures::Paste(picture, pictures::Solid(3, 2, Rgb32(255, 255, 255)), 1, 0);
     picture.Set(2, 1, Rgb32(250, 255, 255));
     pictures::Paste(picture, pictures::Solid(3, 2, Rgb32(255, 255, 255)), 6, 5);
-    ASSERT_TRUE(MatchTemplate(picture, templ, point));
+    ASSERT_TRUE(MatchTemplate(picture, templ, point, sight.tolerance));
     EXPECT_EQ(point, (Point{7, 6}));
 }
 
@@ -181,7 +187,7 @@ TEST_F(TemplateSearch, FindTemplateInBitmapLoadsTheTemplate) {
     Bitmap picture = pictures::Noise(50, 40, rng);
     pictures::Paste(picture, templ, 10, 20);
     Point point;
-    ASSERT_TRUE(FindTemplateInBitmap(picture, 187, point));
+    ASSERT_TRUE(FindTemplateInBitmap(sight, picture, 187, point));
     EXPECT_EQ(point, (Point{14, 23}));
     EXPECT_TRUE(LoadTemplate(-3).IsNull());
 }
@@ -193,7 +199,7 @@ TEST_F(TemplateSearch, OutliningEachHitFindsEveryOccurrence) {
     for (const Point p : planted) pictures::Paste(picture, templ, p.x, p.y);
     std::vector<Point> hits;
     Point point;
-    while (FindTemplateInBitmap(picture, 187, point) && hits.size() < 10) {
+    while (FindTemplateInBitmap(sight, picture, 187, point) && hits.size() < 10) {
         hits.push_back(point);
         OutlineInBitmap(picture, point.x - 2, point.y - 2, point.x + 2, point.y + 2);
     }

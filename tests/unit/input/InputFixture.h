@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "imaging/DeviceScale.h"
-#include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 
-// A 1920 × 1080 simulated desktop installed as the platform, its clock just
+// A 1920 × 1080 simulated desktop, its clock just
 // below the 32-bit wrap, with one game-like window at (100, 200) whose clicks are recorded.
 class InputTest : public ::testing::Test {
 protected:
@@ -16,7 +15,6 @@ protected:
     static constexpr Point WindowOrigin{100, 200};
 
     void SetUp() override {
-        InstallPlatform(&desk, &loop);
         SimDesktop::WindowSpec spec;
         spec.title = "Game";
         spec.className = "Browser";
@@ -26,7 +24,6 @@ protected:
         desk.UserMovePointer(UserSpot);
         std::srand(12345);
     }
-    void TearDown() override { InstallPlatform(nullptr, nullptr); }
 
     // Button events only, in order.
     std::vector<SimDesktop::Event> Buttons() const {

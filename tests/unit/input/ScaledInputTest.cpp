@@ -14,10 +14,10 @@ protected:
 
 TEST_F(ScaledWindowInput, ClicksLandOnTheScreenPixelOfTheLayoutPoint) {
     Point p{100, 50};
-    EXPECT_TRUE(WindowToScreen(window, Scale, p));
+    EXPECT_TRUE(WindowToScreen(desk, window, Scale, p));
     EXPECT_EQ(p, (Point{WindowOrigin.x + 151, WindowOrigin.y + 77}));
 
-    EXPECT_TRUE(ClickAt(window, Scale, 100, 50, 100, 20));
+    EXPECT_TRUE(ClickAt(desk, loop, window, Scale, 100, 50, 100, 20));
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].at, (Point{151, 77}));
 }
@@ -25,7 +25,7 @@ TEST_F(ScaledWindowInput, ClicksLandOnTheScreenPixelOfTheLayoutPoint) {
 TEST_F(ScaledWindowInput, ClicksInARectangleStayInsideItsBlocks) {
     // Layout (40, 30)..(49, 35): screen pixels from the one of (40, 30) to just before (49, 35)'s.
     for (int i = 0; i < 60; ++i) {
-        ASSERT_TRUE(ClickInRect(window, Scale, 40, 30, 49, 35, 0, 0));
+        ASSERT_TRUE(ClickInRect(desk, loop, window, Scale, 40, 30, 49, 35, 0, 0));
     }
     ASSERT_EQ(clicks.size(), 60u);
     for (const Click& c : clicks) {
@@ -50,7 +50,8 @@ TEST_F(InputTest, EveryClickInARectangleIsReadInsideIt) {
     };
     for (const Case& c : cases) {
         clicks.clear();
-        for (int i = 0; i < 200; ++i) ASSERT_TRUE(ClickInRect(window, c.scale, 41, 33, 50, 38, 0, 0));
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(ClickInRect(desk, loop, window, c.scale, 41, 33, 50, 38, 0, 0));
         std::int32_t minX = 1 << 30, minY = 1 << 30;
         for (const Click& k : clicks) {
             const auto read = [&](std::int32_t d, std::int32_t phase) {
@@ -71,9 +72,9 @@ TEST_F(InputTest, EveryClickInARectangleIsReadInsideIt) {
 
 TEST_F(ScaledWindowInput, TheWindowHoldsItsLayoutSize) {
     // 800 × 600 screen pixels hold 533 × 399 layout pixels from the phase (1, 2).
-    EXPECT_TRUE(PointInWindow(window, Scale, 533, 399));
-    EXPECT_FALSE(PointInWindow(window, Scale, 534, 399));
-    EXPECT_FALSE(PointInWindow(window, Scale, 533, 400));
+    EXPECT_TRUE(PointInWindow(desk, window, Scale, 533, 399));
+    EXPECT_FALSE(PointInWindow(desk, window, Scale, 534, 399));
+    EXPECT_FALSE(PointInWindow(desk, window, Scale, 533, 400));
 }
 
 }  // namespace

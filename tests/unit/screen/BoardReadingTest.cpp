@@ -195,7 +195,7 @@ TEST_P(FastPaceTest, FollowsTheScreens) {
         desktop.SetMinimised(window, !steps[i].visible);
         for (int call = 0; call < 7 && steps[i].visible; ++call) {
             Build();
-            if (ScreenKind == steps[i].spec.kind) break;
+            if (screen.Kind() == steps[i].spec.kind) break;
         }
         if (!steps[i].visible) Build();
         EXPECT_EQ(FastPace, steps[i].fastPace) << "step " << i;

@@ -65,7 +65,7 @@ TEST_P(SignatureTest, RunsTheDetectorsOfTheScreenKind) {
     Show(c.spec);
     const ScreenSignature signature = BuildUntilFound();
     ASSERT_TRUE(screen.IsLocated());
-    EXPECT_EQ(ScreenKind, c.spec.kind);
+    EXPECT_EQ(screen.Kind(), c.spec.kind);
     EXPECT_EQ(signature, SignatureWith(c.found));
     EXPECT_EQ(KeptSignature, signature);
     for (const RectAfter& r : c.rects) {
@@ -95,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         SignatureCase{
             "YesLowerDown", YesLow(With(ScreenOf(3, O), {{6, Shows::Second}})), {6}, {{6, YesSecond}}},
         SignatureCase{"YesMissing", With(ScreenOf(3, O), {{7, Shows::Second}}), {7}, {{6, YesSecond}}},
-        SignatureCase{
-            "BoardButtons",
-            With(ScreenOf(1, O), {{4, Shows::First}, {3, Shows::Second}, {10, Shows::First}, {6, Shows::Second}}),
-            {3, 4, 6, 10},
-            {{6, YesFirst}}},
+        SignatureCase{"BoardButtons",
+                      With(ScreenOf(1, O),
+                           {{4, Shows::First}, {3, Shows::Second}, {10, Shows::First}, {6, Shows::Second}}),
+                      {3, 4, 6, 10},
+                      {{6, YesFirst}}},
         SignatureCase{"BoardQuiet", Anchor(ScreenOf(1, O), 2), {}, {{6, YesSecond}}},
         SignatureCase{"PlayFill", Play(PlayLook::Edge998), {9}, {{9, PlayFillArea, 183}}},
         SignatureCase{"PlayEdge997", Play(PlayLook::Edge997), {9}, {{9, PlayLabelArea}}},
@@ -137,7 +137,7 @@ TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
     Replace(With(ScreenOf(3, O), {{7, Shows::First}}));
     desktop.UserHoldPrimary(true);
     EXPECT_EQ(Build(), tile);
-    EXPECT_EQ(ScreenKind, 0);
+    EXPECT_EQ(screen.Kind(), 0);
     desktop.UserHoldPrimary(false);
     EXPECT_EQ(Build(), SignatureWith({7}));
 }
@@ -156,12 +156,12 @@ TEST_F(ScreenSession, AReadingTakenAgainLeavesWhatTheReadingLeaves) {
     ASSERT_EQ(reading.size(), 1u);
     const auto rects = screen.elementRects;
 
-    const std::uint64_t version = WindowSnapshotVersion;
+    const std::uint64_t version = screen.sight.SnapshotVersion();
     CurrentReading.clear();
     screen.ReadScore();
     screen.elementRects = {};
     EXPECT_EQ(Build(), first);
-    ASSERT_EQ(WindowSnapshotVersion, version);  // the same pixels: the reading was taken again
+    ASSERT_EQ(screen.sight.SnapshotVersion(), version);  // the same pixels: the reading was taken again
     ASSERT_EQ(CurrentReading.size(), 1u);
     EXPECT_EQ(CurrentReading[0].layoutNumber, 3);
     EXPECT_EQ(CurrentReading[0].choiceNumber, 2);
@@ -187,8 +187,9 @@ TEST_F(ScreenSession, TheBoardPictureIsCutAgainOnlyFromNewPixelsOrAtANewPlace) {
     screen.CaptureBoardPicture(lower);
     EXPECT_EQ(BoardPictureRect, lower);
     EXPECT_GT(BoardPictureVersion, version);
-    EXPECT_EQ(BoardPicture.pixels,
-              CopyBitmapRegion(WindowSnapshot, lower.left, lower.top, lower.right, lower.bottom).pixels);
+    EXPECT_EQ(
+        BoardPicture.pixels,
+        CopyBitmapRegion(screen.sight.Snapshot(), lower.left, lower.top, lower.right, lower.bottom).pixels);
 
     board.markers = {{420, 450}};
     Replace(board);
@@ -196,7 +197,7 @@ TEST_F(ScreenSession, TheBoardPictureIsCutAgainOnlyFromNewPixelsOrAtANewPlace) {
     Build();
     EXPECT_GT(BoardPictureVersion, beforeNewPixels);
     EXPECT_EQ(BoardPicture.pixels,
-              CopyBitmapRegion(WindowSnapshot, rect.left, rect.top, rect.right, rect.bottom).pixels);
+              CopyBitmapRegion(screen.sight.Snapshot(), rect.left, rect.top, rect.right, rect.bottom).pixels);
 }
 
 }  // namespace

@@ -156,11 +156,11 @@ std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionA
         o << " score " << screen.ReadScore() << " tokens " << screen.ReadTokens();
     o << "\nwindow " << screen.gameWindow << " origin " << screen.origin << " rects";
     for (const Rect& r : screen.elementRects) o << ' ' << r;
-    const FindGameState& s = GameLocationState;
-    o << "\nkind " << ScreenKind << " noGameCount " << NoGameCount << " settling " << WindowSettling
-      << " locked " << LockedGameWindow << " found " << s.GameFound << " phase " << s.SearchPhase
-      << " anchor " << s.LastAnchor << " home " << s.HomeIconPoint << " fit " << s.FitBrowser << " settle "
-      << s.SettleStart;
+    const FindGameState& s = screen.locator.state;
+    o << "\nkind " << screen.Kind() << " noGameCount " << screen.locator.noGameCount << " settling "
+      << screen.locator.windowSettling << " locked " << screen.locator.lockedWindow << " found "
+      << s.GameFound << " phase " << s.SearchPhase << " anchor " << s.LastAnchor << " home "
+      << s.HomeIconPoint << " fit " << s.FitBrowser << " settle " << s.SettleStart;
     o << "\nfast " << FastPace << " kept " << KeptSignature << " reading";
     for (const mainType& r : CurrentReading) {
         o << " [" << r.layoutNumber << ' ' << r.choiceNumber << " markers";
@@ -189,14 +189,12 @@ Played Play(const std::vector<Step>& script, bool trackDrawing, bool fresh) {
     SimDesktop& desktop = *shared;
     desktop.TrackDrawing(trackDrawing);
     InstallPlatform(&desktop, &loop);
-    ResetDiscoveryState();
-    ResetSearchState();
     ResetScreenState();
     ResetDecisionState();
     const std::uint64_t boardVersionAtStart = BoardPictureVersion;
     Played played;
     {
-        GameScreen screen;
+        GameScreen screen{desktop, loop};
         Engine engine;
         Bitmap shown = ComposeGameScreen(script.front().screen);
         GameWindowSpec place;
@@ -239,21 +237,19 @@ Played Play(const std::vector<Step>& script, bool trackDrawing, bool fresh) {
             }
             loop.Advance(step.waitMs);
             if (fresh) {
-                GameLocationState.lastReading = {};
+                screen.locator.state.lastReading = {};
                 LastScreenReading = {};
             }
-            const std::uint64_t version = WindowSnapshotVersion;
+            const std::uint64_t version = screen.sight.SnapshotVersion();
             played.ticks.push_back(Tick(screen, engine, boardVersionAtStart));
             // While the user holds the button nothing is read.
             if (screen.IsLocated() && step.kind != Step::Kind::Hold)
-                ++(WindowSnapshotVersion == version ? played.keptSnapshots : played.newSnapshots);
+                ++(screen.sight.SnapshotVersion() == version ? played.keptSnapshots : played.newSnapshots);
             desktop.UserHoldPrimary(false);
         }
     }
     ResetDecisionState();
     ResetScreenState();
-    ResetSearchState();
-    ResetDiscoveryState();
     InstallPlatform(nullptr, nullptr);
     return played;
 }
@@ -290,11 +286,9 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
     SimDesktop desktop(loop);
     desktop.TrackDrawing(true);
     InstallPlatform(&desktop, &loop);
-    ResetDiscoveryState();
-    ResetSearchState();
     ResetScreenState();
     {
-        GameScreen screen;
+        GameScreen screen{desktop, loop};
         GameScreenSpec spec;
         spec.kind = 1;
         spec.origin = {300, 300};
@@ -313,18 +307,18 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         }
         ASSERT_TRUE(screen.IsLocated());
         ASSERT_EQ(layoutRead(), 3);
-        const std::uint64_t version = WindowSnapshotVersion;
+        const std::uint64_t version = screen.sight.SnapshotVersion();
         ASSERT_EQ(layoutRead(), 3);
-        ASSERT_EQ(WindowSnapshotVersion, version) << "the same pixels, the reading kept";
+        ASSERT_EQ(screen.sight.SnapshotVersion(), version) << "the same pixels, the reading kept";
 
         // The layout reader's '3' becomes a glyph the screen does not show.
         Look look;
         look.digits = {LookDigit{2004, '3', {{1, 1}}, "t"}};
         UseLook(look);
         const std::int32_t underTheLook = layoutRead();
-        EXPECT_EQ(WindowSnapshotVersion, version);
+        EXPECT_EQ(screen.sight.SnapshotVersion(), version);
         EXPECT_NE(underTheLook, 3);
-        GameLocationState.lastReading = {};
+        screen.locator.state.lastReading = {};
         LastScreenReading = {};
         EXPECT_EQ(layoutRead(), underTheLook) << "as read afresh";
         UseLook(Look{});
@@ -338,13 +332,11 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         }
         UseLook(unseen);
         EXPECT_FALSE(screen.FindGame());
-        EXPECT_EQ(WindowSnapshotVersion, version);
-        EXPECT_EQ(ScreenKind, 0);
+        EXPECT_EQ(screen.sight.SnapshotVersion(), version);
+        EXPECT_EQ(screen.Kind(), 0);
         UseLook(Look{});
     }
     ResetScreenState();
-    ResetSearchState();
-    ResetDiscoveryState();
     InstallPlatform(nullptr, nullptr);
 }
 

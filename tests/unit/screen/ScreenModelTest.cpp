@@ -58,12 +58,12 @@ protected:
     void Prepare(const GameScreenSpec& spec) {
         screen.gameWindow = Show(spec);
         screen.origin = spec.origin;
-        SnapshotWindow(screen.gameWindow);
+        screen.sight.Take(screen.gameWindow);
         screen.SetupRects();
     }
     char Detect(std::size_t element) {
         const char c = screen.DetectElement(element);
-        EXPECT_EQ(MatchTolerance, 0);
+        EXPECT_EQ(screen.sight.tolerance, 0);
         return c;
     }
 };
@@ -94,7 +94,7 @@ TEST_F(DetectorTest, TileRectangleFollowsTheTileWhereverItShows) {
 
 TEST_F(DetectorTest, ToleranceIsZeroAfterEveryDetector) {
     Prepare(ScreenOf(1, O));
-    MatchTolerance = 17;
+    screen.sight.tolerance = 17;
     for (std::size_t i = 0; i < ScreenElementCount; ++i) Detect(i);
 }
 
@@ -106,7 +106,7 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
     EXPECT_EQ(ElementSnapshots[0].width, r.right - r.left + 1);
     EXPECT_EQ(ElementSnapshots[0].height, r.bottom - r.top + 1);
     EXPECT_EQ(ElementSnapshots[0].pixels,
-              CopyBitmapRegion(WindowSnapshot, r.left, r.top, r.right, r.bottom).pixels);
+              CopyBitmapRegion(screen.sight.Snapshot(), r.left, r.top, r.right, r.bottom).pixels);
     for (std::size_t i = 1; i < ScreenElementCount; ++i) EXPECT_TRUE(ElementSnapshots[i].IsNull()) << i;
 
     const PixelBlock first = ElementSnapshots[0].pixels;
@@ -114,7 +114,7 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
     other.anchorPicture = 1;
     Replace(other);
     ASSERT_EQ(Build(), SignatureWith({0}));
-    EXPECT_NE(CopyBitmapRegion(WindowSnapshot, r.left, r.top, r.right, r.bottom).pixels, first);
+    EXPECT_NE(CopyBitmapRegion(screen.sight.Snapshot(), r.left, r.top, r.right, r.bottom).pixels, first);
     EXPECT_EQ(ElementSnapshots[0].pixels, first);
 }
 
@@ -139,8 +139,8 @@ TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {
             Replace(spec);
         }
         ScreenSignature s;
-        for (int call = 0; call < 7 && ScreenKind != spec.kind; ++call) s = Build();
-        ASSERT_EQ(ScreenKind, spec.kind);
+        for (int call = 0; call < 7 && screen.Kind() != spec.kind; ++call) s = Build();
+        ASSERT_EQ(screen.Kind(), spec.kind);
         for (std::size_t i : {2u, 11u, 12u, 13u}) EXPECT_EQ(s[i], '.') << spec.kind;
     }
 }

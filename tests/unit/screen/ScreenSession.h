@@ -29,7 +29,7 @@ protected:
     void Replace(const GameScreenSpec& spec) { ShowGameScreen(desktop, window, ComposeGameScreen(spec)); }
 
     // Builds signatures until the game is found (the locator sweeps the window in
-    // at most six calls); answers the last one. MatchTolerance is 0 after each.
+    // at most six calls); answers the last one. screen.sight.tolerance is 0 after each.
     ScreenSignature BuildUntilFound() {
         ScreenSignature signature;
         for (int i = 0; i < 6; ++i) {
@@ -40,12 +40,12 @@ protected:
     }
     ScreenSignature Build() {
         const ScreenSignature signature = screen.BuildSignature();
-        EXPECT_EQ(MatchTolerance, 0);
+        EXPECT_EQ(screen.sight.tolerance, 0);
         EXPECT_EQ(signature.size(), ScreenElementCount);
         return signature;
     }
 
-    GameScreen screen;
+    GameScreen screen{desktop, loop};
     WindowId window = NoWindow;
 };
 
