@@ -20,8 +20,8 @@ namespace {
 
 constexpr Size FullHd{1920, 1080};
 
-void WaitForSolver() {
-    while (SolverBusy.load(std::memory_order_acquire)) {
+void WaitForSolver(const Engine& engine) {
+    while (engine.Busy()) {
     }
 }
 
@@ -64,9 +64,9 @@ void LocatedTick(benchmark::State& state) {
         if (!screen.IsLocated()) state.SkipWithError("the board screen was not located");
         for (auto _ : state) {
             const ScreenSignature signature = screen.BuildSignature();
-            benchmark::DoNotOptimize(engine.Decide(signature));
+            benchmark::DoNotOptimize(engine.Decide(signature, screen.state.currentReading));
         }
-        WaitForSolver();
+        WaitForSolver(engine);
     }
     InstallPlatform(nullptr, nullptr);
 }

@@ -15,14 +15,14 @@ constexpr std::uint32_t HoldToStopMs = 3000;
 constexpr float HoldMoveLimit = 15.0f;
 constexpr std::uint32_t SingleMoveTimeoutMs = 3000;
 
-std::uint32_t AutoPlayPeriodMs() {
+std::uint32_t AutoPlayPeriodMs(bool fastPace) {
     const auto speed = static_cast<std::uint32_t>(std::max(RunSettings.PlaySpeed, 0));
-    return FastPace ? speed * 101 + 100 : speed * 301;
+    return fastPace ? speed * 101 + 100 : speed * 301;
 }
 }  // namespace
 
 void CBaseTemplateDlg::ArmAutoPlayTimer() {
-    TheEventLoop().SetTimer(this, AutoPlayTimer, AutoPlayPeriodMs());
+    TheEventLoop().SetTimer(this, AutoPlayTimer, AutoPlayPeriodMs(screen.state.fastPace));
 }
 
 void CBaseTemplateDlg::AutoPlayTick() {
@@ -67,24 +67,24 @@ void CBaseTemplateDlg::AutoPlayStep() {
     }
     ReadyForMove = false;
     const ActionList actions = DecideActions(signature);
-    if (SolverBusy.load(std::memory_order_acquire)) {
+    if (engine.Busy()) {
         TheEventLoop().SetTimer(this, PlayWaitTimer, SolverPollMs);
         return;
     }
-    ReadyForMove = PlayActions(screen, actions);
+    ReadyForMove = PlayActions(screen, engine, actions);
     if (HintOnce && (!actions.empty() || TheEventLoop().TickCount() - HintPressTick >= SingleMoveTimeoutMs)) {
         ToggleAutoPlay();
     }
 }
 
 void CBaseTemplateDlg::PlayWaitTick() {
-    if (SolverBusy.load(std::memory_order_acquire)) return;
+    if (engine.Busy()) return;
     TheEventLoop().KillTimer(this, PlayWaitTimer);
     const ActionList actions{PressTargetCode};
     ReadSignature();
-    if (TargetValid(TargetPoint.Load())) {
+    if (TargetValid(engine.TargetPoint.Load())) {
         NoteActions(actions);
-        if (AutoPlayOn) PlayActions(screen, actions);
+        if (AutoPlayOn) PlayActions(screen, engine, actions);
         if (HintOnce) ToggleAutoPlay();
     }
     ReadyForMove = true;

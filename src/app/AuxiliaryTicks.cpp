@@ -38,11 +38,11 @@ void CBaseTemplateDlg::PlayTimeTick() {
 }
 
 void CBaseTemplateDlg::HintWaitTick() {
-    if (SolverBusy.load(std::memory_order_acquire)) return;
+    if (engine.Busy()) return;
     TheEventLoop().KillTimer(this, HintWaitTimer);
     const ActionList actions{PressTargetCode};
     const ScreenSignature signature = ReadSignature();
-    const Point target = TargetPoint.Load();
+    const Point target = engine.TargetPoint.Load();
     if (!TargetValid(target)) return;
     NoteActions(actions);
     display.SetSignature(signature);

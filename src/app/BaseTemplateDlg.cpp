@@ -70,11 +70,11 @@ bool CBaseTemplateDlg::OnInitDialog() {
     PlaceInClient(display, DisplayPanelOrigin.x, DisplayPanelOrigin.y, DisplayPanelSize.width,
                   DisplayPanelSize.height);
     DisplayPictures pictures;
-    for (std::size_t i = 0; i < ElementSnapshots.size(); ++i)
-        pictures.ElementSnapshots[i] = &ElementSnapshots[i];
-    pictures.BoardPicture = &BoardPicture;
-    pictures.BoardPictureRect = &BoardPictureRect;
-    pictures.BoardPictureVersion = &BoardPictureVersion;
+    for (std::size_t i = 0; i < screen.state.elementSnapshots.size(); ++i)
+        pictures.ElementSnapshots[i] = &screen.state.elementSnapshots[i];
+    pictures.BoardPicture = &screen.state.boardPicture;
+    pictures.BoardPictureRect = &screen.state.boardPictureRect;
+    pictures.BoardPictureVersion = &screen.state.boardPictureVersion;
     display.SetPictures(pictures);
     display.show();
 

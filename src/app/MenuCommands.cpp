@@ -39,7 +39,7 @@ void CBaseTemplateDlg::OnMenuCommand(std::int32_t id) {
 }
 
 void CBaseTemplateDlg::RunOptions() {
-    CProgramOptions options(this);
+    CProgramOptions options(this, &engine.SettingsChanged);
     if (options.exec() != QDialog::Accepted) return;
     LoadSettings();
     ApplyTopmost(false);
@@ -56,8 +56,8 @@ void CBaseTemplateDlg::RunTeachLook() {
     teaching_ = false;
     screen.origin = Point{};
     screen.locator.Reset();
-    ResetScreenState();
-    ResetDecisionState();
+    screen.state.Reset();
+    engine.Reset();
 }
 
 // Zentaro's own game is the practice game installed with it; without it, the

@@ -72,7 +72,7 @@ ScreenSignature CBaseTemplateDlg::ReadSignature() {
 }
 
 ActionList CBaseTemplateDlg::DecideActions(const ScreenSignature& signature) {
-    ActionList actions = engine.Decide(signature);
+    ActionList actions = engine.Decide(signature, screen.state.currentReading);
     NoteActions(actions);
     return actions;
 }
@@ -119,10 +119,10 @@ void CBaseTemplateDlg::MonitorStep() {
         display.SetSignature(signature);
         if (RunSettings.AlwaysHint) {
             const ActionList actions = DecideActions(signature);
-            display.SetHint(actions, TargetPoint.Load());
+            display.SetHint(actions, engine.TargetPoint.Load());
         }
     }
     const char* text = "Thinking...";
-    if (!SolverBusy.load(std::memory_order_acquire)) text = AutoPlayOn ? "Playing..." : "Monitoring game...";
+    if (!engine.Busy()) text = AutoPlayOn ? "Playing..." : "Monitoring game...";
     SetStatus(0, text + ScaleNote(screen.sight.ScaleOf(screen.gameWindow)));
 }

@@ -16,10 +16,10 @@ void CBaseTemplateDlg::ShowHint() {
     display.SetSignature(signature);
     UpdateStatistics(signature);
     const ActionList actions = DecideActions(signature);
-    if (SolverBusy.load(std::memory_order_acquire)) {
+    if (engine.Busy()) {
         TheEventLoop().SetTimer(this, HintWaitTimer, SolverPollMs);
     } else {
-        display.SetHint(actions, TargetPoint.Load());
+        display.SetHint(actions, engine.TargetPoint.Load());
     }
 }
 

@@ -45,7 +45,8 @@ QGroupBox* Group(QWidget* parent, QRect place, const char* title) {
 }
 }  // namespace
 
-CProgramOptions::CProgramOptions(QWidget* parent) : QDialog(parent) {
+CProgramOptions::CProgramOptions(QWidget* parent, bool* settingsChanged)
+    : QDialog(parent), settingsChanged_(settingsChanged) {
     setWindowTitle(QStringLiteral("Program options"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(TemplateFont());
@@ -243,7 +244,7 @@ void CProgramOptions::SaveSettings() { ::SaveSettings(ChosenRecord()); }
 void CProgramOptions::OnOK() {
     SaveSettings();
     // The next decision starts afresh.
-    SettingsChanged = true;
+    if (settingsChanged_) *settingsChanged_ = true;
     QDialog::accept();
 }
 

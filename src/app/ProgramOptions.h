@@ -36,7 +36,8 @@ public:
         MinimizeToTrayBox = 1263,
     };
 
-    explicit CProgramOptions(QWidget* parent = nullptr);
+    // OK sets *settingsChanged, where given: the next decision starts afresh.
+    explicit CProgramOptions(QWidget* parent = nullptr, bool* settingsChanged = nullptr);
     ~CProgramOptions() override;
 
     // The control of an id, or null.
@@ -65,6 +66,7 @@ protected:
     void accept() override;
 
 private:
+    bool* settingsChanged_;
     void ReadControls();
     void ShowMembers();
     // Puts a record's eight values into the controls and runs the enable rules.

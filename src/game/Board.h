@@ -27,12 +27,3 @@ public:
     // Made (-1, -1) and copied along; nothing reads it.
     Point sparePoint{-1, -1};
 };
-
-// The latest board reading: no record or exactly one. Refilled by every build on
-// the board screen, emptied by a build on any other screen.
-extern std::vector<mainType> CurrentReading;
-// Copy of CurrentReading taken by each decision while the solver is idle; the
-// solver thread reads it while SolverBusy is set.
-extern std::vector<mainType> SolverInput;
-// SolverInput as it was when the solver was last started.
-extern std::vector<mainType> SolverSnapshot;

@@ -5,36 +5,12 @@
 
 #include "game/ScreenSignature.h"
 
-AtomicPoint TargetPoint{Point{-1, -1}};
-std::atomic<bool> SolverBusy{false};
-std::string LastSignature;
-std::string SolverSignature;
-bool SettingsChanged = false;
-
 namespace {
 
 constexpr Point NoPoint{-1, -1};
 constexpr std::size_t DecidedElements = 10;  // signature positions 0 to 9 are pressed when found
 constexpr std::size_t BlueMarkPosition = 10;
 constexpr std::int32_t ClickPointCount = 5;
-
-// The latest solver thread. It is kept joinable and joined before the next one
-// starts and when the Engine goes (and, as a last resort, at static
-// destruction, which runs before the globals of SolverInput are destroyed), so
-// no solver thread can outlive the data it reads. A thread that has cleared
-// SolverBusy has only its return left, so these joins do not wait in practice.
-struct SolverThreadSlot {
-    std::thread thread;
-    ~SolverThreadSlot() { Join(); }
-    void Join() {
-        if (thread.joinable()) thread.join();
-    }
-};
-
-SolverThreadSlot& LatestSolver() {
-    static SolverThreadSlot slot;
-    return slot;
-}
 
 bool HasX(const std::string& signature, std::size_t position) {
     return position < signature.size() && signature[position] == ElementFound;
@@ -57,9 +33,13 @@ void AtomicPoint::Store(Point p) { bits_.store(Pack(p), std::memory_order_relaxe
 
 bool TargetValid(Point p) { return p.x >= 0 && p.y >= 0; }
 
-void ResetDecisionState() {
-    LatestSolver().Join();
-    CurrentReading.clear();
+void Engine::JoinSolver() {
+    if (solver_.joinable()) solver_.join();
+}
+
+void Engine::Reset() {
+    JoinSolver();
+    SolverBusy.store(false, std::memory_order_relaxed);
     SolverInput.clear();
     SolverSnapshot.clear();
     LastSignature.clear();
@@ -70,7 +50,7 @@ void ResetDecisionState() {
 
 Engine::Engine() { ResetTarget(); }
 
-Engine::~Engine() { LatestSolver().Join(); }
+Engine::~Engine() { JoinSolver(); }
 
 void Engine::ResetTarget() { TargetPoint.Store(NoPoint); }
 
@@ -82,10 +62,10 @@ bool Engine::ReadingsDiffer(const std::vector<mainType>& a, const std::vector<ma
     return false;
 }
 
-ActionList Engine::Decide(const std::string& signature) {
+ActionList Engine::Decide(const std::string& signature, const std::vector<mainType>& reading) {
     bool changed = false;
     if (!SolverBusy.load(std::memory_order_acquire)) {
-        SolverInput = CurrentReading;
+        SolverInput = reading;
         LastSignature = signature;
     }
     if (SolverSignature != LastSignature) changed = true;
@@ -126,12 +106,11 @@ void Engine::StartSolver() {
     SolverSignature = LastSignature;
     SolverSnapshot = SolverInput;
     ResetTarget();
-    SolverThreadSlot& slot = LatestSolver();
-    slot.Join();
+    JoinSolver();
     SolverBusy.store(true, std::memory_order_relaxed);
     try {
         // Creating the thread orders the writes above before everything the thread does.
-        slot.thread = std::thread(&Engine::SolverThread, this);
+        solver_ = std::thread(&Engine::SolverThread, this);
     } catch (const std::system_error&) {
         SolverBusy.store(false, std::memory_order_release);
     }
@@ -152,7 +131,7 @@ Point Engine::PickTarget() const {
 }
 
 int Engine::SolverThread(Engine* engine) {
-    TargetPoint.Store(engine->PickTarget());
-    SolverBusy.store(false, std::memory_order_release);
+    engine->TargetPoint.Store(engine->PickTarget());
+    engine->SolverBusy.store(false, std::memory_order_release);
     return 0;
 }

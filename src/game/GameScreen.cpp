@@ -48,29 +48,29 @@ bool GameScreen::FindGame() {
 
 ScreenSignature GameScreen::BuildSignature() {
     if (!FindGame()) return BlankSignature;
-    if (KeptSignature.empty()) KeptSignature = BlankSignature;
-    if (TheDesktop().PrimaryButtonHeld()) return KeptSignature;
+    if (state.keptSignature.empty()) state.keptSignature = BlankSignature;
+    if (TheDesktop().PrimaryButtonHeld()) return state.keptSignature;
 
     const ScreenSignature signature = ReadScreen();
     if (Kind() == BoardScreen) {
-        for (const mainType& record : CurrentReading) {
-            if (record.layoutNumber != 0 && !record.markerPoints.empty()) FastPace = true;
+        for (const mainType& record : state.currentReading) {
+            if (record.layoutNumber != 0 && !record.markerPoints.empty()) state.fastPace = true;
         }
         CaptureBoardPicture(RectAround(origin, BoardPictureOffsets));
     } else {
-        FastPace = false;
+        state.fastPace = false;
     }
     SnapshotElements(signature);
-    KeptSignature = signature;
+    state.keptSignature = signature;
     return signature;
 }
 
 ScreenSignature GameScreen::ReadScreen() {
-    ScreenReading& last = LastScreenReading;
+    ScreenReading& last = state.lastReading;
     if (last.snapshotVersion == sight.SnapshotVersion() && last.lookGeneration == LookGeneration() &&
         last.window == gameWindow && last.screenKind == Kind() && last.origin == origin &&
         last.rectsBefore == elementRects) {
-        CurrentReading = last.reading;
+        state.currentReading = last.reading;
         elementRects = last.rectsAfter;
         // Only the board's reading leaves the number readers set.
         if (Kind() == BoardScreen)
@@ -85,7 +85,7 @@ ScreenSignature GameScreen::ReadScreen() {
         for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
         ReadBoard();
     } else {
-        CurrentReading.clear();
+        state.currentReading.clear();
     }
     switch (Kind()) {
     case 2:
@@ -107,7 +107,7 @@ ScreenSignature GameScreen::ReadScreen() {
     last.screenKind = Kind();
     last.origin = origin;
     last.signature = signature;
-    last.reading = CurrentReading;
+    last.reading = state.currentReading;
     last.rectsAfter = elementRects;
     last.readerWindow = textRecog.window;
     last.readerOrigin = textRecog.origin;
@@ -116,33 +116,33 @@ ScreenSignature GameScreen::ReadScreen() {
 }
 
 void GameScreen::CaptureBoardPicture(const Rect& rect) {
-    const bool moved = rect != BoardPictureRect;
+    const bool moved = rect != state.boardPictureRect;
     // Cut again from the very same pixels at the same place, it would be the same picture.
-    if (!moved && BoardPictureSource == sight.SnapshotVersion()) return;
-    BoardPictureRect = rect;
-    BoardPictureSource = sight.SnapshotVersion();
+    if (!moved && state.boardPictureSource == sight.SnapshotVersion()) return;
+    state.boardPictureRect = rect;
+    state.boardPictureSource = sight.SnapshotVersion();
     // Into the last picture's block, which tells whether anything is new.
-    if (CaptureRegionInto(BoardPicture, sight, gameWindow, rect.left, rect.top, rect.right, rect.bottom) ||
+    if (CaptureRegionInto(state.boardPicture, sight, gameWindow, rect.left, rect.top, rect.right, rect.bottom) ||
         moved)
-        ++BoardPictureVersion;
+        ++state.boardPictureVersion;
 }
 
 void GameScreen::SnapshotElements(const ScreenSignature& signature) {
     for (std::size_t i = 0; i < ScreenElementCount && i < signature.size(); ++i) {
-        if (signature[i] != ElementFound || !ElementSnapshots[i].IsNull()) continue;
+        if (signature[i] != ElementFound || !state.elementSnapshots[i].IsNull()) continue;
         const Rect& r = elementRects[i];
-        ElementSnapshots[i] = CaptureRegion(sight, gameWindow, r.left, r.top, r.right, r.bottom);
+        state.elementSnapshots[i] = CaptureRegion(sight, gameWindow, r.left, r.top, r.right, r.bottom);
     }
 }
 
 void GameScreen::ReadBoard() {
-    CurrentReading.clear();
+    state.currentReading.clear();
     mainType record;
     record.choiceNumber = ReadChoiceNumber();
     record.layoutNumber = ReadLayoutNumber();
     AddClickPoints(record, record.layoutNumber, origin);
     FindMarkers(sight, record, gameWindow, origin);
-    CurrentReading.push_back(record);
+    state.currentReading.push_back(record);
 }
 
 std::int32_t GameScreen::ReadLayoutNumber() {

@@ -5,6 +5,7 @@
 
 #include "discovery/GameLocation.h"
 #include "game/ScreenSignature.h"
+#include "game/ScreenState.h"
 #include "game/TextRecog.h"
 #include "imaging/Search.h"
 #include "platform/Desktop.h"
@@ -49,7 +50,7 @@ public:
     // Takes the first picture of every element newly found in the signature.
     void SnapshotElements(const ScreenSignature& signature);
     bool FindGame();
-    // Replaces CurrentReading with one reading of the board.
+    // Replaces the current reading with one reading of the board.
     void ReadBoard();
     // The numbers on the board and on the end-of-game screen; 0 when nothing is read.
     std::int32_t ReadLayoutNumber();
@@ -59,6 +60,8 @@ public:
 
     Sight sight;
     GameLocator locator;
+    // What the model keeps between builds.
+    ScreenState state;
     WindowId gameWindow = NoWindow;
     TextRecog textRecog;
     // The GameOrigin; (0, 0) while the game is not located.
@@ -68,7 +71,7 @@ public:
 private:
     void DetectInto(ScreenSignature& signature, std::size_t element);
     // The detectors of the current ScreenKind and, on the board, ReadBoard: the signature,
-    // CurrentReading and the element rectangles from the window's snapshot. Of the very
+    // the current reading and the element rectangles from the window's snapshot. Of the very
     // same pixels, kind, origin and rectangles, the last build's reading is taken as it is.
     ScreenSignature ReadScreen();
 };

@@ -22,8 +22,7 @@ constexpr std::uint32_t ButtonSettleMs = 0;
 constexpr std::uint32_t PauseMsPerSpeedStep = 301;
 
 // True when a click was made.
-bool PressTarget(const GameScreen& screen) {
-    const Point t = TargetPoint.Load();
+bool PressTarget(const GameScreen& screen, Point t) {
     if (t.x == -1 && t.y == -1) return false;
     Desktop& desktop = screen.TheDesktop();
     const WindowId window = screen.gameWindow;
@@ -62,7 +61,7 @@ bool Overlap(const Rect& a, const Rect& b) {
 void ForgetAnsweredPress(const GameScreen& screen) {
     UnansweredPress& p = LastButtonPress;
     if (p.code < 0) return;
-    if (screen.gameWindow != p.window || screen.Kind() != p.screenKind || KeptSignature != p.signature ||
+    if (screen.gameWindow != p.window || screen.Kind() != p.screenKind || screen.state.keptSignature != p.signature ||
         !Overlap(screen.elementRects[static_cast<std::size_t>(p.code)], p.rect) ||
         screen.TheEventLoop().TickCount() - p.tick >= ButtonAnswerMs) {
         p = UnansweredPress{};
@@ -76,12 +75,12 @@ void NotePress(const GameScreen& screen, std::int32_t code, std::uint32_t tick) 
         return;
     }
     LastButtonPress = {code,          tick,          screen.gameWindow,
-                       screen.Kind(), KeptSignature, screen.elementRects[static_cast<std::size_t>(code)]};
+                       screen.Kind(), screen.state.keptSignature, screen.elementRects[static_cast<std::size_t>(code)]};
 }
 
 }  // namespace
 
-bool PlayActions(GameScreen& screen, const ActionList& actions) {
+bool PlayActions(GameScreen& screen, const Engine& engine, const ActionList& actions) {
     if (!screen.IsLocated()) return true;
     if (screen.TheDesktop().PrimaryButtonHeld()) return true;
     ForgetAnsweredPress(screen);
@@ -92,7 +91,7 @@ bool PlayActions(GameScreen& screen, const ActionList& actions) {
         if (!screen.IsGameForeground()) break;
         const std::uint32_t now = screen.TheEventLoop().TickCount();
         if (code == PressTargetCode) {
-            if (PressTarget(screen)) LastButtonPress = UnansweredPress{};
+            if (PressTarget(screen, engine.TargetPoint.Load())) LastButtonPress = UnansweredPress{};
         } else if (code != LastButtonPress.code && PressElement(screen, code)) {
             NotePress(screen, code, now);
         }

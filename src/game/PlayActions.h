@@ -7,7 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
 
-// Carries out an ActionList on the game with synthesised clicks, but only while
+// Carries out an ActionList of the engine on the game with synthesised clicks, but only while
 // AutoPlay runs, the game is in the foreground and the user leaves the mouse
 // alone; a refused action is skipped. Always answers true (the caller's ready flag).
 //
@@ -18,7 +18,7 @@
 // found elsewhere (its rectangle clear of the one pressed: a button that only changes
 // its look under the pointer stays where it was); a press the game never saw is made
 // again once ButtonAnswerMs have passed.
-bool PlayActions(GameScreen& screen, const ActionList& actions);
+bool PlayActions(GameScreen& screen, const Engine& engine, const ActionList& actions);
 
 constexpr std::uint32_t ButtonAnswerMs = 2000;
 

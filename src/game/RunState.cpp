@@ -1,10 +1,8 @@
 #include "game/LookChoice.h"
 #include "game/RunState.h"
 
-#include "game/Engine.h"
 #include "game/Look.h"
 #include "game/PlayActions.h"
-#include "game/ScreenState.h"
 
 bool AutoPlayOn = false;
 bool HintOnce = false;
@@ -17,7 +15,5 @@ void ResetGameState() {
     HintPressTick = 0;
     ReadyForMove = true;
     LastButtonPress = UnansweredPress{};
-    ResetScreenState();
-    ResetDecisionState();
     UseLook(Look{});
 }

@@ -14,6 +14,5 @@ extern std::uint32_t HintPressTick;
 extern bool ReadyForMove;
 
 // Everything the game library keeps process-wide back to its start: these flags, the button
-// press awaiting its answer, the screen state, the decision state (after the solver thread has
-// ended) and the built-in look.
+// press awaiting its answer and the built-in look.
 void ResetGameState();

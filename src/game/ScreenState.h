@@ -9,29 +9,10 @@
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
 
-// What the screen model keeps between builds, for the whole process.
-
-// The signature of the latest build; returned again while the user holds the
-// primary button. Empty until the game is first found.
-extern ScreenSignature KeptSignature;
-// The board shows a layout number and a marker: AutoPlay may go faster. Cleared
-// only by a build that finds another screen.
-extern bool FastPace;
-// Element i as it looked when it was first found; empty until then, never replaced.
-extern std::array<Bitmap, ScreenElementCount> ElementSnapshots;
-// The board area at the latest board-screen build and where it was taken from.
-extern Bitmap BoardPicture;
-extern Rect BoardPictureRect;
-// Goes up whenever BoardPicture or BoardPictureRect changes, so that the panel draws
-// its reduced copy of the board again only then.
-extern std::uint64_t BoardPictureVersion;
-// The WindowSnapshotVersion of the pixels BoardPicture was cut from; 0 for none.
-extern std::uint64_t BoardPictureSource;
-
 // What one build read from the window's snapshot, with what it was given: asked the
 // same of the same pixels, the detectors and the board reading answer the same.
 struct ScreenReading {
-    // WindowSnapshotVersion of the pixels read; 0 for no reading.
+    // The sight's SnapshotVersion of the pixels read; 0 for no reading.
     std::uint64_t snapshotVersion = 0;
     // LookGeneration of the pictures and glyph models read with.
     std::uint64_t lookGeneration = 0;
@@ -48,8 +29,30 @@ struct ScreenReading {
     Point readerOrigin{};
     std::int32_t readerGlyphSet = 0;
 };
-// The latest build's reading, taken again while the snapshot shows the same pixels.
-extern ScreenReading LastScreenReading;
+// What the screen model keeps between builds.
+struct ScreenState {
+    // Everything back to how a reading starts; the board picture's version goes on counting
+    // (an old count must never stand for the new picture).
+    void Reset();
 
-// Everything above back to how the program starts.
-void ResetScreenState();
+    // The signature of the latest build; returned again while the user holds the
+    // primary button. Empty until the game is first found.
+    ScreenSignature keptSignature;
+    // The board shows a layout number and a marker: AutoPlay may go faster. Cleared
+    // only by a build that finds another screen.
+    bool fastPace = false;
+    // Element i as it looked when it was first found; empty until then, never replaced.
+    std::array<Bitmap, ScreenElementCount> elementSnapshots;
+    // The board area at the latest board-screen build and where it was taken from.
+    Bitmap boardPicture;
+    Rect boardPictureRect{};
+    // Goes up whenever boardPicture or boardPictureRect changes, so that the panel draws
+    // its reduced copy of the board again only then.
+    std::uint64_t boardPictureVersion = 0;
+    // The sight's SnapshotVersion of the pixels boardPicture was cut from; 0 for none.
+    std::uint64_t boardPictureSource = 0;
+    // The latest build's reading, taken again while the snapshot shows the same pixels.
+    ScreenReading lastReading;
+    // The board as the latest build read it: one record on the board screen, none elsewhere.
+    std::vector<mainType> currentReading;
+};

@@ -44,24 +44,18 @@ Bitmap WindowContents(const Bitmap& picture, Size window) {
     return padded;
 }
 
-// The screen and decision state as a fresh run starts with it; the location is the screen's own.
-void StartFreshRun() {
-    ResetScreenState();
-    ResetDecisionState();
-}
-
-ActionList WaitForSolver(SimEventLoop& loop, const ActionList& decided) {
+ActionList WaitForSolver(SimEventLoop& loop, const Engine& engine, const ActionList& decided) {
     int polls = 0;
-    while (SolverBusy.load(std::memory_order_acquire) && polls < MaxSolverPolls) {
+    while (engine.Busy() && polls < MaxSolverPolls) {
         loop.Advance(SolverPollMs);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ++polls;
     }
-    if (SolverBusy.load(std::memory_order_acquire)) return decided;
+    if (engine.Busy()) return decided;
     // Whether the solver handed back before Decide answered or during the wait,
     // the cycle ends up pressing the published point, if there is one.
     if (decided.empty() || decided == ActionList{PressTargetCode}) {
-        return TargetValid(TargetPoint.Load()) ? ActionList{PressTargetCode} : ActionList{};
+        return TargetValid(engine.TargetPoint.Load()) ? ActionList{PressTargetCode} : ActionList{};
     }
     return decided;
 }
@@ -72,8 +66,8 @@ void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResu
             result.elementRects.emplace_back(static_cast<std::int32_t>(i), screen.elementRects[i]);
         }
     }
-    if (!CurrentReading.empty()) {
-        const mainType& record = CurrentReading.front();
+    if (!screen.state.currentReading.empty()) {
+        const mainType& record = screen.state.currentReading.front();
         result.reading =
             AnalyseReading{record.layoutNumber, record.choiceNumber, record.markerPoints, record.clickPoints};
     }
@@ -114,7 +108,6 @@ AnalyseResult AnalysePicture(const Bitmap& picture) {
     desktop.SetContents(id, WindowContents(picture, window));
     desktop.Activate(id);
 
-    StartFreshRun();
     GameScreen screen(desktop, loop);
     Engine engine;
     bool found = false;
@@ -128,8 +121,8 @@ AnalyseResult AnalysePicture(const Bitmap& picture) {
         result.noGameCount = screen.locator.noGameCount;
         if (result.located) {
             ReadFound(screen, signature, result);
-            result.actions = WaitForSolver(loop, engine.Decide(signature));
-            const Point target = TargetPoint.Load();
+            result.actions = WaitForSolver(loop, engine, engine.Decide(signature, screen.state.currentReading));
+            const Point target = engine.TargetPoint.Load();
             if (TargetValid(target)) result.target = target;
         }
     }

@@ -22,12 +22,11 @@
 #include "platform/ProgramPath.h"
 #include "ui/DisplayState.h"
 
-void WaitForSolverThread() {
-    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
+void AppSession::WaitForSolverThread() {
+    while (dialog && dialog->engine.Busy()) std::this_thread::yield();
 }
 
 void ResetProcessState() {
-    WaitForSolverThread();
     ResetRunSettings();
     ResetGameState();
     ResetDisplayState();
@@ -120,12 +119,12 @@ Point AppSession::ControlCentre(std::int32_t id) {
 
 void AppSession::HoldSolverBusy() {
     WaitForSolverThread();
-    SolverBusy.store(true, std::memory_order_release);
+    dialog->engine.SolverBusy.store(true, std::memory_order_release);
     solverHeld_ = true;
 }
 
 void AppSession::ReleaseSolver(Point target) {
-    TargetPoint.Store(target);
-    SolverBusy.store(false, std::memory_order_release);
+    dialog->engine.TargetPoint.Store(target);
+    dialog->engine.SolverBusy.store(false, std::memory_order_release);
     solverHeld_ = false;
 }

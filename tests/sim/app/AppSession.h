@@ -65,10 +65,11 @@ protected:
     WindowId startedAs = NoWindow;
 
 private:
+    // Waits (without sleeping) for a solver thread started by the main window to hand back.
+    void WaitForSolverThread();
+
     bool solverHeld_ = false;
 };
 
 // Every process-wide variable of the program back at its start value.
 void ResetProcessState();
-// Waits (without sleeping) for a solver thread started by the program to hand back.
-void WaitForSolverThread();

@@ -48,7 +48,7 @@ TEST_P(AutoPlayPeriod, FollowsPlaySpeedAndFastPace) {
     SimGame game(desktop);
     if (!c.fastPace) game.ShowEndOfGame();
     StartPlaying(game);
-    EXPECT_EQ(FastPace, c.fastPace);
+    EXPECT_EQ(dialog->screen.state.fastPace, c.fastPace);
     EXPECT_EQ(Period(AutoPlayTimer), c.periodMs);
     EXPECT_FALSE(game.clicks.empty()) << "the tick played";
 }

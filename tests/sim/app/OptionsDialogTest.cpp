@@ -30,10 +30,12 @@ class OptionsDialog : public AppSession {
 protected:
     void Open() {
         LoadSettings();
-        dialog_ = std::make_unique<CProgramOptions>();
+        dialog_ = std::make_unique<CProgramOptions>(nullptr, &settingsChanged);
         dialog_->show();
     }
     CProgramOptions& d() { return *dialog_; }
+    // What the main window's engine is told by OK.
+    bool settingsChanged = false;
     QCheckBox* Box(int id) { return qobject_cast<QCheckBox*>(d().Control(id)); }
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(d().Control(id)); }
     QComboBox* List() { return qobject_cast<QComboBox*>(d().Control(Id::PlayTimeList)); }
@@ -197,7 +199,7 @@ TEST_F(OptionsDialog, TheSliderEndsSaveFastestAndSlowest) {
 
 TEST_F(OptionsDialog, OkWritesAllEightValuesAndMarksTheSettingsChanged) {
     Open();
-    SettingsChanged = false;
+    settingsChanged = false;
     Box(Id::AlwaysHintBox)->click();
     Box(Id::MinimizeToTrayBox)->click();
     Box(Id::AlwaysOnTopBox)->click();
@@ -206,7 +208,7 @@ TEST_F(OptionsDialog, OkWritesAllEightValuesAndMarksTheSettingsChanged) {
     Field()->setText(QStringLiteral("sounds/go.wav"));
     Slider()->setValue(7);
     Button(Id::OkControl)->click();
-    EXPECT_TRUE(SettingsChanged);
+    EXPECT_TRUE(settingsChanged);
     EXPECT_EQ(Ini(),
               "[SPEED]\nPlaySpeed:=7\n[GENERAL]\nAlwaysHint:=0\nMinimizeToTray:=1\nAlwaysOnTop:=0\n"
               "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=3\n[SOUND]\nPlaySoundOnStart2:=1\n"
@@ -228,11 +230,11 @@ TEST_F(OptionsDialog, DefaultThenCancelWritesNothing) {
     EXPECT_FALSE(Field()->isEnabled());
     EXPECT_EQ(Field()->text().toStdString(), "Marlozo.wav");
     EXPECT_EQ(List()->currentIndex(), 6);
-    SettingsChanged = false;
+    settingsChanged = false;
     Button(Id::CancelControl)->click();
     EXPECT_EQ(d().result(), QDialog::Rejected);
     EXPECT_EQ(Ini(), before);
-    EXPECT_FALSE(SettingsChanged);
+    EXPECT_FALSE(settingsChanged);
 }
 
 TEST_F(OptionsDialog, BrowseThenOkSavesTheChosenFullPath) {
@@ -290,7 +292,7 @@ TEST_F(OptionsDialog, AnExpiredPlayTimeOpensUncheckedAndTheReloadTurnsPlayAgainO
     WriteSettings("[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=2\n");
     LoadSettings();
     RunSettings.AlwaysPlayAgain = false;  // the play-time limit ran out
-    dialog_ = std::make_unique<CProgramOptions>();
+    dialog_ = std::make_unique<CProgramOptions>(nullptr, &settingsChanged);
     dialog_->show();
     EXPECT_FALSE(Box(Id::PlayAgainBox)->isChecked());
     EXPECT_FALSE(List()->isEnabled());
@@ -305,7 +307,7 @@ TEST_F(OptionsDialog, OutOfRangeValuesOpenCorrectedOrUnselected) {
     WriteSettings("[AUTO-PLAY]\nPlayTime:=9\n");
     LoadSettings();
     RunSettings.PlaySpeed = 12;
-    dialog_ = std::make_unique<CProgramOptions>();
+    dialog_ = std::make_unique<CProgramOptions>(nullptr, &settingsChanged);
     dialog_->show();
     EXPECT_EQ(RunSettings.PlaySpeed, 4) << "corrected in the settings in force";
     EXPECT_EQ(Slider()->value(), 4);

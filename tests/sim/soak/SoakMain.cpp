@@ -86,8 +86,8 @@ void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-void WaitForSolver() {
-    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
+void WaitForSolver(const Engine& engine) {
+    while (engine.Busy()) std::this_thread::yield();
 }
 }  // namespace
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             const std::uint64_t until = std::min(total, hour * HourMs);
             while (loop.Elapsed() < until) {
                 loop.Advance(StepMs);
-                WaitForSolver();
+                WaitForSolver(dialog.engine);
                 if (loop.Elapsed() % ToolkitEveryMs == 0) QApplication::processEvents();
                 // The simulated desktop logs every synthesised event for tests; a long run needs none.
                 if (loop.Elapsed() % MinuteMs == 0) desktop.ClearEvents();
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         if (AutoPlayOn) dialog.OnCommand(AutoPlayControl);
         for (std::uint64_t settled = 0; settled < SettleMs; settled += StepMs) {
             loop.Advance(StepMs);
-            WaitForSolver();
+            WaitForSolver(dialog.engine);
         }
         std::printf(
             "{\"hours\":%.3f,\"games\":%d,\"best\":%d,\"misses\":%d,\"clicks\":%d,\"counted\":%d,"

@@ -13,13 +13,13 @@ struct TickInput {
 // One tick as the AutoPlay step sees it: Decide, then, when the answer waits on
 // the solver's point, the point once the solver has handed back.
 ActionList RunTick(Engine& engine, const TickInput& tick) {
-    CurrentReading.clear();
-    if (tick.reading) CurrentReading.push_back(*tick.reading);
-    if (tick.settingsChanged) SettingsChanged = true;
-    const ActionList list = engine.Decide(tick.signature);
-    WaitForSolver();
+    std::vector<mainType> reading;
+    if (tick.reading) reading.push_back(*tick.reading);
+    if (tick.settingsChanged) engine.SettingsChanged = true;
+    const ActionList list = engine.Decide(tick.signature, reading);
+    WaitForSolver(engine);
     if (list.empty() || list == ActionList{PressTargetCode}) {
-        return TargetValid(TargetPoint.Load()) ? ActionList{PressTargetCode} : ActionList{};
+        return TargetValid(engine.TargetPoint.Load()) ? ActionList{PressTargetCode} : ActionList{};
     }
     return list;
 }
@@ -33,7 +33,7 @@ constexpr Point DefaultPoint5{TestOrigin.x + 166, TestOrigin.y + 48};
 struct DecideCase {
     const char* name;
     std::vector<TickInput> before;
-    bool probe;  // TargetPoint set to Probe before the tick: it survives only if no solver ran
+    bool probe;  // engine.TargetPoint set to Probe before the tick: it survives only if no solver ran
     TickInput tick;
     ActionList expected;
     Point target;
@@ -110,23 +110,23 @@ TEST_P(DecideTable, AnswersAndPublishes) {
     const DecideCase& c = GetParam();
     Engine engine;
     for (const TickInput& tick : c.before) RunTick(engine, tick);
-    if (c.probe) TargetPoint.Store(Probe);
+    if (c.probe) engine.TargetPoint.Store(Probe);
 
     EXPECT_EQ(RunTick(engine, c.tick), c.expected);
-    EXPECT_EQ(TargetPoint.Load(), c.target);
+    EXPECT_EQ(engine.TargetPoint.Load(), c.target);
     if (c.solverSignature) {
-        EXPECT_EQ(SolverSignature, *c.solverSignature);
+        EXPECT_EQ(engine.SolverSignature, *c.solverSignature);
     }
-    EXPECT_FALSE(SettingsChanged);
+    EXPECT_FALSE(engine.SettingsChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, DecideTable, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, ConstructionResetsTarget) {
-    TargetPoint.Store(Probe);
+    engine.TargetPoint.Store(Probe);
     Engine engine;
-    EXPECT_EQ(TargetPoint.Load(), NoTarget);
+    EXPECT_EQ(engine.TargetPoint.Load(), NoTarget);
 }
 
 TEST_F(EngineTest, PickTargetUsesOnlyChoicesOneToFive) {
@@ -146,14 +146,14 @@ TEST_F(EngineTest, PickTargetUsesOnlyChoicesOneToFive) {
         {0, 3, NoTarget},
     };
     for (const Case& c : cases) {
-        SolverInput = {BoardRecord(c.layout, c.choice)};
+        engine.SolverInput = {BoardRecord(c.layout, c.choice)};
         EXPECT_EQ(engine.PickTarget(), c.expected) << c.layout << "/" << c.choice;
     }
     mainType shortRecord = BoardRecord(3, 4);
     shortRecord.clickPoints.resize(2);
-    SolverInput = {shortRecord};
+    engine.SolverInput = {shortRecord};
     EXPECT_EQ(engine.PickTarget(), NoTarget);
-    SolverInput.clear();
+    engine.SolverInput.clear();
     EXPECT_EQ(engine.PickTarget(), NoTarget);
 }
 

@@ -11,8 +11,8 @@
 #include "game/Engine.h"
 
 // The solver thread runs for real; the test waits for its hand-back.
-inline void WaitForSolver() {
-    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
+inline void WaitForSolver(const Engine& engine) {
+    while (engine.Busy()) std::this_thread::yield();
 }
 
 constexpr Point TestOrigin{300, 200};
@@ -32,8 +32,11 @@ inline std::string SignatureWith(std::initializer_list<int> found) {
     return signature;
 }
 
+// An engine and the board reading each tick hands it.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetDecisionState(); }
-    void TearDown() override { ResetDecisionState(); }
+    void WaitForSolver() { ::WaitForSolver(engine); }
+
+    Engine engine;
+    std::vector<mainType> CurrentReading;
 };

@@ -39,7 +39,7 @@ public:
         // One-pixel-wide room: ClickInRect picks l <= x < r, so these always click their top-left corner.
         screen.elementRects[OkButton] = Rect{500, 400, 501, 401};
         screen.elementRects[PlayButton] = Rect{250, 180, 251, 181};
-        TargetPoint.Store(Point{640, 360});
+        engine.TargetPoint.Store(Point{640, 360});
         AutoPlayOn = true;
         HintOnce = false;
         ResetRunSettings();
@@ -48,7 +48,7 @@ public:
         AutoPlayOn = false;
         HintOnce = false;
         ResetRunSettings();
-        TargetPoint.Store(Point{-1, -1});
+        engine.TargetPoint.Store(Point{-1, -1});
         InstallPlatform(nullptr, nullptr);
     }
 
@@ -70,6 +70,7 @@ public:
 
     SimEventLoop loop{0xFFFFF000u};  // just below the tick count's wrap
     SimDesktop desktop{loop};
+    Engine engine;
     WindowId game = NoWindow;
     GameScreen screen{desktop, loop};
 };
@@ -121,26 +122,26 @@ std::vector<GateCase> GateCases() {
          {4},
          {}},
         {"NoTarget",
-         [](PlayActionsTest&) {
-             TargetPoint.Store({-1, -1});
+         [](PlayActionsTest& t) {
+             t.engine.TargetPoint.Store({-1, -1});
          },
          {13},
          {}},
         {"TargetTwoPixelsFromLeftEdge",
-         [](PlayActionsTest&) {
-             TargetPoint.Store({2, 300});
+         [](PlayActionsTest& t) {
+             t.engine.TargetPoint.Store({2, 300});
          },
          {13},
          {}},
         {"TargetThreePixelsFromLeftEdge",
-         [](PlayActionsTest&) {
-             TargetPoint.Store({3, 300});
+         [](PlayActionsTest& t) {
+             t.engine.TargetPoint.Store({3, 300});
          },
          {13},
          {{3, 300}}},
         {"TargetTwoPixelsFromRightEdge",
-         [](PlayActionsTest&) {
-             TargetPoint.Store({WindowWidth - 2, 300});
+         [](PlayActionsTest& t) {
+             t.engine.TargetPoint.Store({WindowWidth - 2, 300});
          },
          {13},
          {}},
@@ -159,7 +160,7 @@ std::vector<GateCase> GateCases() {
 TEST_P(PlayActionsGates, PressesOnlyWhatIsAllowed) {
     const GateCase& c = GetParam();
     c.setup(*this);
-    EXPECT_TRUE(PlayActions(screen, c.actions));
+    EXPECT_TRUE(PlayActions(screen, engine, c.actions));
     std::vector<Point> expected;
     for (const Point p : c.pressedAt) expected.push_back(OnScreen(p));
     EXPECT_EQ(Presses(), expected);
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(PlayActions, PlayActionsGates, ::testing::ValuesIn(Gate
 
 TEST_F(PlayActionsTest, TargetIsHeldAndTheCursorComesBack) {
     desktop.UserMovePointer(Point{20, 30});
-    PlayActions(screen, {13});
+    PlayActions(screen, engine, {13});
     const auto downs = EventsOf(Kind::ButtonDown);
     const auto ups = EventsOf(Kind::ButtonUp);
     ASSERT_EQ(downs.size(), 1u);
@@ -189,7 +190,7 @@ TEST_F(PlayActionsTest, PauseBetweenTwoCodesFollowsPlaySpeed) {
     for (const auto& [speed, pauseMs] : {std::pair{4, 1204u}, std::pair{1, 301u}, std::pair{10, 3010u}}) {
         desktop.ClearEvents();
         RunSettings.PlaySpeed = speed;
-        PlayActions(screen, {4, 13});
+        PlayActions(screen, engine, {4, 13});
         const auto moves = EventsOf(Kind::Move);
         ASSERT_EQ(moves.size(), 4u);  // to the button, back, to the target, back
         EXPECT_EQ(moves[2].time - moves[1].time, pauseMs) << "PlaySpeed " << speed;
@@ -198,13 +199,13 @@ TEST_F(PlayActionsTest, PauseBetweenTwoCodesFollowsPlaySpeed) {
 
 TEST_F(PlayActionsTest, StopDuringThePauseEndsTheList) {
     loop.Schedule(600, [] { AutoPlayOn = false; });
-    EXPECT_TRUE(PlayActions(screen, {4, 13}));
+    EXPECT_TRUE(PlayActions(screen, engine, {4, 13}));
     EXPECT_EQ(Presses(), std::vector<Point>{OnScreen({500, 400})});
 }
 
 TEST_F(PlayActionsTest, SwappedButtonsPressTheRightButton) {
     desktop.SetButtonsSwapped(true);
-    PlayActions(screen, {4});
+    PlayActions(screen, engine, {4});
     const auto downs = EventsOf(Kind::ButtonDown);
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(downs[0].button, MouseButton::Right);
@@ -226,12 +227,12 @@ public:
         PlayActionsTest::SetUp();
         LastButtonPress = UnansweredPress{};
         screen.locator.screenKind = 4;
-        KeptSignature = EndOfGame;
+        screen.state.keptSignature = EndOfGame;
     }
     void TearDown() override {
         LastButtonPress = UnansweredPress{};
         screen.locator.screenKind = 0;
-        KeptSignature.clear();
+        screen.state.keptSignature.clear();
         PlayActionsTest::TearDown();
     }
     static constexpr const char* EndOfGame = ".........X....";
@@ -243,7 +244,7 @@ std::vector<AgainCase> AgainCases() {
         {"SameScreenSoon", none, 300, false},
         {"SameScreenJustBeforeTheWait", none, 1999, false},
         {"SameScreenOnceTheWaitIsOver", none, 2000, true},
-        {"OtherSignature", [](PlayActionsTest&) { KeptSignature = ".........X...X"; }, 300, true},
+        {"OtherSignature", [](PlayActionsTest& t) { t.screen.state.keptSignature = ".........X...X"; }, 300, true},
         {"OtherScreen", [](PlayActionsTest& t) { t.screen.locator.screenKind = 1; }, 300, true},
         // The same button at its other place: another screen of the same kind.
         {"ButtonElsewhere",
@@ -266,13 +267,13 @@ std::vector<AgainCase> AgainCases() {
              t.screen.gameWindow = t.desktop.AddWindow(spec);
          },
          300, true},
-        {"AnotherButtonBetween", [](PlayActionsTest& t) { PlayActions(t.screen, {4}); }, 300, true},
-        {"TargetBetween", [](PlayActionsTest& t) { PlayActions(t.screen, {13}); }, 300, true},
+        {"AnotherButtonBetween", [](PlayActionsTest& t) { PlayActions(t.screen, t.engine, {4}); }, 300, true},
+        {"TargetBetween", [](PlayActionsTest& t) { PlayActions(t.screen, t.engine, {13}); }, 300, true},
         // The answer seen once counts, whatever the screen shows later.
         {"AnsweredThenBack",
          [](PlayActionsTest& t) {
              t.screen.locator.screenKind = 1;
-             PlayActions(t.screen, {});
+             PlayActions(t.screen, t.engine, {});
              t.screen.locator.screenKind = 4;
          },
          300, true},
@@ -281,13 +282,13 @@ std::vector<AgainCase> AgainCases() {
 
 TEST_P(PressAgain, OnlyOnceTheScreenHasAnsweredOrTheWaitIsOver) {
     const AgainCase& c = GetParam();
-    PlayActions(screen, {9});
+    PlayActions(screen, engine, {9});
     const auto first = EventsOf(Kind::ButtonDown);
     ASSERT_EQ(first.size(), 1u);
     c.between(*this);
     desktop.ClearEvents();
     loop.Advance(first[0].time + c.afterMs - loop.Elapsed());
-    PlayActions(screen, {9});
+    PlayActions(screen, engine, {9});
     EXPECT_EQ(Presses().size(), c.pressedAgain ? 1u : 0u);
 }
 

@@ -29,8 +29,8 @@ class MarkerTest : public ScreenSession, public ::testing::WithParamInterface<Ma
 TEST_P(MarkerTest, ReadsMarkersInScanOrder) {
     Show(Board(2, GetParam().markers, 3));
     BuildUntilFound();
-    ASSERT_EQ(CurrentReading.size(), 1u);
-    const mainType& r = CurrentReading.front();
+    ASSERT_EQ(screen.state.currentReading.size(), 1u);
+    const mainType& r = screen.state.currentReading.front();
     EXPECT_EQ(r.markerPoints, GetParam().found);
     EXPECT_EQ(r.layoutNumber, 2);
     EXPECT_EQ(r.choiceNumber, 3);
@@ -81,8 +81,8 @@ protected:
             ShowGameScreen(desktop, window, screen);
         }
         BuildUntilFound();
-        EXPECT_EQ(CurrentReading.size(), 1u);
-        return CurrentReading.empty() ? std::vector<Point>{} : CurrentReading.front().markerPoints;
+        EXPECT_EQ(this->screen.state.currentReading.size(), 1u);
+        return this->screen.state.currentReading.empty() ? std::vector<Point>{} : this->screen.state.currentReading.front().markerPoints;
     }
     static std::uint32_t Shaded(int by) {
         const std::uint32_t c = Layout().markerColour;
@@ -143,35 +143,35 @@ TEST(MainType, CopiesAreIndependentValues) {
 TEST_F(ScreenSession, ReadBoardReplacesTheReadingAndUsesTheLayoutsPoints) {
     Show(Board(3, {}, 2));
     BuildUntilFound();
-    ASSERT_EQ(CurrentReading.size(), 1u);
-    const mainType& r = CurrentReading.front();
+    ASSERT_EQ(screen.state.currentReading.size(), 1u);
+    const mainType& r = screen.state.currentReading.front();
     ASSERT_EQ(r.clickPoints.size(), 5u);
     EXPECT_EQ(r.clickPoints[1], (Point{O.x + 426, O.y + 104}));
     EXPECT_TRUE(r.markerPoints.empty());
     BuildUntilFound();
-    EXPECT_EQ(CurrentReading.size(), 1u);
-    EXPECT_EQ(BoardPictureRect, (Rect{O.x + 40, O.y - 34, O.x + 683, O.y + 421}));
-    EXPECT_EQ(BoardPicture.width, 644);
-    EXPECT_EQ(BoardPicture.height, 456);
+    EXPECT_EQ(screen.state.currentReading.size(), 1u);
+    EXPECT_EQ(screen.state.boardPictureRect, (Rect{O.x + 40, O.y - 34, O.x + 683, O.y + 421}));
+    EXPECT_EQ(screen.state.boardPicture.width, 644);
+    EXPECT_EQ(screen.state.boardPicture.height, 456);
 }
 
 TEST_F(ScreenSession, BoardPictureVersionGoesUpOnlyWhenTheBoardPictureChanges) {
     Show(Board(3, {}, 2));
     BuildUntilFound();
-    const std::uint64_t first = BoardPictureVersion;
+    const std::uint64_t first = screen.state.boardPictureVersion;
     Build();
-    EXPECT_EQ(BoardPictureVersion, first);
+    EXPECT_EQ(screen.state.boardPictureVersion, first);
     Replace(Board(3, {{400, 450}}, 2));
     Build();
-    const std::uint64_t second = BoardPictureVersion;
+    const std::uint64_t second = screen.state.boardPictureVersion;
     EXPECT_GT(second, first);
     Build();
-    EXPECT_EQ(BoardPictureVersion, second);
-    ResetScreenState();
-    EXPECT_GT(BoardPictureVersion, second);
+    EXPECT_EQ(screen.state.boardPictureVersion, second);
+    screen.state.Reset();
+    EXPECT_GT(screen.state.boardPictureVersion, second);
 }
 
-// FastPace: set by a board reading with a layout number and a marker, kept
+// The fast pace: set by a board reading with a layout number and a marker, kept
 // through other board readings, cleared only by another screen.
 struct PaceStep {
     GameScreenSpec spec;
@@ -198,8 +198,8 @@ TEST_P(FastPaceTest, FollowsTheScreens) {
             if (screen.Kind() == steps[i].spec.kind) break;
         }
         if (!steps[i].visible) Build();
-        EXPECT_EQ(FastPace, steps[i].fastPace) << "step " << i;
-        EXPECT_EQ(CurrentReading.size(), steps[i].readings) << "step " << i;
+        EXPECT_EQ(screen.state.fastPace, steps[i].fastPace) << "step " << i;
+        EXPECT_EQ(screen.state.currentReading.size(), steps[i].readings) << "step " << i;
     }
 }
 

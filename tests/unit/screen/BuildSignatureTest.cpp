@@ -67,7 +67,7 @@ TEST_P(SignatureTest, RunsTheDetectorsOfTheScreenKind) {
     ASSERT_TRUE(screen.IsLocated());
     EXPECT_EQ(screen.Kind(), c.spec.kind);
     EXPECT_EQ(signature, SignatureWith(c.found));
-    EXPECT_EQ(KeptSignature, signature);
+    EXPECT_EQ(screen.state.keptSignature, signature);
     for (const RectAfter& r : c.rects) {
         std::optional<Point> from =
             r.fromPicture ? PictureCentre(c.spec, r.fromPicture) : std::optional<Point>(O);
@@ -113,17 +113,17 @@ TEST_F(ScreenSession, GameNotFoundLeavesEverythingAsItWas) {
     board.markers = {{400, 450}};
     Show(board);
     const ScreenSignature first = BuildUntilFound();
-    ASSERT_TRUE(FastPace);
-    ASSERT_EQ(CurrentReading.size(), 1u);
-    const Bitmap boardPicture = BoardPicture;
+    ASSERT_TRUE(screen.state.fastPace);
+    ASSERT_EQ(screen.state.currentReading.size(), 1u);
+    const Bitmap boardPicture = screen.state.boardPicture;
 
     desktop.SetMinimised(window, true);
     EXPECT_EQ(Build(), BlankSignature);
     EXPECT_FALSE(screen.IsLocated());
-    EXPECT_TRUE(FastPace);
-    EXPECT_EQ(CurrentReading.size(), 1u);
-    EXPECT_EQ(BoardPicture.pixels, boardPicture.pixels);
-    EXPECT_EQ(KeptSignature, first);
+    EXPECT_TRUE(screen.state.fastPace);
+    EXPECT_EQ(screen.state.currentReading.size(), 1u);
+    EXPECT_EQ(screen.state.boardPicture.pixels, boardPicture.pixels);
+    EXPECT_EQ(screen.state.keptSignature, first);
 }
 
 TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
@@ -152,21 +152,21 @@ TEST_F(ScreenSession, AReadingTakenAgainLeavesWhatTheReadingLeaves) {
     Show(board);
     const ScreenSignature first = BuildUntilFound();
     ASSERT_EQ(first, SignatureWith({4}));
-    const std::vector<mainType> reading = CurrentReading;
+    const std::vector<mainType> reading = screen.state.currentReading;
     ASSERT_EQ(reading.size(), 1u);
     const auto rects = screen.elementRects;
 
     const std::uint64_t version = screen.sight.SnapshotVersion();
-    CurrentReading.clear();
+    screen.state.currentReading.clear();
     screen.ReadScore();
     screen.elementRects = {};
     EXPECT_EQ(Build(), first);
     ASSERT_EQ(screen.sight.SnapshotVersion(), version);  // the same pixels: the reading was taken again
-    ASSERT_EQ(CurrentReading.size(), 1u);
-    EXPECT_EQ(CurrentReading[0].layoutNumber, 3);
-    EXPECT_EQ(CurrentReading[0].choiceNumber, 2);
-    EXPECT_EQ(CurrentReading[0].markerPoints, reading[0].markerPoints);
-    EXPECT_EQ(CurrentReading[0].clickPoints, reading[0].clickPoints);
+    ASSERT_EQ(screen.state.currentReading.size(), 1u);
+    EXPECT_EQ(screen.state.currentReading[0].layoutNumber, 3);
+    EXPECT_EQ(screen.state.currentReading[0].choiceNumber, 2);
+    EXPECT_EQ(screen.state.currentReading[0].markerPoints, reading[0].markerPoints);
+    EXPECT_EQ(screen.state.currentReading[0].clickPoints, reading[0].clickPoints);
     EXPECT_EQ(screen.elementRects, rects);
     // The board's reading ends with the layout number's reader.
     EXPECT_EQ(screen.textRecog.glyphSetId, 2004);
@@ -178,25 +178,25 @@ TEST_F(ScreenSession, TheBoardPictureIsCutAgainOnlyFromNewPixelsOrAtANewPlace) {
     board.markers = {{400, 450}};
     Show(board);
     BuildUntilFound();
-    const Rect rect = BoardPictureRect;
-    const std::uint64_t version = BoardPictureVersion;
+    const Rect rect = screen.state.boardPictureRect;
+    const std::uint64_t version = screen.state.boardPictureVersion;
     screen.CaptureBoardPicture(rect);
-    EXPECT_EQ(BoardPictureVersion, version);
+    EXPECT_EQ(screen.state.boardPictureVersion, version);
 
     const Rect lower{rect.left, rect.top + 4, rect.right, rect.bottom + 4};
     screen.CaptureBoardPicture(lower);
-    EXPECT_EQ(BoardPictureRect, lower);
-    EXPECT_GT(BoardPictureVersion, version);
+    EXPECT_EQ(screen.state.boardPictureRect, lower);
+    EXPECT_GT(screen.state.boardPictureVersion, version);
     EXPECT_EQ(
-        BoardPicture.pixels,
+        screen.state.boardPicture.pixels,
         CopyBitmapRegion(screen.sight.Snapshot(), lower.left, lower.top, lower.right, lower.bottom).pixels);
 
     board.markers = {{420, 450}};
     Replace(board);
-    const std::uint64_t beforeNewPixels = BoardPictureVersion;
+    const std::uint64_t beforeNewPixels = screen.state.boardPictureVersion;
     Build();
-    EXPECT_GT(BoardPictureVersion, beforeNewPixels);
-    EXPECT_EQ(BoardPicture.pixels,
+    EXPECT_GT(screen.state.boardPictureVersion, beforeNewPixels);
+    EXPECT_EQ(screen.state.boardPicture.pixels,
               CopyBitmapRegion(screen.sight.Snapshot(), rect.left, rect.top, rect.right, rect.bottom).pixels);
 }
 

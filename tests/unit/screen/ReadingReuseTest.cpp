@@ -119,8 +119,8 @@ public:
     ScreenChange ChangeSinceLastAsked(const Rect&) override { return ScreenChange::Drawn; }
 };
 
-void WaitForSolver() {
-    while (SolverBusy.load(std::memory_order_acquire)) std::this_thread::yield();
+void WaitForSolver(const Engine& engine) {
+    while (engine.Busy()) std::this_thread::yield();
 }
 
 std::ostream& operator<<(std::ostream& o, const Point& p) { return o << '(' << p.x << ',' << p.y << ')'; }
@@ -140,15 +140,15 @@ std::string PictureDigest(const Bitmap& b) {
 // A tick's answers and everything the reading leaves behind.
 std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionAtStart) {
     const ScreenSignature signature = screen.BuildSignature();
-    ActionList actions = engine.Decide(signature);
-    WaitForSolver();
+    ActionList actions = engine.Decide(signature, screen.state.currentReading);
+    WaitForSolver(engine);
     // A solver started by this decision may publish its target before Decide looks or
     // after: the cycle then plays it once the solver is done, as this records.
-    if (actions.empty() && TargetValid(TargetPoint.Load())) actions = {PressTargetCode};
+    if (actions.empty() && TargetValid(engine.TargetPoint.Load())) actions = {PressTargetCode};
     std::ostringstream o;
     o << "signature " << signature << " actions";
     for (const std::int32_t a : actions) o << ' ' << a;
-    o << " target " << TargetPoint.Load();
+    o << " target " << engine.TargetPoint.Load();
     // The readers as the build left them, before the end of a game is read as the statistics read it.
     o << " readers " << screen.textRecog.window << ' ' << screen.textRecog.origin << ' '
       << screen.textRecog.glyphSetId;
@@ -161,17 +161,17 @@ std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionA
       << screen.locator.windowSettling << " locked " << screen.locator.lockedWindow << " found "
       << s.GameFound << " phase " << s.SearchPhase << " anchor " << s.LastAnchor << " home "
       << s.HomeIconPoint << " fit " << s.FitBrowser << " settle " << s.SettleStart;
-    o << "\nfast " << FastPace << " kept " << KeptSignature << " reading";
-    for (const mainType& r : CurrentReading) {
+    o << "\nfast " << screen.state.fastPace << " kept " << screen.state.keptSignature << " reading";
+    for (const mainType& r : screen.state.currentReading) {
         o << " [" << r.layoutNumber << ' ' << r.choiceNumber << " markers";
         for (const Point& p : r.markerPoints) o << ' ' << p;
         o << " clicks";
         for (const Point& p : r.clickPoints) o << ' ' << p;
         o << ']';
     }
-    o << "\nboard " << BoardPictureRect << ' ' << PictureDigest(BoardPicture) << " version +"
-      << BoardPictureVersion - boardVersionAtStart << " elements";
-    for (const Bitmap& b : ElementSnapshots) o << ' ' << PictureDigest(b);
+    o << "\nboard " << screen.state.boardPictureRect << ' ' << PictureDigest(screen.state.boardPicture) << " version +"
+      << screen.state.boardPictureVersion - boardVersionAtStart << " elements";
+    for (const Bitmap& b : screen.state.elementSnapshots) o << ' ' << PictureDigest(b);
     return o.str();
 }
 
@@ -188,14 +188,11 @@ Played Play(const std::vector<Step>& script, bool trackDrawing, bool fresh) {
         fresh ? std::make_unique<AlwaysDrawnDesktop>(loop) : std::make_unique<SimDesktop>(loop);
     SimDesktop& desktop = *shared;
     desktop.TrackDrawing(trackDrawing);
-    InstallPlatform(&desktop, &loop);
-    ResetScreenState();
-    ResetDecisionState();
-    const std::uint64_t boardVersionAtStart = BoardPictureVersion;
     Played played;
     {
         GameScreen screen{desktop, loop};
         Engine engine;
+        const std::uint64_t boardVersionAtStart = screen.state.boardPictureVersion;
         Bitmap shown = ComposeGameScreen(script.front().screen);
         GameWindowSpec place;
         place.topLeft = WindowPlace;
@@ -238,7 +235,7 @@ Played Play(const std::vector<Step>& script, bool trackDrawing, bool fresh) {
             loop.Advance(step.waitMs);
             if (fresh) {
                 screen.locator.state.lastReading = {};
-                LastScreenReading = {};
+                screen.state.lastReading = {};
             }
             const std::uint64_t version = screen.sight.SnapshotVersion();
             played.ticks.push_back(Tick(screen, engine, boardVersionAtStart));
@@ -248,9 +245,6 @@ Played Play(const std::vector<Step>& script, bool trackDrawing, bool fresh) {
             desktop.UserHoldPrimary(false);
         }
     }
-    ResetDecisionState();
-    ResetScreenState();
-    InstallPlatform(nullptr, nullptr);
     return played;
 }
 
@@ -285,8 +279,6 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
     SimEventLoop loop(StartTick);
     SimDesktop desktop(loop);
     desktop.TrackDrawing(true);
-    InstallPlatform(&desktop, &loop);
-    ResetScreenState();
     {
         GameScreen screen{desktop, loop};
         GameScreenSpec spec;
@@ -299,7 +291,7 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         AddGameWindow(desktop, ComposeGameScreen(spec), place);
         const auto layoutRead = [&] {
             screen.BuildSignature();
-            return CurrentReading.empty() ? -1 : CurrentReading.front().layoutNumber;
+            return screen.state.currentReading.empty() ? -1 : screen.state.currentReading.front().layoutNumber;
         };
         for (int tick = 0; tick < 20 && !screen.IsLocated(); ++tick) {
             layoutRead();
@@ -319,7 +311,7 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         EXPECT_EQ(screen.sight.SnapshotVersion(), version);
         EXPECT_NE(underTheLook, 3);
         screen.locator.state.lastReading = {};
-        LastScreenReading = {};
+        screen.state.lastReading = {};
         EXPECT_EQ(layoutRead(), underTheLook) << "as read afresh";
         UseLook(Look{});
         EXPECT_EQ(layoutRead(), 3);
@@ -336,8 +328,6 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         EXPECT_EQ(screen.Kind(), 0);
         UseLook(Look{});
     }
-    ResetScreenState();
-    InstallPlatform(nullptr, nullptr);
 }
 
 }  // namespace

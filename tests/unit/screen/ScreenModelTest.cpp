@@ -102,20 +102,20 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
     Show(ScreenOf(5, O));
     BuildUntilFound();
     const Rect r = screen.elementRects[0];
-    ASSERT_FALSE(ElementSnapshots[0].IsNull());
-    EXPECT_EQ(ElementSnapshots[0].width, r.right - r.left + 1);
-    EXPECT_EQ(ElementSnapshots[0].height, r.bottom - r.top + 1);
-    EXPECT_EQ(ElementSnapshots[0].pixels,
+    ASSERT_FALSE(screen.state.elementSnapshots[0].IsNull());
+    EXPECT_EQ(screen.state.elementSnapshots[0].width, r.right - r.left + 1);
+    EXPECT_EQ(screen.state.elementSnapshots[0].height, r.bottom - r.top + 1);
+    EXPECT_EQ(screen.state.elementSnapshots[0].pixels,
               CopyBitmapRegion(screen.sight.Snapshot(), r.left, r.top, r.right, r.bottom).pixels);
-    for (std::size_t i = 1; i < ScreenElementCount; ++i) EXPECT_TRUE(ElementSnapshots[i].IsNull()) << i;
+    for (std::size_t i = 1; i < ScreenElementCount; ++i) EXPECT_TRUE(screen.state.elementSnapshots[i].IsNull()) << i;
 
-    const PixelBlock first = ElementSnapshots[0].pixels;
+    const PixelBlock first = screen.state.elementSnapshots[0].pixels;
     GameScreenSpec other = ScreenOf(5, O);
     other.anchorPicture = 1;
     Replace(other);
     ASSERT_EQ(Build(), SignatureWith({0}));
     EXPECT_NE(CopyBitmapRegion(screen.sight.Snapshot(), r.left, r.top, r.right, r.bottom).pixels, first);
-    EXPECT_EQ(ElementSnapshots[0].pixels, first);
+    EXPECT_EQ(screen.state.elementSnapshots[0].pixels, first);
 }
 
 TEST_F(ScreenSession, SnapshotTakesTheMovedRectangle) {
@@ -124,8 +124,8 @@ TEST_F(ScreenSession, SnapshotTakesTheMovedRectangle) {
     spec.yesAtSecondPosition = true;
     Show(spec);
     ASSERT_EQ(BuildUntilFound(), SignatureWith({6}));
-    EXPECT_EQ(ElementSnapshots[6].width, 337 - 218 + 1);
-    EXPECT_EQ(ElementSnapshots[6].height, 352 - 314 + 1);
+    EXPECT_EQ(screen.state.elementSnapshots[6].width, 337 - 218 + 1);
+    EXPECT_EQ(screen.state.elementSnapshots[6].height, 352 - 314 + 1);
 }
 
 TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {

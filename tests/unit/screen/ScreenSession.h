@@ -7,21 +7,9 @@
 #include "game/ScreenState.h"
 #include "unit/discovery/SimSession.h"
 
-// A GameScreen on the simulated desktop, with the screen state as at program start.
+// A GameScreen of its own on the simulated desktop.
 class ScreenSession : public SimSession {
 protected:
-    void SetUp() override {
-        SimSession::SetUp();
-        ResetScreenState();
-        CurrentReading.clear();
-    }
-    void TearDown() override {
-        CurrentReading.clear();
-        ElementSnapshots = {};
-        BoardPicture = Bitmap{};
-        SimSession::TearDown();
-    }
-
     WindowId Show(const GameScreenSpec& spec) {
         window = AddGameWindow(desktop, ComposeGameScreen(spec));
         return window;
