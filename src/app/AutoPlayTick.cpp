@@ -27,11 +27,11 @@ void CBaseTemplateDlg::ArmAutoPlayTimer() {
 
 void CBaseTemplateDlg::AutoPlayTick() {
     TheEventLoop().KillTimer(this, AutoPlayTimer);
-    if (ReadyForMove) AutoPlayStep();
+    if (screen.run.readyForMove) AutoPlayStep();
     // A lost game window ends AutoPlay (and must never start it).
-    if (!screen.HasWindow() && AutoPlayOn) ToggleAutoPlay();
+    if (!screen.HasWindow() && screen.run.autoPlayOn) ToggleAutoPlay();
     HoldToStopCheck();
-    if (AutoPlayOn) ArmAutoPlayTimer();
+    if (screen.run.autoPlayOn) ArmAutoPlayTimer();
 }
 
 void CBaseTemplateDlg::HoldToStopCheck() {
@@ -40,7 +40,7 @@ void CBaseTemplateDlg::HoldToStopCheck() {
         IdleSince = loop.TickCount();
         IdleSinceTaken = true;
     }
-    if (!(TheDesktop().PrimaryButtonHeld() && AutoPlayOn)) {
+    if (!(TheDesktop().PrimaryButtonHeld() && screen.run.autoPlayOn)) {
         IdleSince = loop.TickCount();
         return;
     }
@@ -65,14 +65,15 @@ void CBaseTemplateDlg::AutoPlayStep() {
         ToggleAutoPlay();
         return;
     }
-    ReadyForMove = false;
+    screen.run.readyForMove = false;
     const ActionList actions = DecideActions(signature);
     if (engine.Busy()) {
         TheEventLoop().SetTimer(this, PlayWaitTimer, SolverPollMs);
         return;
     }
-    ReadyForMove = PlayActions(screen, engine, actions);
-    if (HintOnce && (!actions.empty() || TheEventLoop().TickCount() - HintPressTick >= SingleMoveTimeoutMs)) {
+    screen.run.readyForMove = PlayActions(screen, engine, actions);
+    if (screen.run.hintOnce &&
+        (!actions.empty() || TheEventLoop().TickCount() - screen.run.hintPressTick >= SingleMoveTimeoutMs)) {
         ToggleAutoPlay();
     }
 }
@@ -84,9 +85,9 @@ void CBaseTemplateDlg::PlayWaitTick() {
     ReadSignature();
     if (TargetValid(engine.TargetPoint.Load())) {
         NoteActions(actions);
-        if (AutoPlayOn) PlayActions(screen, engine, actions);
-        if (HintOnce) ToggleAutoPlay();
+        if (screen.run.autoPlayOn) PlayActions(screen, engine, actions);
+        if (screen.run.hintOnce) ToggleAutoPlay();
     }
-    ReadyForMove = true;
-    if (AutoPlayOn) ArmAutoPlayTimer();
+    screen.run.readyForMove = true;
+    if (screen.run.autoPlayOn) ArmAutoPlayTimer();
 }

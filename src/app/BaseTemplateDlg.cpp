@@ -85,7 +85,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
     PlayStartupSound();
 
     ClockEnabled = false;
-    ReadyForMove = true;
+    screen.run.readyForMove = true;
     SetStatus(2, "Games: 0");
     SetStatus(3, "HiScore: 0");
     PrepareTrayIcon();

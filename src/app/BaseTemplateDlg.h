@@ -135,8 +135,6 @@ private:
     bool noX11BrowserTold_ = false;
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
-    // While the teaching window is open the game is not read.
-    bool teaching_ = false;
 
     // Where the window stands: where the user left it, and off the game.
     WindowKeeper keeper_{*this, screen};

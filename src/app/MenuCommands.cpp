@@ -46,18 +46,13 @@ void CBaseTemplateDlg::RunOptions() {
 }
 
 void CBaseTemplateDlg::RunTeachLook() {
-    // Teaching takes the reading's pictures from the player: the game is not read meanwhile, and
-    // its reading starts afresh with the look the player may have saved.
-    if (AutoPlayOn) ToggleAutoPlay();
-    teaching_ = true;
+    // Nothing is played while the player teaches. The game is still read meanwhile: the teaching
+    // window reads its pictures apart from this reading, and a look it saves is read with from
+    // the next tick on (what was read with the look before is never taken again).
+    if (screen.run.autoPlayOn) ToggleAutoPlay();
     const WindowId game = screen.HasWindow() ? screen.gameWindow : NoWindow;
     CTeachLookDlg teach(game, this, keeper_.GameAreaOnScreen(), screen.sight.ScaleOf(game));
     teach.exec();
-    teaching_ = false;
-    screen.origin = Point{};
-    screen.locator.Reset();
-    screen.state.Reset();
-    engine.Reset();
 }
 
 // Zentaro's own game is the practice game installed with it; without it, the

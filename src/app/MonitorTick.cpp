@@ -85,14 +85,14 @@ void CBaseTemplateDlg::MonitorTick() {
     EventLoop& loop = TheEventLoop();
     loop.KillTimer(this, MonitorTimer);
     keeper_.KeepFrameOnScreen();
-    if (!teaching_ && TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
+    if (TheDesktop().FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {
             noX11BrowserTold_ = false;
             MonitorStep();
             keeper_.KeepOffGame();
             if (keeper_.CoversGame()) SetStatus(0, GameCoveredText);
-            if (autoPlayWhenLocated_ && !AutoPlayOn) OnCommand(AutoPlayControl);
-            if (AutoPlayOn) autoPlayWhenLocated_ = false;
+            if (autoPlayWhenLocated_ && !screen.run.autoPlayOn) OnCommand(AutoPlayControl);
+            if (screen.run.autoPlayOn) autoPlayWhenLocated_ = false;
         } else if (!TheDesktop().ScreenReadable() && !BrowserWindowShown(TheDesktop())) {
             SetStatus(0, NoX11BrowserText);
             if (!noX11BrowserTold_) DebugLog("%s", NoX11BrowserText);
@@ -113,7 +113,7 @@ void CBaseTemplateDlg::MonitorTick() {
 }
 
 void CBaseTemplateDlg::MonitorStep() {
-    if (!AutoPlayOn) {
+    if (!screen.run.autoPlayOn) {
         const ScreenSignature signature = ReadSignature();
         UpdateStatistics(signature);
         display.SetSignature(signature);
@@ -123,6 +123,6 @@ void CBaseTemplateDlg::MonitorStep() {
         }
     }
     const char* text = "Thinking...";
-    if (!engine.Busy()) text = AutoPlayOn ? "Playing..." : "Monitoring game...";
+    if (!engine.Busy()) text = screen.run.autoPlayOn ? "Playing..." : "Monitoring game...";
     SetStatus(0, text + ScaleNote(screen.sight.ScaleOf(screen.gameWindow)));
 }

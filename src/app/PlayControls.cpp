@@ -11,7 +11,7 @@
 #include "ui/SkinLayout.h"
 
 void CBaseTemplateDlg::ShowHint() {
-    if (!screen.IsLocated() || AutoPlayOn || !ReadyForMove) return;
+    if (!screen.IsLocated() || screen.run.autoPlayOn || !screen.run.readyForMove) return;
     const ScreenSignature signature = ReadSignature();
     display.SetSignature(signature);
     UpdateStatistics(signature);
@@ -39,16 +39,16 @@ void CBaseTemplateDlg::TellGameNotFound(QWidget& button) {
 }
 
 void CBaseTemplateDlg::PlayHint() {
-    if (!AutoPlayOn && !screen.IsLocated()) {
+    if (!screen.run.autoPlayOn && !screen.IsLocated()) {
         TellGameNotFound(PlayHintButton);
         return;
     }
-    if (!screen.IsLocated() || AutoPlayOn || !ReadyForMove) return;
-    HintPressTick = TheEventLoop().TickCount();
-    HintOnce = true;
+    if (!screen.IsLocated() || screen.run.autoPlayOn || !screen.run.readyForMove) return;
+    screen.run.hintPressTick = TheEventLoop().TickCount();
+    screen.run.hintOnce = true;
     ToggleAutoPlay();
     // A start that failed leaves no single move pending for a later AutoPlay.
-    if (!AutoPlayOn) HintOnce = false;
+    if (!screen.run.autoPlayOn) screen.run.hintOnce = false;
 }
 
 void CBaseTemplateDlg::CollapseOrExpand() {
@@ -69,7 +69,7 @@ void CBaseTemplateDlg::CollapseOrExpand() {
     } else {
         display.show();
         setFixedSize(width(), height() + d);
-        ShowHintButton.setEnabled(!AutoPlayOn);
+        ShowHintButton.setEnabled(!screen.run.autoPlayOn);
         CollapseButton.setText(QStringLiteral("Collapse"));
         Expanded = 1;
     }

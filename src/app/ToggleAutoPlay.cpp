@@ -11,14 +11,14 @@ constexpr std::int32_t CursorLift = 25;
 
 void CBaseTemplateDlg::ToggleAutoPlay() {
     EventLoop& loop = TheEventLoop();
-    if (!AutoPlayOn && !screen.FindGame()) {
-        TellGameNotFound(HintOnce ? PlayHintButton : AutoPlayButton);
+    if (!screen.run.autoPlayOn && !screen.FindGame()) {
+        TellGameNotFound(screen.run.hintOnce ? PlayHintButton : AutoPlayButton);
         return;
     }
-    AutoPlayOn = !AutoPlayOn;
+    screen.run.autoPlayOn = !screen.run.autoPlayOn;
 
-    if (AutoPlayOn) {
-        if (!HintOnce) {
+    if (screen.run.autoPlayOn) {
+        if (!screen.run.hintOnce) {
             const Point p = TheDesktop().CursorPos();
             TheDesktop().SetCursorPos({p.x, p.y - CursorLift});
         }
@@ -27,7 +27,7 @@ void CBaseTemplateDlg::ToggleAutoPlay() {
         AutoPlayStart = LocalTimeOf(loop.Now());
         loop.SetTimer(this, ClockTimer, ClockPeriodMs);
     } else {
-        HintOnce = false;
+        screen.run.hintOnce = false;
         loop.KillTimer(this, AutoPlayTimer);
         loop.KillTimer(this, PlayTimeTimer);
         loop.KillTimer(this, ClockTimer);
@@ -37,13 +37,13 @@ void CBaseTemplateDlg::ToggleAutoPlay() {
     if (RunSettings.PlayTime < NeverStopChoice && !RunSettings.AlwaysPlayAgain)
         RunSettings.AlwaysPlayAgain = true;
 
-    if (AutoPlayOn) {
+    if (screen.run.autoPlayOn) {
         if (!screen.IsGameForeground()) screen.ActivateGame();
         loop.SetTimer(this, FocusTimer, FocusShortMs);
     } else {
         loop.KillTimer(this, FocusTimer);
     }
-    ShowAutoPlayState(AutoPlayOn);
+    ShowAutoPlayState(screen.run.autoPlayOn);
 }
 
 void CBaseTemplateDlg::ArmPlayTimeTimer() {

@@ -50,7 +50,10 @@ public:
                       std::int32_t height) override {
         return inner_.SnapshotInto(out, x, y, width, height);
     }
-    ScreenChange ChangeSinceLastAsked(const Rect& area) override { return inner_.ChangeSinceLastAsked(area); }
+    ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker) override {
+        return inner_.ChangeSinceLastAsked(area, asker);
+    }
+    void ForgetAsker(const void* asker) override { inner_.ForgetAsker(asker); }
     Size ScreenSize() override { return inner_.ScreenSize(); }
     std::vector<Rect> Monitors() override { return inner_.Monitors(); }
     Point CursorPos() override { return inner_.CursorPos(); }

@@ -4,7 +4,6 @@
 #include "game/Board.h"
 #include "game/BoardReading.h"
 #include "game/ElementDetectors.h"
-#include "game/RunState.h"
 #include "game/ScreenElements.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
@@ -43,7 +42,7 @@ void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {
 
 bool GameScreen::FindGame() {
     return ::FindGame(
-        locator, gameWindow, origin, [this] { SetupRects(); }, AutoPlayOn);
+        locator, gameWindow, origin, [this] { SetupRects(); }, run.autoPlayOn);
 }
 
 ScreenSignature GameScreen::BuildSignature() {
@@ -122,7 +121,8 @@ void GameScreen::CaptureBoardPicture(const Rect& rect) {
     state.boardPictureRect = rect;
     state.boardPictureSource = sight.SnapshotVersion();
     // Into the last picture's block, which tells whether anything is new.
-    if (CaptureRegionInto(state.boardPicture, sight, gameWindow, rect.left, rect.top, rect.right, rect.bottom) ||
+    if (CaptureRegionInto(state.boardPicture, sight, gameWindow, rect.left, rect.top, rect.right,
+                          rect.bottom) ||
         moved)
         ++state.boardPictureVersion;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "discovery/GameLocation.h"
+#include "game/RunState.h"
 #include "game/ScreenSignature.h"
 #include "game/ScreenState.h"
 #include "game/TextRecog.h"
@@ -62,6 +63,8 @@ public:
     GameLocator locator;
     // What the model keeps between builds.
     ScreenState state;
+    // The automation cycle's flags, which the locating and the playing read.
+    RunState run;
     WindowId gameWindow = NoWindow;
     TextRecog textRecog;
     // The GameOrigin; (0, 0) while the game is not located.

@@ -10,8 +10,6 @@
 #include "imaging/Search.h"
 #include "input/Mouse.h"
 
-UnansweredPress LastButtonPress;
-
 namespace {
 
 constexpr auto PlayButtonCode = static_cast<std::int32_t>(PlayButtonElement);
@@ -58,24 +56,29 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 // The screen as this tick read it differs from the one the last button was pressed on,
 // or the game has had time enough to answer.
-void ForgetAnsweredPress(const GameScreen& screen) {
-    UnansweredPress& p = LastButtonPress;
+void ForgetAnsweredPress(GameScreen& screen) {
+    UnansweredPress& p = screen.run.lastButtonPress;
     if (p.code < 0) return;
-    if (screen.gameWindow != p.window || screen.Kind() != p.screenKind || screen.state.keptSignature != p.signature ||
+    if (screen.gameWindow != p.window || screen.Kind() != p.screenKind ||
+        screen.state.keptSignature != p.signature ||
         !Overlap(screen.elementRects[static_cast<std::size_t>(p.code)], p.rect) ||
         screen.TheEventLoop().TickCount() - p.tick >= ButtonAnswerMs) {
         p = UnansweredPress{};
     }
 }
 
-void NotePress(const GameScreen& screen, std::int32_t code, std::uint32_t tick) {
+void NotePress(GameScreen& screen, std::int32_t code, std::uint32_t tick) {
     // Without a screen read in this tick there is nothing to tell the answer by.
     if (screen.Kind() == 0) {
-        LastButtonPress = UnansweredPress{};
+        screen.run.lastButtonPress = UnansweredPress{};
         return;
     }
-    LastButtonPress = {code,          tick,          screen.gameWindow,
-                       screen.Kind(), screen.state.keptSignature, screen.elementRects[static_cast<std::size_t>(code)]};
+    screen.run.lastButtonPress = {code,
+                                  tick,
+                                  screen.gameWindow,
+                                  screen.Kind(),
+                                  screen.state.keptSignature,
+                                  screen.elementRects[static_cast<std::size_t>(code)]};
 }
 
 }  // namespace
@@ -86,13 +89,14 @@ bool PlayActions(GameScreen& screen, const Engine& engine, const ActionList& act
     ForgetAnsweredPress(screen);
     for (std::size_t k = 0; k < actions.size(); ++k) {
         const std::int32_t code = actions[k];
-        if (!AutoPlayOn) break;
-        if (code == PlayButtonCode && !RunSettings.AlwaysPlayAgain && !HintOnce) break;
+        if (!screen.run.autoPlayOn) break;
+        if (code == PlayButtonCode && !RunSettings.AlwaysPlayAgain && !screen.run.hintOnce) break;
         if (!screen.IsGameForeground()) break;
         const std::uint32_t now = screen.TheEventLoop().TickCount();
         if (code == PressTargetCode) {
-            if (PressTarget(screen, engine.TargetPoint.Load())) LastButtonPress = UnansweredPress{};
-        } else if (code != LastButtonPress.code && PressElement(screen, code)) {
+            if (PressTarget(screen, engine.TargetPoint.Load()))
+                screen.run.lastButtonPress = UnansweredPress{};
+        } else if (code != screen.run.lastButtonPress.code && PressElement(screen, code)) {
             NotePress(screen, code, now);
         }
         if (k + 1 < actions.size()) {

@@ -21,14 +21,3 @@
 bool PlayActions(GameScreen& screen, const Engine& engine, const ActionList& actions);
 
 constexpr std::uint32_t ButtonAnswerMs = 2000;
-
-// The last button pressed and the screen it was pressed on, until the screen answers.
-struct UnansweredPress {
-    std::int32_t code = -1;  // -1: none
-    std::uint32_t tick = 0;
-    WindowId window = NoWindow;
-    std::int32_t screenKind = 0;
-    ScreenSignature signature;
-    Rect rect{};
-};
-extern UnansweredPress LastButtonPress;

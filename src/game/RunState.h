@@ -1,18 +1,34 @@
 #pragma once
 #include <cstdint>
 
-// Run flags of the automation cycle. The main window writes them; the game
-// code reads them. User-interface thread only.
+#include "game/ScreenSignature.h"
+#include "platform/Desktop.h"
+#include "platform/Geometry.h"
 
-// AutoPlay is running; moves are played only while it is set.
-extern bool AutoPlayOn;
-// AutoPlay was started by Play Hint for a single move.
-extern bool HintOnce;
-// Tick count of the latest Play Hint press.
-extern std::uint32_t HintPressTick;
-// False while an AutoPlay step waits for the solver thread.
-extern bool ReadyForMove;
+// The last button pressed and the screen it was pressed on, until the screen answers.
+struct UnansweredPress {
+    std::int32_t code = -1;  // -1: none
+    std::uint32_t tick = 0;
+    WindowId window = NoWindow;
+    std::int32_t screenKind = 0;
+    ScreenSignature signature;
+    Rect rect{};
+};
 
-// Everything the game library keeps process-wide back to its start: these flags, the button
-// press awaiting its answer and the built-in look.
+// Run flags of one reading's automation cycle. The main window writes them; the game code
+// reads them. User-interface thread only.
+struct RunState {
+    // AutoPlay is running; moves are played only while it is set.
+    bool autoPlayOn = false;
+    // AutoPlay was started by Play Hint for a single move.
+    bool hintOnce = false;
+    // Tick count of the latest Play Hint press.
+    std::uint32_t hintPressTick = 0;
+    // False while an AutoPlay step waits for the solver thread.
+    bool readyForMove = true;
+    // The button press awaiting the screen's answer.
+    UnansweredPress lastButtonPress;
+};
+
+// The built-in look back in use, as at program start.
 void ResetGameState();

@@ -249,7 +249,7 @@ void Sight::TakeAt(WindowId window, const Rect& rect, const DeviceScale& scale) 
     }
     // One column and one row more than the window, as the searches' rectangles expect.
     const Rect area{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-    const ScreenChange change = desktop_.ChangeSinceLastAsked(area);
+    const ScreenChange change = desktop_.ChangeSinceLastAsked(area, this);
     const bool held = last_.block == snapshot_.pixels.data() && last_.area == area && WellFormed(snapshot_);
     if (held && last_.whole && change == ScreenChange::Untouched) return;
     // Where the desktop cannot tell, the new copy goes into the spare block and is compared.

@@ -20,6 +20,7 @@
 class Sight {
 public:
     explicit Sight(Desktop& desktop) : desktop_(desktop) {}
+    ~Sight() { desktop_.ForgetAsker(this); }
     Sight(const Sight&) = delete;
     Sight& operator=(const Sight&) = delete;
 

@@ -104,10 +104,16 @@ public:
                               std::int32_t height) {
         return CaptureInto(out, x, y, width, height);
     }
-    // Whether anything was drawn in the screen rectangle (right and bottom exclusive)
-    // since the previous call, for one caller that reads the rectangle after each call:
-    // Untouched only when that call asked about the very same rectangle.
-    virtual ScreenChange ChangeSinceLastAsked(const Rect&) { return ScreenChange::Unknown; }
+    // Whether anything was drawn in the screen rectangle (right and bottom exclusive) since
+    // the same asker's previous call, for an asker that reads the rectangle after each of its
+    // calls: Untouched only when that call asked about the very same rectangle. Askers (any
+    // object that stands for one reader) are told apart: one's question takes nothing from
+    // another's answer.
+    virtual ScreenChange ChangeSinceLastAsked(const Rect&, const void* /*asker*/) {
+        return ScreenChange::Unknown;
+    }
+    // The asker asks no more: what was kept for it goes.
+    virtual void ForgetAsker(const void* /*asker*/) {}
     virtual Size ScreenSize() = 0;
     // The monitors' rectangles on the screen (right and bottom exclusive), the primary
     // one first. Parts of the screen may lie on no monitor when their sizes differ.

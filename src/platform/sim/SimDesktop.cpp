@@ -250,18 +250,21 @@ bool SimDesktop::CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std:
 
 void SimDesktop::TrackDrawing(bool on) {
     trackDrawing_ = on;
-    askedPixels_ = Bitmap();
+    asked_.clear();
 }
 
-ScreenChange SimDesktop::ChangeSinceLastAsked(const Rect& area) {
+ScreenChange SimDesktop::ChangeSinceLastAsked(const Rect& area, const void* asker) {
     if (!trackDrawing_) return ScreenChange::Unknown;
     Bitmap now;
     ComposeInto(now, area.left, area.top, ExclusiveWidth(area), ExclusiveHeight(area));
-    const bool same = area == askedArea_ && !askedPixels_.IsNull() && now.pixels == askedPixels_.pixels;
-    askedArea_ = area;
-    askedPixels_ = std::move(now);
+    auto& [askedArea, askedPixels] = asked_[asker];
+    const bool same = area == askedArea && !askedPixels.IsNull() && now.pixels == askedPixels.pixels;
+    askedArea = area;
+    askedPixels = std::move(now);
     return same ? ScreenChange::Untouched : ScreenChange::Drawn;
 }
+
+void SimDesktop::ForgetAsker(const void* asker) { asked_.erase(asker); }
 
 bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {

@@ -125,7 +125,8 @@ public:
     bool ScreenReadable() override { return screenReadable_; }
     bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height) override;
-    ScreenChange ChangeSinceLastAsked(const Rect& area) override;
+    ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker) override;
+    void ForgetAsker(const void* asker) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override { return monitors_.empty() ? Desktop::Monitors() : monitors_; }
     Point CursorPos() override;
@@ -182,6 +183,6 @@ private:
     double desktopScale_ = 1.0;
     bool screenReadable_ = true;
     bool trackDrawing_ = false;
-    Rect askedArea_{};
-    Bitmap askedPixels_;
+    // Each asker's last rectangle and what it showed then.
+    std::map<const void*, std::pair<Rect, Bitmap>> asked_;
 };

@@ -353,8 +353,10 @@ void X11Desktop::UseSharedMemory(bool on) { grabber_->UseSharedMemory(on); }
 
 bool X11Desktop::SharedMemoryInUse() const { return grabber_->SharedMemoryInUse(); }
 
-ScreenChange X11Desktop::ChangeSinceLastAsked(const Rect& area) {
-    return drawing_->ChangeSinceLastAsked(area);
+ScreenChange X11Desktop::ChangeSinceLastAsked(const Rect& area, const void* asker) {
+    return drawing_->ChangeSinceLastAsked(area, asker);
 }
+
+void X11Desktop::ForgetAsker(const void* asker) { drawing_->ForgetAsker(asker); }
 
 bool X11Desktop::WatchesDrawing() const { return drawing_->Active(); }

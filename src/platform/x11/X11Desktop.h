@@ -67,7 +67,8 @@ public:
     bool SnapshotInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                       std::int32_t height) override;
     // From the DAMAGE extension; Unknown where the server lacks it.
-    ScreenChange ChangeSinceLastAsked(const Rect& area) override;
+    ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker) override;
+    void ForgetAsker(const void* asker) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override;
 

@@ -26,20 +26,37 @@ DrawingWatch::~DrawingWatch() {
     ErrorTrap trap(x_.display);
     XDamageDestroy(x_.display, damage_);
     XFixesDestroyRegion(x_.display, parts_);
+    for (const auto& [key, asker] : askers_) XFixesDestroyRegion(x_.display, asker.pending);
     trap.Failed();
 }
 
-ScreenChange DrawingWatch::ChangeSinceLastAsked(const Rect& area) {
+void DrawingWatch::ForgetAsker(const void* asker) {
+    const auto found = askers_.find(asker);
+    if (found == askers_.end()) return;
+    ErrorTrap trap(x_.display);
+    XFixesDestroyRegion(x_.display, found->second.pending);
+    trap.Failed();
+    askers_.erase(found);
+}
+
+ScreenChange DrawingWatch::ChangeSinceLastAsked(const Rect& area, const void* asker) {
     if (!damage_) return ScreenChange::Unknown;
     int count = 0;
     XRectangle bounds{};
     XRectangle* rects = nullptr;
     bool failed = false;
+    Asker& me = askers_[asker];
     {
         ErrorTrap trap(x_.display);
-        // Everything drawn since the last question into `parts_`, and the damage emptied.
+        if (!me.pending) me.pending = XFixesCreateRegion(x_.display, nullptr, 0);
+        // Everything drawn since the last question into `parts_`, and the damage emptied; then
+        // into what every asker has yet to be told.
         XDamageSubtract(x_.display, damage_, None, parts_);
-        rects = XFixesFetchRegionAndBounds(x_.display, parts_, &count, &bounds);
+        for (auto& [key, other] : askers_) {
+            if (other.pending) XFixesUnionRegion(x_.display, other.pending, other.pending, parts_);
+        }
+        rects = XFixesFetchRegionAndBounds(x_.display, me.pending, &count, &bounds);
+        XFixesSetRegion(x_.display, me.pending, nullptr, 0);
         failed = trap.FailedWithReplies();
     }
     bool drawn = false;
@@ -51,8 +68,8 @@ ScreenChange DrawingWatch::ChangeSinceLastAsked(const Rect& area) {
     XEvent event;
     while (XCheckTypedEvent(x_.display, eventBase_ + XDamageNotify, &event)) {
     }
-    const bool sameArea = lastArea_ && *lastArea_ == area;
-    lastArea_ = area;
-    if (failed) lastArea_.reset();
+    const bool sameArea = me.lastArea && *me.lastArea == area;
+    me.lastArea = area;
+    if (failed) me.lastArea.reset();
     return failed || drawn || !sameArea ? ScreenChange::Drawn : ScreenChange::Untouched;
 }

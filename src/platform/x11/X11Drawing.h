@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 
 #include <X11/Xlib.h>
@@ -12,7 +13,8 @@ struct X11Session;
 
 // What the X server has drawn on the screen, from its DAMAGE extension: one damage
 // object on the root window collects every drawing on the screen (into any window,
-// frames included), and each question takes what it collected since the one before.
+// frames included); each question takes what it collected since the one before, and
+// keeps it for every asker until that asker asks.
 class DrawingWatch {
 public:
     explicit DrawingWatch(X11Session& session);
@@ -23,12 +25,18 @@ public:
     // False where the server lacks DAMAGE or XFIXES: every answer is then Unknown.
     bool Active() const { return damage_ != 0; }
     // Desktop::ChangeSinceLastAsked: one round trip.
-    ScreenChange ChangeSinceLastAsked(const Rect& area);
+    ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker);
+    void ForgetAsker(const void* asker);
 
 private:
     X11Session& x_;
     int eventBase_ = 0;
     Damage damage_ = 0;
     XserverRegion parts_ = 0;
-    std::optional<Rect> lastArea_;
+    // What each asker has not been told yet, and the rectangle it asked about last.
+    struct Asker {
+        XserverRegion pending = 0;
+        std::optional<Rect> lastArea;
+    };
+    std::map<const void*, Asker> askers_;
 };

@@ -23,8 +23,8 @@ TEST_F(X11DesktopTest, DamageTellsWhetherAnythingWasDrawnInTheRectangleAsked) {
     Rect area;
     ASSERT_TRUE(desktop().OuterRect(game.wid(), area));
     // Until the window manager has finished drawing the frames.
-    ASSERT_TRUE(
-        client().WaitUntil([&] { return desktop().ChangeSinceLastAsked(area) == ScreenChange::Untouched; }));
+    ASSERT_TRUE(client().WaitUntil(
+        [&] { return desktop().ChangeSinceLastAsked(area, nullptr) == ScreenChange::Untouched; }));
 
     const Rect elsewhere{area.left, area.top, area.right + 1, area.bottom};
     std::unique_ptr<TestWindow> cover;
@@ -53,8 +53,34 @@ TEST_F(X11DesktopTest, DamageTellsWhetherAnythingWasDrawnInTheRectangleAsked) {
     };
     for (const Step& step : steps) {
         step.draw();
-        EXPECT_EQ(desktop().ChangeSinceLastAsked(step.asked), step.answer) << step.what;
+        EXPECT_EQ(desktop().ChangeSinceLastAsked(step.asked, nullptr), step.answer) << step.what;
     }
+}
+
+// Two readers of the same rectangle: what one is told takes nothing from the other's answer,
+// and one that goes leaves the other's record as it was.
+TEST_F(X11DesktopTest, EachAskerIsToldWhatWasDrawnSinceItsOwnQuestion) {
+    ASSERT_TRUE(desktop().WatchesDrawing()) << "Xvfb offers DAMAGE";
+    TestWindow game(client(), {.wmName = "drawn on", .place = {300, 200, 500, 350}});
+    Rect area;
+    ASSERT_TRUE(desktop().OuterRect(game.wid(), area));
+    const int first = 0, second = 0;
+    ASSERT_TRUE(client().WaitUntil([&] {
+        const bool one = desktop().ChangeSinceLastAsked(area, &first) == ScreenChange::Untouched;
+        const bool two = desktop().ChangeSinceLastAsked(area, &second) == ScreenChange::Untouched;
+        return one && two;
+    }));
+    DrawInto(client(), game.id(), 20, 30);
+    EXPECT_EQ(desktop().ChangeSinceLastAsked(area, &first), ScreenChange::Drawn);
+    EXPECT_EQ(desktop().ChangeSinceLastAsked(area, &first), ScreenChange::Untouched);
+    EXPECT_EQ(desktop().ChangeSinceLastAsked(area, &second), ScreenChange::Drawn) << "told the first only";
+    EXPECT_EQ(desktop().ChangeSinceLastAsked(area, &second), ScreenChange::Untouched);
+
+    desktop().ForgetAsker(&first);
+    DrawInto(client(), game.id(), 60, 30);
+    EXPECT_EQ(desktop().ChangeSinceLastAsked(area, &second), ScreenChange::Drawn);
+    EXPECT_EQ(desktop().ChangeSinceLastAsked(area, &first), ScreenChange::Drawn)
+        << "a new asker knows nothing";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
         Start();
         Advance(500);
         Command(AutoPlayControl);
-        ASSERT_TRUE(AutoPlayOn);
+        ASSERT_TRUE(dialog->screen.run.autoPlayOn);
         Advance(500);
     }
 };
@@ -65,11 +65,11 @@ TEST_F(AutoPlaySession, WithoutPlayAgainStopsAtEveryEndOfGameScreen) {
     SimGame game(desktop);
     StartPlaying(game);
     EXPECT_EQ(game.gamesEnded, 1);
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 1300));
+    EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 1300));
     Command(AutoPlayControl);
-    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_TRUE(dialog->screen.run.autoPlayOn);
     EXPECT_FALSE(RunSettings.AlwaysPlayAgain) << "PlayTime 6 keeps the user's choice";
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 600));
+    EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 600));
     Advance(5000);
     EXPECT_EQ(game.gamesStarted, 0) << "Play is never pressed";
 }
@@ -95,11 +95,11 @@ TEST_F(AutoPlaySession, PlayTimeOfOneHourEndsAtTheNextEndOfGameScreen) {
     Advance(3600000);
     EXPECT_FALSE(TimerOn(PlayTimeTimer));
     EXPECT_FALSE(RunSettings.AlwaysPlayAgain);
-    EXPECT_TRUE(AutoPlayOn) << "the game in progress is played on";
+    EXPECT_TRUE(dialog->screen.run.autoPlayOn) << "the game in progress is played on";
 
     game.ShowBoard();
     EXPECT_TRUE(AdvanceUntil([&] { return game.gamesEnded == 1; }, 7000));
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 7000));
+    EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 7000));
     Advance(10000);
     EXPECT_EQ(game.gamesStarted, 0) << "no new game is started";
 
@@ -126,7 +126,7 @@ protected:
         desktop.UserHoldPrimary(true);
         Advance(moveAfterMs);
         desktop.UserMovePointer(then);
-        EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 8000, 1));
+        EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 8000, 1));
         return loop.Elapsed() - held;
     }
 };
@@ -158,9 +158,9 @@ TEST_F(AutoPlaySession, HoldingOnTheAutoPlayButtonDoesNotStop) {
     desktop.UserMovePointer(ControlCentre(AutoPlayControl));
     desktop.UserHoldPrimary(true);
     Advance(10000);
-    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_TRUE(dialog->screen.run.autoPlayOn);
     desktop.UserMovePointer({700, 700});
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 3000 + 2 * 1204));
+    EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 3000 + 2 * 1204));
 }
 
 TEST_F(AutoPlaySession, HoldingOnAnotherProgramsWindowInFrontOfTheAutoPlayButtonStops) {
@@ -177,7 +177,7 @@ TEST_F(AutoPlaySession, HoldingOnAnotherProgramsWindowInFrontOfTheAutoPlayButton
     ASSERT_EQ(desktop.TopLevelAt(button), cover);
     desktop.UserMovePointer(button);
     desktop.UserHoldPrimary(true);
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 3000 + 2 * 1204));
+    EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 3000 + 2 * 1204));
 }
 
 TEST_F(AutoPlaySession, BringsTheGameBackAboutThreeSecondsAfterTheUserLeavesIt) {
@@ -212,7 +212,7 @@ TEST_F(AutoPlaySession, AHeldPrimaryButtonKeepsTheGameFromBeingBroughtBack) {
     desktop.UserMovePointer(ControlCentre(AutoPlayControl));
     desktop.UserHoldPrimary(true);
     Advance(8000);
-    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_TRUE(dialog->screen.run.autoPlayOn);
     EXPECT_NE(desktop.Foreground(), game.window);
     desktop.UserHoldPrimary(false);
     EXPECT_TRUE(AdvanceUntil([&] { return desktop.Foreground() == game.window; }, 3600));
@@ -225,7 +225,7 @@ TEST_F(AutoPlaySession, WaitsForABusySolverAndPlaysItsTarget) {
     HoldSolverBusy();
     Command(AutoPlayControl);
     Advance(500);
-    EXPECT_FALSE(ReadyForMove);
+    EXPECT_FALSE(dialog->screen.run.readyForMove);
     EXPECT_EQ(Period(PlayWaitTimer), 20u);
     Advance(500);
     EXPECT_EQ(Status(0), "Thinking...");
@@ -237,7 +237,7 @@ TEST_F(AutoPlaySession, WaitsForABusySolverAndPlaysItsTarget) {
     Advance(20);
     ASSERT_EQ(game.clicks.size(), 1u);
     EXPECT_EQ(game.clicks[0], SimGame::Marker);
-    EXPECT_TRUE(ReadyForMove);
+    EXPECT_TRUE(dialog->screen.run.readyForMove);
     EXPECT_FALSE(TimerOn(PlayWaitTimer));
     EXPECT_EQ(Period(AutoPlayTimer), 504u) << "the board reads at the fast pace";
     Advance(500);
@@ -253,14 +253,14 @@ TEST_F(AutoPlaySession, StoppingWhileTheSolverIsBusyPlaysNothingAfterwards) {
     Advance(500);
     ASSERT_TRUE(TimerOn(PlayWaitTimer));
     Command(AutoPlayControl);
-    EXPECT_FALSE(AutoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
     Advance(200);
     EXPECT_TRUE(TimerOn(PlayWaitTimer)) << "the wait goes on";
 
     ReleaseSolver(SimGame::Marker);
     Advance(20);
     EXPECT_FALSE(TimerOn(PlayWaitTimer));
-    EXPECT_TRUE(ReadyForMove);
+    EXPECT_TRUE(dialog->screen.run.readyForMove);
     EXPECT_FALSE(TimerOn(AutoPlayTimer));
     Advance(3000);
     EXPECT_TRUE(game.clicks.empty());
@@ -345,7 +345,7 @@ TEST_P(ZoomedMidPlay, HasItsZoomResetOnceLostForFiveSeconds) {
     Start();
     Advance(500);
     if (playing) Command(AutoPlayControl);
-    ASSERT_EQ(AutoPlayOn, playing);
+    ASSERT_EQ(dialog->screen.run.autoPlayOn, playing);
     Advance(4000);
     ASSERT_EQ(ZoomResets(), 1) << "the new window's, at 3 s";
     const int started = game.gamesStarted;

@@ -35,7 +35,7 @@ TEST_F(AppSession, NotFoundReportsAtTheFirstTickAndIgnoresAutoPlay) {
     desktop.SetCursorPos({300, 300});
     desktop.ClearEvents();
     Command(AutoPlayControl);
-    EXPECT_FALSE(AutoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
     EXPECT_EQ(desktop.CursorPos(), (Point{300, 300}));
     for (const int id : AuxTimers) EXPECT_FALSE(TimerOn(id)) << id;
     EXPECT_TRUE(TimerOn(MonitorTimer));
@@ -77,7 +77,7 @@ TEST_F(AppSession, PlaysFromGameToGameUntilStopped) {
     desktop.SetCursorPos({300, 300});
     Command(AutoPlayControl);
 
-    EXPECT_TRUE(AutoPlayOn);
+    EXPECT_TRUE(dialog->screen.run.autoPlayOn);
     EXPECT_EQ(desktop.CursorPos(), (Point{300, 275})) << "the cursor goes 25 pixels up";
     EXPECT_EQ(Period(AutoPlayTimer), 500u);
     EXPECT_FALSE(TimerOn(PlayTimeTimer)) << "PlayTime 6 never stops";
@@ -92,7 +92,7 @@ TEST_F(AppSession, PlaysFromGameToGameUntilStopped) {
     EXPECT_EQ(Status(3), "HiScore: 1200");
 
     Command(AutoPlayControl);
-    EXPECT_FALSE(AutoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
     for (const int id : {AutoPlayTimer, PlayTimeTimer, ClockTimer, FocusTimer})
         EXPECT_FALSE(TimerOn(id)) << id;
     EXPECT_TRUE(HasLook(w.AutoPlayButton, AutoplayLook, Shown::Normal));
@@ -110,9 +110,9 @@ TEST_F(AppSession, ALostGameWindowEndsAutoPlayAndMonitoringGoesOn) {
     Advance(500);
     Command(AutoPlayControl);
     Advance(600);
-    ASSERT_TRUE(AutoPlayOn);
+    ASSERT_TRUE(dialog->screen.run.autoPlayOn);
     desktop.RemoveWindow(game.window);
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 1300));
+    EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 1300));
     EXPECT_FALSE(TimerOn(AutoPlayTimer));
     Advance(500);
     EXPECT_EQ(Status(0), "Game Not Found");
@@ -129,7 +129,7 @@ TEST_F(AppSession, PausesMonitoringWhileTheBugReportIsOpen) {
     Advance(3000);
     EXPECT_EQ(Status(0), "Monitoring game...") << "the monitor tick changes nothing";
     EXPECT_TRUE(TimerOn(MonitorTimer));
-    EXPECT_FALSE(AutoPlayOn) << "AutoPlay ticks go on and see the game gone";
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn) << "AutoPlay ticks go on and see the game gone";
 
     desktop.RemoveWindow(report);
     Advance(500);
@@ -140,17 +140,17 @@ TEST_F(AppSession, CommandLineAutoPlayStartsOnceTheGameIsLocated) {
     CBaseTemplateDlg& w = Start();
     w.StartAutoPlayWhenLocated();
     Advance(2000);
-    EXPECT_FALSE(AutoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
     SimGame game(desktop);
     desktop.SetCursorPos({500, 500});
     Advance(500);
-    EXPECT_TRUE(AutoPlayOn);
-    EXPECT_FALSE(HintOnce);
+    EXPECT_TRUE(dialog->screen.run.autoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.hintOnce);
     EXPECT_EQ(desktop.CursorPos(), (Point{500, 475})) << "as the AutoPlay button would";
     EXPECT_TRUE(AdvanceUntil([&] { return game.gamesEnded >= 1; }, 5000));
     Command(AutoPlayControl);
     Advance(2000);
-    EXPECT_FALSE(AutoPlayOn) << "started once, not again at later ticks";
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn) << "started once, not again at later ticks";
 }
 
 TEST_F(AppSession, TracesTicksAndClicks) {
@@ -163,6 +163,11 @@ TEST_F(AppSession, TracesTicksAndClicks) {
         EventLoop* loop;
         ~Restore() { InstallPlatform(desktop, loop); }
     } restore{&desktop, &loop};
+    // The window reads through the tracing desktop: it goes first.
+    struct Close {
+        std::unique_ptr<CBaseTemplateDlg>& dialog;
+        ~Close() { dialog.reset(); }
+    } close{dialog};
     SimGame game(desktop);
     CBaseTemplateDlg& w = Start();
     w.SetTrace(&trace);

@@ -32,7 +32,7 @@ TEST_P(ScaledGame, IsFoundReadAndPlayed) {
     EXPECT_EQ(Status(0), "Monitoring game..." + note);
 
     Command(AutoPlayControl);
-    ASSERT_TRUE(AutoPlayOn);
+    ASSERT_TRUE(dialog->screen.run.autoPlayOn);
     ASSERT_TRUE(AdvanceUntil([&] { return game.gamesStarted >= 1; }, 8000));
     ASSERT_TRUE(AdvanceUntil([&] { return GamesPlayed >= 1; }, 5000));
     EXPECT_EQ(HiScore, 1200) << "the end-of-game score is read at the page's scale";

@@ -197,7 +197,7 @@ TEST_F(AppSession, AutoPlayDoesNotActOnAScreenItsWindowCoveredWhenItWasRead) {
     w.move(overScore);
     Advance(500);
     Command(AutoPlayControl);
-    ASSERT_TRUE(AutoPlayOn);
+    ASSERT_TRUE(dialog->screen.run.autoPlayOn);
     ASSERT_TRUE(AdvanceUntil([&] { return game.gamesEnded >= 1; }, 5000));
     EXPECT_EQ(w.pos(), overScore) << "the board is read from elsewhere";
 

@@ -43,7 +43,7 @@ TEST_P(ButtonTable, LooksAndEnabledStatesFollowTheProgramState) {
     Advance(500);
     if (row.playing) Command(AutoPlayControl);
     if (row.collapsed) Command(CollapseControl);
-    ASSERT_EQ(AutoPlayOn, row.playing);
+    ASSERT_EQ(dialog->screen.run.autoPlayOn, row.playing);
 
     EXPECT_TRUE(HasLook(w.AutoPlayButton, row.playing ? StopLook : AutoplayLook, Shown::Normal));
     EXPECT_TRUE(
@@ -151,23 +151,23 @@ TEST_F(AppSession, HintButtonsAreIgnoredWhenTheirConditionsFail) {
     Command(ShowHintControl);
     Command(PlayHintControl);
     EXPECT_EQ(w.display.CurrentSignature(), "") << "not located";
-    EXPECT_FALSE(AutoPlayOn);
-    EXPECT_FALSE(HintOnce);
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.hintOnce);
 
     SimGame game(desktop);
     Advance(500);
-    ReadyForMove = false;
+    dialog->screen.run.readyForMove = false;
     Command(ShowHintControl);
     Command(PlayHintControl);
     EXPECT_EQ(w.display.CurrentMarkers()[0], (Point{-1, -1})) << "an AutoPlay step waits";
-    EXPECT_FALSE(AutoPlayOn);
-    ReadyForMove = true;
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
+    dialog->screen.run.readyForMove = true;
 
     // Located at the last tick, but gone when Play Hint tries to start.
     desktop.RemoveWindow(game.window);
     Command(PlayHintControl);
-    EXPECT_FALSE(AutoPlayOn);
-    EXPECT_FALSE(HintOnce) << "a failed start leaves no single move pending";
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.hintOnce) << "a failed start leaves no single move pending";
 }
 
 // AutoPlay or Play Hint pressed while the game is not found says why, beside the button pressed.
@@ -181,7 +181,7 @@ TEST_F(AppSession, APlayButtonPressedWhileTheGameIsNotFoundSaysWhy) {
     for (const Press& p : presses) {
         QToolTip::hideText();
         Command(p.control);
-        EXPECT_FALSE(AutoPlayOn);
+        EXPECT_FALSE(dialog->screen.run.autoPlayOn);
         EXPECT_TRUE(QToolTip::isVisible()) << p.control;
         EXPECT_EQ(QToolTip::text().toStdString(),
                   "Game Not Found: no browser window shows the game. Open it in the browser beside Zentaro.");
@@ -193,7 +193,7 @@ TEST_F(AppSession, APlayButtonPressedWhileTheGameIsNotFoundSaysWhy) {
     for (const Press& p : presses) {
         QToolTip::hideText();
         Command(p.control);
-        EXPECT_FALSE(AutoPlayOn);
+        EXPECT_FALSE(dialog->screen.run.autoPlayOn);
         EXPECT_NE(QToolTip::text().toStdString().find("The game is not found in the browser window"),
                   std::string::npos)
             << QToolTip::text().toStdString();
@@ -247,7 +247,7 @@ TEST_F(AppSession, ALookTaughtInPartSaysWhichScreensItCannotRecogniseYet) {
          {static_cast<QWidget*>(&w.AutoPlayButton), static_cast<QWidget*>(&w.PlayHintButton)}) {
         QToolTip::hideText();
         Command(button == &w.AutoPlayButton ? AutoPlayControl : PlayHintControl);
-        EXPECT_FALSE(AutoPlayOn);
+        EXPECT_FALSE(dialog->screen.run.autoPlayOn);
         EXPECT_EQ(
             QToolTip::text().toStdString(),
             "The game is not found in the browser window: it must show whole, uncovered and at 100 % zoom. A "
@@ -264,8 +264,8 @@ TEST_F(AppSession, PlayHintPlaysOneMoveAndStops) {
     Advance(500);
     desktop.SetCursorPos({300, 300});
     Command(PlayHintControl);
-    EXPECT_TRUE(AutoPlayOn);
-    EXPECT_TRUE(HintOnce);
+    EXPECT_TRUE(dialog->screen.run.autoPlayOn);
+    EXPECT_TRUE(dialog->screen.run.hintOnce);
     EXPECT_EQ(desktop.CursorPos(), (Point{300, 300})) << "the cursor stays";
     EXPECT_TRUE(HasLook(w.AutoPlayButton, StopLook, Shown::Normal));
     EXPECT_EQ(Period(AutoPlayTimer), 500u);
@@ -273,8 +273,8 @@ TEST_F(AppSession, PlayHintPlaysOneMoveAndStops) {
     Advance(500);
     ASSERT_EQ(game.clicks.size(), 1u);
     EXPECT_EQ(game.clicks[0], SimGame::Marker);
-    EXPECT_FALSE(AutoPlayOn);
-    EXPECT_FALSE(HintOnce);
+    EXPECT_FALSE(dialog->screen.run.autoPlayOn);
+    EXPECT_FALSE(dialog->screen.run.hintOnce);
     EXPECT_TRUE(HasLook(w.AutoPlayButton, AutoplayLook, Shown::Normal));
     Advance(5000);
     EXPECT_EQ(game.clicks.size(), 1u);
@@ -287,8 +287,8 @@ TEST_F(AppSession, PlayHintWithoutADecisionStopsAfterThreeSeconds) {
     Advance(500);
     const std::uint64_t pressed = loop.Elapsed();
     Command(PlayHintControl);
-    ASSERT_TRUE(AutoPlayOn);
-    EXPECT_TRUE(AdvanceUntil([] { return !AutoPlayOn; }, 5000));
+    ASSERT_TRUE(dialog->screen.run.autoPlayOn);
+    EXPECT_TRUE(AdvanceUntil([this] { return !dialog->screen.run.autoPlayOn; }, 5000));
     EXPECT_GE(loop.Elapsed() - pressed, 3000u);
     EXPECT_LE(loop.Elapsed() - pressed, 3000u + 1204u + 20u) << "at the first AutoPlay tick past 3 s";
     EXPECT_TRUE(game.clicks.empty());

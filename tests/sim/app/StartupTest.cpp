@@ -42,7 +42,7 @@ TEST_F(AppSession, StartsAsTheTemplateWindowWithItsControlsInPlace) {
     EXPECT_EQ(Status(3), "HiScore: 0");
     EXPECT_EQ(Status(4), "");
     EXPECT_FALSE(w.ClockEnabled);
-    EXPECT_TRUE(ReadyForMove);
+    EXPECT_TRUE(dialog->screen.run.readyForMove);
     EXPECT_EQ(startedAs, static_cast<WindowId>(w.winId()));
 
     // Only the monitor tick and the clock delay run after start-up.

@@ -98,7 +98,7 @@ TEST_F(AppSession, TheClockSetBackDuringAutoPlayShowsTheSizeOfTheSpan) {
     Start();
     Advance(60000);
     Command(AutoPlayControl);
-    ASSERT_TRUE(AutoPlayOn);
+    ASSERT_TRUE(dialog->screen.run.autoPlayOn);
     loop.MoveWallClock(-3);
     Advance(1000);
     EXPECT_EQ(Status(1), "00:00:02") << "two seconds before the start";

@@ -27,6 +27,7 @@
 #include "AppSession.h"
 #include "SimGame.h"
 #include "app/TeachLookDlg.h"
+#include "app/TimerIds.h"
 #include "app/analyse/Analyse.h"
 #include "fixtures/FileFaults.h"
 #include "fixtures/GameScreens.h"
@@ -308,25 +309,35 @@ TEST_F(TeachLook, APictureIsTakenOnceTheWindowHasSteppedAsideAndTheCountdownRunO
     EXPECT_EQ(teach.Layout().origin, Origin) << "window coordinates of the game's window";
 }
 
-TEST_F(TeachLook, TheGameIsNotReadWhileTheWindowIsOpenAndAfreshAfter) {
+TEST_F(TeachLook, TheMainWindowGoesOnMonitoringWhileTheWindowIsOpen) {
     SimGame game(desktop);
     CBaseTemplateDlg& w = Start();
     ASSERT_TRUE(AdvanceUntil([&] { return Status(0) == "Monitoring game..."; }, 2000));
     const std::string board = w.display.CurrentSignature();
     ASSERT_NE(board, "");
+    ASSERT_EQ(board[9], '.');
+    bool checked = false;
     QTimer::singleShot(0, [&] {
         auto* teach = dynamic_cast<CTeachLookDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(teach, nullptr) << "the teaching window runs modally";
+        // The teaching window's own picture and its check of it leave the main reading alone.
+        teach->UsePicture(ComposeGameScreen(EndOfGameSpec(950, 12)));
+        EXPECT_EQ(w.display.CurrentSignature(), board);
         game.ShowEndOfGame();
-        Advance(2000);
-        EXPECT_EQ(w.display.CurrentSignature(), board) << "no tick read the game";
-        EXPECT_TRUE(w.screen.IsLocated());
+        EXPECT_TRUE(AdvanceUntil([&] { return w.display.CurrentSignature()[9] == 'X'; }, 2000))
+            << "a tick read the end of the game";
+        EXPECT_EQ(Status(0), "Monitoring game...");
+        EXPECT_TRUE(TimerOn(MonitorTimer));
+        game.ShowBoard();
+        EXPECT_TRUE(AdvanceUntil([&] { return w.display.CurrentSignature() == board; }, 2000))
+            << "and the board again";
+        EXPECT_EQ(Status(0), "Monitoring game...");
+        checked = true;
         teach->reject();
     });
     Command(32800);
-    EXPECT_FALSE(w.screen.IsLocated()) << "the reading starts afresh, with the look that may have been saved";
-    ASSERT_TRUE(AdvanceUntil([&] { return w.display.CurrentSignature() != board; }, 2000));
-    EXPECT_EQ(w.display.CurrentSignature()[9], 'X') << "the end-of-game screen is read";
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(w.screen.IsLocated()) << "the reading went on";
 }
 
 TEST_F(TeachLook, RunFromTheMenuItStaysOpenWhileItStepsAsideAndTheMainWindowTakesNoClick) {

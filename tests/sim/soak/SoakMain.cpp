@@ -125,13 +125,13 @@ int main(int argc, char** argv) {
                 if (loop.Elapsed() % ToolkitEveryMs == 0) QApplication::processEvents();
                 // The simulated desktop logs every synthesised event for tests; a long run needs none.
                 if (loop.Elapsed() % MinuteMs == 0) desktop.ClearEvents();
-                if (!started && AutoPlayOn) {
+                if (!started && dialog.screen.run.autoPlayOn) {
                     started = true;
                     std::printf("AutoPlay on at virtual second %.1f\n",
                                 static_cast<double>(loop.Elapsed()) / 1000);
                     std::fflush(stdout);
                 }
-                if (started && !AutoPlayOn && stoppedAt < 0)
+                if (started && !dialog.screen.run.autoPlayOn && stoppedAt < 0)
                     stoppedAt = static_cast<int>(loop.Elapsed() / MinuteMs);
             }
             std::printf("virtual hour %.2f: %d games ended, misses %d, Zentaro counted %d\n",
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
                         Count(dialog.StatusText(2)));
             std::fflush(stdout);
         }
-        if (AutoPlayOn) dialog.OnCommand(AutoPlayControl);
+        if (dialog.screen.run.autoPlayOn) dialog.OnCommand(AutoPlayControl);
         for (std::uint64_t settled = 0; settled < SettleMs; settled += StepMs) {
             loop.Advance(StepMs);
             WaitForSolver(dialog.engine);

@@ -40,13 +40,13 @@ public:
         screen.elementRects[OkButton] = Rect{500, 400, 501, 401};
         screen.elementRects[PlayButton] = Rect{250, 180, 251, 181};
         engine.TargetPoint.Store(Point{640, 360});
-        AutoPlayOn = true;
-        HintOnce = false;
+        screen.run.autoPlayOn = true;
+        screen.run.hintOnce = false;
         ResetRunSettings();
     }
     void TearDown() override {
-        AutoPlayOn = false;
-        HintOnce = false;
+        screen.run.autoPlayOn = false;
+        screen.run.hintOnce = false;
         ResetRunSettings();
         engine.TargetPoint.Store(Point{-1, -1});
         InstallPlatform(nullptr, nullptr);
@@ -96,16 +96,16 @@ std::vector<GateCase> GateCases() {
          {4},
          {}},
         {"PrimaryButtonHeld", [](PlayActionsTest& t) { t.desktop.UserHoldPrimary(true); }, {4}, {}},
-        {"AutoPlayOff", [](PlayActionsTest&) { AutoPlayOn = false; }, {4}, {}},
+        {"AutoPlayOff", [](PlayActionsTest& t) { t.screen.run.autoPlayOn = false; }, {4}, {}},
         {"PlayButtonWithoutPlayAgain",
          [](PlayActionsTest&) { RunSettings.AlwaysPlayAgain = false; },
          {9},
          {}},
         {"PlayButtonStopsTheRest", [](PlayActionsTest&) { RunSettings.AlwaysPlayAgain = false; }, {9, 4}, {}},
         {"PlayButtonForPlayHint",
-         [](PlayActionsTest&) {
+         [](PlayActionsTest& t) {
              RunSettings.AlwaysPlayAgain = false;
-             HintOnce = true;
+             t.screen.run.hintOnce = true;
          },
          {9},
          {{250, 180}}},
@@ -198,7 +198,7 @@ TEST_F(PlayActionsTest, PauseBetweenTwoCodesFollowsPlaySpeed) {
 }
 
 TEST_F(PlayActionsTest, StopDuringThePauseEndsTheList) {
-    loop.Schedule(600, [] { AutoPlayOn = false; });
+    loop.Schedule(600, [this] { screen.run.autoPlayOn = false; });
     EXPECT_TRUE(PlayActions(screen, engine, {4, 13}));
     EXPECT_EQ(Presses(), std::vector<Point>{OnScreen({500, 400})});
 }
@@ -225,12 +225,12 @@ class PressAgain : public PlayActionsTest, public ::testing::WithParamInterface<
 public:
     void SetUp() override {
         PlayActionsTest::SetUp();
-        LastButtonPress = UnansweredPress{};
+        screen.run.lastButtonPress = UnansweredPress{};
         screen.locator.screenKind = 4;
         screen.state.keptSignature = EndOfGame;
     }
     void TearDown() override {
-        LastButtonPress = UnansweredPress{};
+        screen.run.lastButtonPress = UnansweredPress{};
         screen.locator.screenKind = 0;
         screen.state.keptSignature.clear();
         PlayActionsTest::TearDown();
@@ -244,7 +244,8 @@ std::vector<AgainCase> AgainCases() {
         {"SameScreenSoon", none, 300, false},
         {"SameScreenJustBeforeTheWait", none, 1999, false},
         {"SameScreenOnceTheWaitIsOver", none, 2000, true},
-        {"OtherSignature", [](PlayActionsTest& t) { t.screen.state.keptSignature = ".........X...X"; }, 300, true},
+        {"OtherSignature", [](PlayActionsTest& t) { t.screen.state.keptSignature = ".........X...X"; }, 300,
+         true},
         {"OtherScreen", [](PlayActionsTest& t) { t.screen.locator.screenKind = 1; }, 300, true},
         // The same button at its other place: another screen of the same kind.
         {"ButtonElsewhere",

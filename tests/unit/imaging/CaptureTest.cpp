@@ -263,6 +263,27 @@ TEST_F(Capture, SnapshotIsKeptWhileTheWindowShowsTheSamePixels) {
 
 // Past the screen's edge nothing is drawn that a desktop would tell of: such a copy is
 // read again and compared.
+// Two readings of one window on a desktop that tells what was drawn: one reading's copy tells
+// the other nothing, so each sees what was drawn since its own last copy.
+TEST_F(Capture, TwoSightsOfOneWindowEachSeeWhatWasDrawnSinceTheirOwnCopy) {
+    desktop.TrackDrawing(true);
+    const WindowId w = NoiseWindow();
+    Sight other(desktop);
+    sight.Take(w);
+    other.Take(w);
+    Bitmap changed = contents;
+    changed.Set(10, 10, changed.At(10, 10) ^ 0x0000FF);
+    desktop.SetContents(w, changed);
+    const std::uint64_t version = other.SnapshotVersion();
+    sight.Take(w);
+    sight.Take(w);
+    other.Take(w);
+    EXPECT_NE(other.SnapshotVersion(), version);
+    EXPECT_EQ(other.Snapshot().At(10, 10), changed.At(10, 10) & 0x00FFFFFFu);
+    EXPECT_EQ(CopyBitmapRegion(other.Snapshot(), 0, 0, 79, 59).pixels,
+              CopyBitmapRegion(sight.Snapshot(), 0, 0, 79, 59).pixels);
+}
+
 TEST_F(Capture, ACopyPartlyOffTheScreenIsReadAgainEvenWhereNothingWasDrawn) {
     desktop.TrackDrawing(true);
     const WindowId w = AddWindow({350, 250, 430, 310}, pictures::Noise(80, 60, rng));

@@ -116,7 +116,7 @@ std::vector<Step> RandomScript(std::uint32_t seed, int ticks) {
 class AlwaysDrawnDesktop : public SimDesktop {
 public:
     using SimDesktop::SimDesktop;
-    ScreenChange ChangeSinceLastAsked(const Rect&) override { return ScreenChange::Drawn; }
+    ScreenChange ChangeSinceLastAsked(const Rect&, const void*) override { return ScreenChange::Drawn; }
 };
 
 void WaitForSolver(const Engine& engine) {
@@ -169,8 +169,8 @@ std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionA
         for (const Point& p : r.clickPoints) o << ' ' << p;
         o << ']';
     }
-    o << "\nboard " << screen.state.boardPictureRect << ' ' << PictureDigest(screen.state.boardPicture) << " version +"
-      << screen.state.boardPictureVersion - boardVersionAtStart << " elements";
+    o << "\nboard " << screen.state.boardPictureRect << ' ' << PictureDigest(screen.state.boardPicture)
+      << " version +" << screen.state.boardPictureVersion - boardVersionAtStart << " elements";
     for (const Bitmap& b : screen.state.elementSnapshots) o << ' ' << PictureDigest(b);
     return o.str();
 }
@@ -291,7 +291,8 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         AddGameWindow(desktop, ComposeGameScreen(spec), place);
         const auto layoutRead = [&] {
             screen.BuildSignature();
-            return screen.state.currentReading.empty() ? -1 : screen.state.currentReading.front().layoutNumber;
+            return screen.state.currentReading.empty() ? -1
+                                                       : screen.state.currentReading.front().layoutNumber;
         };
         for (int tick = 0; tick < 20 && !screen.IsLocated(); ++tick) {
             layoutRead();

@@ -127,7 +127,7 @@ TEST_F(SimDesktopTest, TrackingDrawingTellsWhetherARectangleShowsOtherPixels) {
     desk.SetWallpaper(0x222222);
     const WindowId w = Add({10, 10, 60, 40}, 0x0000CC);
     const Rect area{0, 0, 100, 50};
-    EXPECT_EQ(desk.ChangeSinceLastAsked(area), ScreenChange::Unknown);
+    EXPECT_EQ(desk.ChangeSinceLastAsked(area, nullptr), ScreenChange::Unknown);
     desk.TrackDrawing(true);
     struct Step {
         const char* what;
@@ -153,11 +153,11 @@ TEST_F(SimDesktopTest, TrackingDrawingTellsWhetherARectangleShowsOtherPixels) {
     };
     for (const Step& step : steps) {
         step.change();
-        EXPECT_EQ(desk.ChangeSinceLastAsked(step.asked), step.answer) << step.what;
+        EXPECT_EQ(desk.ChangeSinceLastAsked(step.asked, nullptr), step.answer) << step.what;
     }
     EXPECT_EQ(desk.CaptureCount(), 0u);
     desk.TrackDrawing(false);
-    EXPECT_EQ(desk.ChangeSinceLastAsked(area), ScreenChange::Unknown);
+    EXPECT_EQ(desk.ChangeSinceLastAsked(area, nullptr), ScreenChange::Unknown);
 }
 
 TEST(SimDesktopPointer, NormalisedMoveIsTheExactInverseForEveryPixel) {
