@@ -194,6 +194,7 @@ void CaptureWindowItselfInto(Desktop& desktop, Bitmap& out, WindowId window, con
 void Sight::TakeUnwatched(WindowId window, const DeviceScale& scale) {
     spare_ = Bitmap();
     last_ = {};
+    deviceLast_ = {};
     ++version_;
     if (IsUnitScale(scale)) {
         device_ = Bitmap();
@@ -237,9 +238,29 @@ void Sight::Take(WindowId window) {
 void Sight::TakeAt(WindowId window, const Rect& rect, const DeviceScale& scale) {
     const bool unit = IsUnitScale(scale);
     scale_ = unit ? ScaleRecord{} : ScaleRecord{window, scale};
-    // At another scale, or from the window itself, the copy is read anew each time.
-    if (!unit || !desktop_.ScreenReadable()) {
+    // From the window itself, the copy is read anew each time.
+    if (!desktop_.ScreenReadable()) {
         TakeUnwatched(window, scale);
+        return;
+    }
+    if (!unit && (rect.right == INT32_MAX || rect.bottom == INT32_MAX)) {
+        TakeUnwatched(window, scale);
+        return;
+    }
+    if (!unit) {
+        // At another scale the copy brought down to the layout's pixels is kept while the desktop
+        // tells that nothing was drawn where it was copied from; else it is made anew.
+        const Rect area{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+        const ScreenChange change = desktop_.ChangeSinceLastAsked(area, this);
+        const DeviceRecord& d = deviceLast_;
+        if (d.whole && d.area == area && d.scale == scale && !device_.IsNull() && WellFormed(snapshot_) &&
+            change == ScreenChange::Untouched)
+            return;
+        TakeUnwatched(window, scale);
+        const Size screen = desktop_.ScreenSize();
+        const bool whole = area.left >= 0 && area.top >= 0 && area.right <= screen.width &&
+                           area.bottom <= screen.height && !device_.IsNull();
+        deviceLast_ = {area, scale, whole};
         return;
     }
     device_ = Bitmap();
@@ -281,6 +302,7 @@ void Sight::Forget() {
     device_ = Bitmap();
     spare_ = Bitmap();
     last_ = {};
+    deviceLast_ = {};
     ++version_;
 }
 

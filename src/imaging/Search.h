@@ -84,8 +84,16 @@ private:
     // The copy before the last, where the desktop cannot tell what was drawn: the next copy goes
     // into its block and is compared with the last.
     Bitmap spare_;
-    // The game window in screen pixels, when it is read at a device scale other than 1.
+    // The game window in screen pixels, when it is read at a device scale other than 1, and the
+    // screen rectangle (right and bottom exclusive) and scale it was copied and brought down at,
+    // while every pixel of it came from the screen.
     Bitmap device_;
+    struct DeviceRecord {
+        Rect area{};
+        DeviceScale scale;
+        bool whole = false;
+    };
+    DeviceRecord deviceLast_;
     std::uint64_t templatesGeneration_ = 0;
     std::map<int, Bitmap> templates_;
 };

@@ -336,6 +336,44 @@ TEST_F(Capture, TheSnapshotKeepsTheScaleOfItsWindowOnly) {
     EXPECT_TRUE(IsUnitScale(sight.ScaleOf(w)));
 }
 
+// At a device scale other than 1 the copy brought down to the page's pixels is kept too, with its
+// version, while the desktop tells that nothing was drawn where it came from.
+TEST_F(Capture, AtAnotherScaleTheSnapshotIsKeptWhileNothingIsDrawn) {
+    const WindowId w = NoiseWindow();
+    const DeviceScale scale{2.0, {0, 0}};
+    const Rect outer{100, 50, 180, 110};
+    for (const bool tracking : {false, true}) {
+        SCOPED_TRACE(tracking ? "the desktop tells what was drawn" : "it cannot tell");
+        desktop.TrackDrawing(tracking);
+        desktop.SetContents(w, contents);
+        sight.Forget();
+        sight.TakeAt(w, outer, scale);
+        const std::uint64_t version = sight.SnapshotVersion();
+        const std::uint64_t captures = desktop.CaptureCount();
+        sight.TakeAt(w, outer, scale);
+        EXPECT_EQ(sight.SnapshotVersion() == version, tracking);
+        EXPECT_EQ(desktop.CaptureCount() == captures, tracking) << "no copy made";
+
+        Bitmap changed = contents;
+        changed.Set(41, 31, changed.At(41, 31) ^ 0x00FF00);
+        desktop.SetContents(w, changed);
+        const std::uint64_t before = sight.SnapshotVersion();
+        sight.TakeAt(w, outer, scale);
+        EXPECT_NE(sight.SnapshotVersion(), before) << "one pixel drawn";
+        // Page pixel (20, 15) is read from the middle of its block: screen pixel (41, 31).
+        EXPECT_EQ(sight.Snapshot().At(20, 15) & 0x00FFFFFFu, changed.At(41, 31) & 0x00FFFFFFu);
+
+        const std::uint64_t kept = sight.SnapshotVersion();
+        sight.TakeAt(w, outer, DeviceScale{2.0, {1, 0}});
+        EXPECT_NE(sight.SnapshotVersion(), kept) << "another phase";
+        const std::uint64_t phase = sight.SnapshotVersion();
+        desktop.MoveWindow(w, {101, 50, 181, 110});
+        sight.TakeAt(w, {101, 50, 181, 110}, DeviceScale{2.0, {1, 0}});
+        EXPECT_NE(sight.SnapshotVersion(), phase) << "moved";
+    }
+    desktop.TrackDrawing(false);
+}
+
 TEST_F(Capture, SnapshotOfAGoneWindowLeavesNothingToSearch) {
     const WindowId w = NoiseWindow();
     sight.Take(w);
