@@ -51,7 +51,7 @@ void CBaseTemplateDlg::RunTeachLook() {
     // the next tick on (what was read with the look before is never taken again).
     if (screen.run.autoPlayOn) ToggleAutoPlay();
     const WindowId game = screen.HasWindow() ? screen.gameWindow : NoWindow;
-    CTeachLookDlg teach(game, this, keeper_.GameAreaOnScreen(), screen.sight.ScaleOf(game));
+    CTeachLookDlg teach(game, this, keeper_.GameAreaOnScreen(), screen.ReadScale());
     teach.exec();
 }
 

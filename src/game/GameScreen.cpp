@@ -1,5 +1,7 @@
 #include "game/GameScreen.h"
 
+#include <cmath>
+
 #include "discovery/GameLocation.h"
 #include "game/Board.h"
 #include "game/BoardReading.h"
@@ -16,6 +18,15 @@ constexpr std::int32_t BoardScreen = 1;
 GameScreen::~GameScreen() = default;
 
 bool GameScreen::HasWindow() const { return gameWindow != NoWindow; }
+
+DeviceScale GameScreen::ReadScale() const {
+    const DeviceScale now = sight.ScaleOf(gameWindow);
+    if (IsLocated()) return now;
+    // The sweeps try other scales in turn: only the one the game was last found at counts.
+    const ScaleSearchState& search = locator.scaleSearch;
+    const double found = search.window == gameWindow ? search.located : 1.0;
+    return std::abs(now.factor - found) < 1e-3 ? now : DeviceScale{};
+}
 
 bool GameScreen::IsLocated() const { return gameWindow != NoWindow && origin.x != 0 && origin.y != 0; }
 

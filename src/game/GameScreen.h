@@ -36,6 +36,10 @@ public:
     // 4 the end of the game.
     std::int32_t Kind() const { return locator.screenKind; }
 
+    // The device scale the game is read at: where it is located, the scale it was found at; else
+    // the scale it was last found at in this window, while the sweeps read at it, or 1.
+    DeviceScale ReadScale() const;
+
     bool HasWindow() const;
     bool IsLocated() const;
     bool IsGameForeground() const;

@@ -107,7 +107,8 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
     EXPECT_EQ(screen.state.elementSnapshots[0].height, r.bottom - r.top + 1);
     EXPECT_EQ(screen.state.elementSnapshots[0].pixels,
               CopyBitmapRegion(screen.sight.Snapshot(), r.left, r.top, r.right, r.bottom).pixels);
-    for (std::size_t i = 1; i < ScreenElementCount; ++i) EXPECT_TRUE(screen.state.elementSnapshots[i].IsNull()) << i;
+    for (std::size_t i = 1; i < ScreenElementCount; ++i)
+        EXPECT_TRUE(screen.state.elementSnapshots[i].IsNull()) << i;
 
     const PixelBlock first = screen.state.elementSnapshots[0].pixels;
     GameScreenSpec other = ScreenOf(5, O);
@@ -143,6 +144,29 @@ TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {
         ASSERT_EQ(screen.Kind(), spec.kind);
         for (std::size_t i : {2u, 11u, 12u, 13u}) EXPECT_EQ(s[i], '.') << spec.kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// While the game is not located the sweeps read the window at other scales in turn: none of those
+// is the scale the game is read at, which stays 1 until the game is found at another.
+TEST_F(ScreenSession, TheScaleTheGameIsReadAtIsNoSweepsCandidate) {
+    window = AddGameWindow(desktop, Bitmap(900, 700, Rgb32(90, 90, 90)));
+    bool tried = false;
+    for (int call = 0; call < 24 && !tried; ++call) {
+        screen.FindGame();
+        tried = !IsUnitScale(screen.sight.ScaleOf(window));
+    }
+    ASSERT_TRUE(tried) << "a sweep reads the window at another scale";
+    EXPECT_FALSE(screen.IsLocated());
+    EXPECT_TRUE(IsUnitScale(screen.ReadScale()));
+
+    ShowGameScreen(desktop, window, ComposeGameScreen(ScreenOf(1)));
+    for (int call = 0; call < 24 && !screen.IsLocated(); ++call) screen.FindGame();
+    ASSERT_TRUE(screen.IsLocated());
+    EXPECT_TRUE(IsUnitScale(screen.ReadScale()));
 }
 
 }  // namespace
