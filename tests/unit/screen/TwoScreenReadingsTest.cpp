@@ -99,9 +99,10 @@ TEST(TwoScreenReadings, EachReadsAndDecidesWhatItDoesAlone) {
 }
 
 TEST(TwoScreenReadings, DroppingOneMidReadingLeavesTheOtherAsItWas) {
-    const std::vector<std::string> second = Alone(BoardWithMarker());
-    auto one = std::make_unique<Reading>(Board());
-    Reading two(BoardWithMarker());
+    // The one that stays keeps its solver's point from tick to tick; the one dropped has a marker.
+    const std::vector<std::string> second = Alone(Board());
+    auto one = std::make_unique<Reading>(BoardWithMarker());
+    Reading two(Board());
     for (int i = 0; i < Ticks; ++i) {
         if (i == Ticks / 2) one.reset();
         if (one) one->Tick();
