@@ -83,7 +83,7 @@ void SearchInWindow(Sight& sight, FuzzBytes& in, WindowId window) {
         Check(point.x == -7 && point.y == -7);
         return;
     }
-    const Bitmap templ = LoadTemplate(id);
+    const Bitmap& templ = sight.Template(id);
     Check(point.x >= l + templ.width / 2 && point.x <= r - (templ.width - 1) / 2);
     Check(point.y >= t + templ.height / 2 && point.y <= b - (templ.height - 1) / 2);
 }

@@ -11,6 +11,7 @@ bool CBaseTemplateApp::InitInstance() {
     QApplication::setQuitOnLastWindowClosed(false);
     CBaseTemplateDlg dialog;
     dialog.SetTrace(trace_);
+    dialog.screen.UseLook(look_);
     if (options_.autoPlay) dialog.StartAutoPlayWhenLocated();
     // Modal until it ends; hiding it in the tray does not end it, as it would end exec().
     dialog.setWindowModality(Qt::ApplicationModal);

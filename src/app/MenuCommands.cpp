@@ -51,7 +51,8 @@ void CBaseTemplateDlg::RunTeachLook() {
     // the next tick on (what was read with the look before is never taken again).
     if (screen.run.autoPlayOn) ToggleAutoPlay();
     const WindowId game = screen.HasWindow() ? screen.gameWindow : NoWindow;
-    CTeachLookDlg teach(game, this, keeper_.GameAreaOnScreen(), screen.ReadScale());
+    CTeachLookDlg teach(game, this, keeper_.GameAreaOnScreen(), screen.ReadScale(), screen.TheLook().Source());
+    teach.OnLookSaved([this](const Look& look) { screen.UseLook(MakeLookInUse(look)); });
     teach.exec();
 }
 

@@ -103,7 +103,7 @@ void CBaseTemplateDlg::MonitorTick() {
             SetStatus(0, GameCoveredText);
         } else if (!screen.IsLocated()) {
             // A look taught in part finds only the screens it was taught: which it cannot, is said.
-            const std::string lacks = UnrecognisedStatus(LookInUse());
+            const std::string lacks = UnrecognisedStatus(screen.TheLook().Source());
             SetStatus(0, !lacks.empty()                  ? lacks
                          : screen.locator.windowSettling ? "searching for game area"
                                                          : "Searching for game area");

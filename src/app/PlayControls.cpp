@@ -30,7 +30,7 @@ void CBaseTemplateDlg::TellGameNotFound(QWidget& button) {
               "A game that looks other than Zentaro's pictures is taught first (Options, Teach the game's "
               "look)."
             : "Game Not Found: no browser window shows the game. Open it in the browser beside Zentaro.";
-    if (const std::string screens = UnrecognisedScreensText(LookInUse());
+    if (const std::string screens = UnrecognisedScreensText(screen.TheLook().Source());
         screen.HasWindow() && !screens.empty())
         text += " The look in use is taught in part: it cannot yet recognise " + screens +
                 "; the teaching window's guide says what they need.";

@@ -117,13 +117,13 @@ Rect InclusiveOf(const Rect& outer) { return {outer.left, outer.top, outer.right
 }  // namespace
 
 CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& gameArea,
-                             const DeviceScale& gameScale)
+                             const DeviceScale& gameScale, const Look& look)
     : QDialog(parent),
       gameWindow_(gameWindow),
       gameArea_(gameArea),
       gameScale_(gameScale),
       sight_(TheDesktop()),
-      look_(LookInUse()),
+      look_(look),
       savedLook_(look_) {
     layout_.look = &look_;
     setWindowTitle(QStringLiteral("Teach the game's look"));
@@ -562,11 +562,7 @@ void CTeachLookDlg::FillCollectedList() {
         // The screen it was taught as, else the one the look as taught reads on its first screen.
         std::int32_t kind = groupKinds_[g];
         if (!kind && !IsBuiltInLook(look_)) {
-            AnalyseResult read;
-            {
-                LookScope scope(look_);
-                read = AnalysePicture(first);
-            }
+            const AnalyseResult read = AnalysePicture(first, MakeLookInUse(look_));
             if (read.located) kind = read.screenKind;
         }
         QString text = QStringLiteral("%1 screen%2").arg(group.size()).arg(group.size() == 1 ? "" : "s");
@@ -763,11 +759,7 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
     // Nothing said of the picture before holds for this one: its numbers are typed afresh.
     for (const auto& [name, field] : numbers_) field->clear();
     // Where the look as taught so far already recognises the screen, its answer is the proposal.
-    AnalyseResult read;
-    {
-        LookScope scope(look_);
-        read = AnalysePicture(picture);
-    }
+    const AnalyseResult read = AnalysePicture(picture, MakeLookInUse(look_));
     readKind_ = read.located ? read.screenKind : 0;
     readOrigin_ = read.origin;
     if (read.located) {
@@ -1153,7 +1145,7 @@ bool CTeachLookDlg::Save() {
             QStringLiteral("Not saved: %1. The look as it was is kept.").arg(QString::fromStdString(why)));
         return false;
     }
-    UseLook(look_);
+    if (lookSaved_) lookSaved_(look_);
     SaveLookChoice(name);
     savedLook_ = look_;
     LookStateChanged();

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -34,14 +36,18 @@ public:
     // The window whose picture is taken; NoWindow when none is found. The window opens beside
     // the game: beside its window where there is room, else beside `gameArea` (what has been
     // read of it, on the screen; empty when nothing has). Its pictures are taken at the device
-    // scale the game is read at, in the page's own pixels.
+    // scale the game is read at, in the page's own pixels. Teaching goes on from `look`, the look
+    // the game is read with.
     explicit CTeachLookDlg(WindowId gameWindow, QWidget* parent = nullptr, const Rect& gameArea = {},
-                           const DeviceScale& gameScale = {});
+                           const DeviceScale& gameScale = {}, const Look& look = {});
     ~CTeachLookDlg() override;
 
     // Modal until closed, through an event loop that only `finished` ends: the window hides while
     // a picture is taken, and hiding would end QDialog's own.
     int exec() override;
+
+    // Told each look saved, which the game is to be read with from now on.
+    void OnLookSaved(std::function<void(const Look&)> saved) { lookSaved_ = std::move(saved); }
 
     // A picture of the game window to teach from, as a screenshot opened or a picture taken gives it.
     void UsePicture(const Bitmap& picture);
@@ -138,6 +144,7 @@ private:
     Look look_;
     // The look as last saved, or in use when the window opened; the looks before each change.
     Look savedLook_;
+    std::function<void(const Look&)> lookSaved_;
     std::vector<Look> undo_;
     std::map<std::string, QLineEdit*> numbers_;
 

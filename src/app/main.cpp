@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "app/analyse/Teach.h"
 #include "game/Look.h"
 #include "game/LookChoice.h"
+#include "game/LookInUse.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/Version.h"
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
     }
     // Only the session's Zentaro remembers a look: a second start changes nothing.
     std::vector<std::string> lookProblems;
-    const std::string look = UseChosenLook(options.look, true, lookProblems);
+    ChosenLook chosen = ReadChosenLook(options.look, true, lookProblems);
+    const std::string& look = chosen.choice;
     for (const std::string& problem : lookProblems) {
         std::cerr << "zentaro: " << problem << '\n';
         DebugLog("%s", problem.c_str());
@@ -154,6 +157,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<TracingDesktop> traced;
     if (trace) traced = std::make_unique<TracingDesktop>(*desktop, loop, *trace);
     InstallPlatform(traced ? static_cast<Desktop*>(traced.get()) : desktop.get(), &loop);
-    CBaseTemplateApp(options, trace.get(), &instance).InitInstance();
+    CBaseTemplateApp(options, trace.get(), &instance, MakeLookInUse(std::move(chosen.look))).InitInstance();
     return ExitDone;
 }

@@ -8,7 +8,6 @@
 #include "discovery/WindowGeometry.h"
 #include "imaging/MatchToleranceScope.h"
 #include "imaging/Search.h"
-#include "imaging/TemplatePictures.h"
 #include "input/Mouse.h"
 
 void GameLocator::Reset() {
@@ -61,7 +60,7 @@ std::int32_t SearchAnchors(GameLocator& locator, WindowId gameWindow, Size windo
     FindGameState& s = locator.state;
     Sight& sight = locator.sight;
     AnchorReading& last = s.lastReading;
-    if (last.snapshotVersion == sight.SnapshotVersion() && last.lookGeneration == LookGeneration() &&
+    if (last.snapshotVersion == sight.SnapshotVersion() && last.lookGeneration == sight.LookGeneration() &&
         last.region == region)
         return last.kind;
 
@@ -82,7 +81,7 @@ std::int32_t SearchAnchors(GameLocator& locator, WindowId gameWindow, Size windo
         sight.tolerance = AnchorTolerance;
         kind = FindOtherAnchor(sight, gameWindow, region, s.LastAnchor);
     }
-    last = {sight.SnapshotVersion(), LookGeneration(), region, kind};
+    last = {sight.SnapshotVersion(), sight.LookGeneration(), region, kind};
     return kind;
 }
 

@@ -14,7 +14,7 @@
 struct AnchorReading {
     // The sight's SnapshotVersion of the pixels read (which tells the window's size too); 0 for none.
     std::uint64_t snapshotVersion = 0;
-    // LookGeneration of the anchor pictures searched.
+    // The sight's LookGeneration of the anchor pictures searched.
     std::uint64_t lookGeneration = 0;
     Rect region{};
     std::int32_t kind = 0;

@@ -1,6 +1,7 @@
 #include "game/GameScreen.h"
 
 #include <cmath>
+#include <utility>
 
 #include "discovery/GameLocation.h"
 #include "game/Board.h"
@@ -9,13 +10,22 @@
 #include "game/ScreenElements.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
-#include "imaging/TemplatePictures.h"
 
 namespace {
 constexpr std::int32_t BoardScreen = 1;
 }  // namespace
 
+GameScreen::GameScreen(Desktop& desktop, EventLoop& loop, SharedLook look) : sight(desktop), locator(sight, loop) {
+    UseLook(std::move(look));
+}
+
 GameScreen::~GameScreen() = default;
+
+void GameScreen::UseLook(SharedLook look) {
+    look_ = look ? std::move(look) : MakeLookInUse(Look{});
+    sight.UsePictures(look_->Pictures());
+    textRecog.glyphs = &look_->Glyphs();
+}
 
 bool GameScreen::HasWindow() const { return gameWindow != NoWindow; }
 
@@ -77,7 +87,7 @@ ScreenSignature GameScreen::BuildSignature() {
 
 ScreenSignature GameScreen::ReadScreen() {
     ScreenReading& last = state.lastReading;
-    if (last.snapshotVersion == sight.SnapshotVersion() && last.lookGeneration == LookGeneration() &&
+    if (last.snapshotVersion == sight.SnapshotVersion() && last.lookGeneration == sight.LookGeneration() &&
         last.window == gameWindow && last.screenKind == Kind() && last.origin == origin &&
         last.rectsBefore == elementRects) {
         state.currentReading = last.reading;
@@ -112,7 +122,7 @@ ScreenSignature GameScreen::ReadScreen() {
     default: break;
     }
     last.snapshotVersion = sight.SnapshotVersion();
-    last.lookGeneration = LookGeneration();
+    last.lookGeneration = sight.LookGeneration();
     last.window = gameWindow;
     last.screenKind = Kind();
     last.origin = origin;

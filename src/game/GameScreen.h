@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "discovery/GameLocation.h"
+#include "game/LookInUse.h"
 #include "game/RunState.h"
 #include "game/ScreenSignature.h"
 #include "game/ScreenState.h"
@@ -22,10 +23,12 @@
 // see each other's reading. Locating the game is discovery's work (FindGame, below this
 // folder); this model holds the game window and the origin, which FindGame fills in.
 // FindGame calls back into SetupRects the moment it sets the origin, so the rectangles are
-// placed before the locator's screenKind tells anyone what was found.
+// placed before the locator's screenKind tells anyone what was found. Each model reads with
+// the look it is given, which it shares, unchanged, with any other model given the same.
 class GameScreen {
 public:
-    GameScreen(Desktop& desktop, EventLoop& loop) : sight(desktop), locator(sight, loop) {}
+    // Reads with the look given, the built-in look with none.
+    GameScreen(Desktop& desktop, EventLoop& loop, SharedLook look = nullptr);
     virtual ~GameScreen();
     GameScreen(const GameScreen&) = delete;
     GameScreen& operator=(const GameScreen&) = delete;
@@ -39,6 +42,13 @@ public:
     // The device scale the game is read at: where it is located, the scale it was found at; else
     // the scale it was last found at in this window, while the sweeps read at it, or 1.
     DeviceScale ReadScale() const;
+
+    // The look the game is read with.
+    const LookInUse& TheLook() const { return *look_; }
+    const SharedLook& SharedTheLook() const { return look_; }
+    // Reads with this look from now on (the built-in with none): nothing read with the one
+    // before is taken again.
+    void UseLook(SharedLook look);
 
     bool HasWindow() const;
     bool IsLocated() const;
@@ -76,6 +86,8 @@ public:
     std::array<Rect, ScreenElementCount> elementRects{};
 
 private:
+    SharedLook look_;
+
     void DetectInto(ScreenSignature& signature, std::size_t element);
     // The detectors of the current ScreenKind and, on the board, ReadBoard: the signature,
     // the current reading and the element rectangles from the window's snapshot. Of the very

@@ -46,12 +46,6 @@ const std::vector<GlyphSet>& BuiltInSets() {
     return sets;
 }
 
-// The sets with the models of a look standing in; empty while there are none.
-std::vector<GlyphSet>& LookSets() {
-    static std::vector<GlyphSet> sets;
-    return sets;
-}
-
 const GlyphSet* FindIn(const std::vector<GlyphSet>& sets, std::int32_t id) {
     for (const GlyphSet& set : sets) {
         if (set.id == id) return &set;
@@ -62,17 +56,14 @@ const GlyphSet* FindIn(const std::vector<GlyphSet>& sets, std::int32_t id) {
 
 const GlyphSet* FindBuiltInGlyphSet(std::int32_t id) { return FindIn(BuiltInSets(), id); }
 
-const GlyphSet* FindGlyphSet(std::int32_t id) {
-    const std::vector<GlyphSet>& look = LookSets();
-    return FindIn(look.empty() ? BuiltInSets() : look, id);
+const GlyphSet* GlyphBook::Find(std::int32_t id) const {
+    return FindIn(sets_.empty() ? BuiltInSets() : sets_, id);
 }
 
-void UseGlyphModels(const std::map<std::int32_t, std::vector<GlyphModel>>& models) {
-    std::vector<GlyphSet>& look = LookSets();
-    look.clear();
+GlyphBook::GlyphBook(const std::map<std::int32_t, std::vector<GlyphModel>>& models) {
     if (models.empty()) return;
-    look = BuiltInSets();
-    for (GlyphSet& set : look) {
+    sets_ = BuiltInSets();
+    for (GlyphSet& set : sets_) {
         const auto taught = models.find(set.id);
         if (taught == models.end() || taught->second.empty()) continue;
         std::vector<GlyphModel> merged = taught->second;

@@ -12,13 +12,23 @@ struct GlyphSet {
     std::vector<GlyphModel> models;  // in table order
 };
 
-// The set with this id as the readers use it: the GlyphTable's, decoded once for the whole run,
-// with the models of the active look standing in; null when the table has none.
-const GlyphSet* FindGlyphSet(std::int32_t id);
-// The GlyphTable's own set, whatever stands in.
+// The GlyphTable's own set, decoded once for the whole run; null when the table has none.
 const GlyphSet* FindBuiltInGlyphSet(std::int32_t id);
 
-// Models of a user look, by glyph set. For each character they hold, they stand in for every
-// built-in model of that character, and are tried before the rest (of equal scores the earlier
-// model wins). A set the table lacks is not added; an empty map puts the table's models back.
-void UseGlyphModels(const std::map<std::int32_t, std::vector<GlyphModel>>& models);
+// The glyph sets the number readers use: the table's, with the models of a look standing in.
+class GlyphBook {
+public:
+    // The table's own sets.
+    GlyphBook() = default;
+    // Models of a user look, by glyph set. For each character they hold, they stand in for every
+    // built-in model of that character, and are tried before the rest (of equal scores the earlier
+    // model wins). A set the table lacks is not added; an empty map leaves the table's models.
+    explicit GlyphBook(const std::map<std::int32_t, std::vector<GlyphModel>>& models);
+
+    // The set with this id; null when the table has none.
+    const GlyphSet* Find(std::int32_t id) const;
+
+private:
+    // Empty while no look stands in.
+    std::vector<GlyphSet> sets_;
+};

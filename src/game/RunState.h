@@ -29,6 +29,3 @@ struct RunState {
     // The button press awaiting the screen's answer.
     UnansweredPress lastButtonPress;
 };
-
-// The built-in look back in use, as at program start.
-void ResetGameState();

@@ -14,7 +14,7 @@
 struct ScreenReading {
     // The sight's SnapshotVersion of the pixels read; 0 for no reading.
     std::uint64_t snapshotVersion = 0;
-    // LookGeneration of the pictures and glyph models read with.
+    // The sight's LookGeneration of the pictures and glyph models read with.
     std::uint64_t lookGeneration = 0;
     WindowId window = NoWindow;
     std::int32_t screenKind = 0;

@@ -99,7 +99,7 @@ std::int32_t TextRecog::FindGlyphEnd(const CxImage& twoColour, std::int32_t widt
 }
 
 char TextRecog::RecognizeGlyph(const Bitmap& glyph, COLORREF paper, bool exact) const {
-    const GlyphSet* set = FindGlyphSet(glyphSetId);
+    const GlyphSet* set = glyphs ? glyphs->Find(glyphSetId) : FindBuiltInGlyphSet(glyphSetId);
     if (!set) return '.';
     const std::int32_t threshold = exact ? 100 : set->threshold;
     const GlyphRuns code = CodeGlyph(glyph, paper);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GlyphSets.h"
 #include "imaging/Colour.h"
 #include "imaging/CxImage.h"
 #include "imaging/Search.h"
@@ -79,6 +80,8 @@ public:
     WindowId window = NoWindow;
     Point origin{};
     std::int32_t glyphSetId = 0;
+    // The sets the glyphs are matched with: a look's, or the table's own while null.
+    const GlyphBook* glyphs = nullptr;
 };
 
 // Where learned glyphs go: "<program folder>/unknown/new_lett_".

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "imaging/Colour.h"
 #include "imaging/DeviceScale.h"
+#include "imaging/TemplatePictures.h"
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -50,8 +52,14 @@ public:
     // Every window read as it shows, as at start.
     void ForgetScale();
 
-    // Template picture by TemplateId: the active look's picture (res/<id>.bmp unless a user look
-    // stands in for it, see TemplatePictures.h), decoded once while that look is in use; null
+    // A look's pictures stand in for the built-in ones of the same ids from now on (none: every
+    // built-in picture back). The look generation goes up, so that nothing read with the pictures
+    // before is taken for a reading with these.
+    void UsePictures(std::shared_ptr<const StandInPictures> standIns);
+    // Goes up with every UsePictures: a reading kept with its generation is never taken for one
+    // made with another look.
+    std::uint64_t LookGeneration() const { return lookGeneration_; }
+    // Template picture by TemplateId: the look's own picture, or res/<id>.bmp decoded once; null
     // when there is none.
     const Bitmap& Template(int templateId);
 
@@ -94,16 +102,15 @@ private:
         bool whole = false;
     };
     DeviceRecord deviceLast_;
-    std::uint64_t templatesGeneration_ = 0;
+    std::shared_ptr<const StandInPictures> standIns_;
+    std::uint64_t lookGeneration_ = 1;
+    // The built-in pictures decoded so far.
     std::map<int, Bitmap> templates_;
 };
 
 // Colour of the outlines drawn by OutlineInBitmap.
 constexpr COLORREF SearchPen = RGB(0, 255, 0);
 
-// Template picture by TemplateId, decoded anew: the active look's picture (res/<id>.bmp unless a
-// user look stands in for it, see TemplatePictures.h); null when there is none.
-Bitmap LoadTemplate(int templateId);
 Size BitmapSize(const Bitmap& bitmap);
 // Colours every border pixel of the inclusive rectangle; pixels outside the picture are skipped.
 void DrawOutline(Bitmap& bitmap, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "discovery/GameLocation.h"
 #include "discovery/GameWindow.h"
@@ -90,7 +91,7 @@ std::string PictureTooLarge(std::int64_t width, std::int64_t height) {
            " pixels a side and " + std::to_string(MaxPicturePixels) + " pixels in all)";
 }
 
-AnalyseResult AnalysePicture(const Bitmap& picture) {
+AnalyseResult AnalysePicture(const Bitmap& picture, SharedLook look) {
     AnalyseResult result;
     result.signature = BlankSignature;
     if (picture.IsNull() || !PictureSizeAllowed(picture.width, picture.height)) return result;
@@ -108,7 +109,7 @@ AnalyseResult AnalysePicture(const Bitmap& picture) {
     desktop.SetContents(id, WindowContents(picture, window));
     desktop.Activate(id);
 
-    GameScreen screen(desktop, loop);
+    GameScreen screen(desktop, loop, std::move(look));
     Engine engine;
     bool found = false;
     for (int call = 0; call < FullSweepCalls && !found; ++call) found = screen.FindGame();

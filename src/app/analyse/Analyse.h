@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/analyse/AnalyseResult.h"
+#include "game/LookInUse.h"
 #include "platform/Bitmap.h"
 
 // The largest picture analysed: what a screen can show. Sides of up to 16384
@@ -19,10 +20,11 @@ std::string PictureTooLarge(std::int64_t width, std::int64_t height);
 // Reads one picture of the game window as the live program would on its first
 // tick: the picture is shown as a browser window's contents on a simulated
 // desktop, the game is located (at most one full sweep), the screen is read,
-// the move decided and the solver waited for as the AutoPlay step does. Installs
-// its own simulated platform for the duration and takes the decision state as a
-// fresh run has it. A picture beyond PictureSizeAllowed reads as nothing found.
-AnalyseResult AnalysePicture(const Bitmap& picture);
+// the move decided and the solver waited for as the AutoPlay step does. It reads
+// with the look given (the built-in look with none) on a desktop and with a
+// decision state of its own, as a fresh run has them. A picture beyond
+// PictureSizeAllowed reads as nothing found.
+AnalyseResult AnalysePicture(const Bitmap& picture, SharedLook look = nullptr);
 
 // `--analyse FILE [--annotate OUT.png]` (the arguments after the program's name).
 // Prints one JSON object on `out`. Exit codes: 0 done, 1 the annotated picture

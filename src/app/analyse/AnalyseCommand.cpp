@@ -45,8 +45,7 @@ int RunAnalyse(const std::vector<std::string>& given, std::ostream& out, std::os
         err << "zentaro: cannot read picture " << args[1] << ": " << why << '\n';
         return ExitUsage;
     }
-    UseLookFor(look, err);
-    const AnalyseResult result = AnalysePicture(picture);
+    const AnalyseResult result = AnalysePicture(picture, LookFor(look, err));
     out << AnalyseJson(result) << '\n';
     if (args.size() == 4 && !SaveAnnotatedPicture(picture, result, args[3], why)) {
         err << "zentaro: cannot write annotated picture " << args[3] << ": " << why << '\n';

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "app/analyse/Analyse.h"
-#include "game/LookChoice.h"
+#include "game/LookInUse.h"
 #include "game/LookPictures.h"
 #include "game/TextRecog.h"
 
@@ -35,10 +35,7 @@ bool LookCheck::AllRight() const {
 
 LookCheck CheckTaughtScreen(const TaughtScreen& screen, const Look& look) {
     LookCheck check;
-    {
-        LookScope scope(look);
-        check.result = AnalysePicture(screen.window);
-    }
+    check.result = AnalysePicture(screen.window, MakeLookInUse(look));
     const AnalyseResult& r = check.result;
     const std::string kindRead = r.located ? ScreenName(r.screenKind) : "not located";
     check.lines.push_back({std::string("screen ") + ScreenName(screen.screenKind), kindRead,

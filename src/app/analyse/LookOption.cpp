@@ -1,5 +1,7 @@
 #include "app/analyse/LookOption.h"
 
+#include <utility>
+
 #include "game/Look.h"
 #include "game/LookChoice.h"
 
@@ -17,8 +19,9 @@ bool TakeLookOption(const std::vector<std::string>& args, std::vector<std::strin
     return true;
 }
 
-void UseLookFor(const std::optional<std::string>& look, std::ostream& err) {
+SharedLook LookFor(const std::optional<std::string>& look, std::ostream& err) {
     std::vector<std::string> problems;
-    UseChosenLook(look, false, problems);
+    ChosenLook chosen = ReadChosenLook(look, false, problems);
     for (const std::string& problem : problems) err << "zentaro: " << problem << '\n';
+    return MakeLookInUse(std::move(chosen.look));
 }

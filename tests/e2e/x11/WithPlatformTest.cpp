@@ -4,6 +4,7 @@
 
 #include "DesktopFixture.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "input/Mouse.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtEventLoop.h"
@@ -37,7 +38,7 @@ protected:
 TEST_F(WithPlatformTest, TemplateIsFoundAtItsWindowCoordinates) {
     Sight sight(desktop());
     constexpr int TemplateId = 168;
-    const Bitmap templ = LoadTemplate(TemplateId);
+    const Bitmap templ = BuiltInTemplate(TemplateId);
     ASSERT_FALSE(templ.IsNull());
     const Point at{137, 61};  // top-left of the template in the client area
     auto pattern = [&](int x, int y) {

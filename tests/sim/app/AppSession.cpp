@@ -28,7 +28,6 @@ void AppSession::WaitForSolverThread() {
 
 void ResetProcessState() {
     ResetRunSettings();
-    ResetGameState();
     ResetDisplayState();
     ResetCycleState();
 }

@@ -8,7 +8,7 @@
 #include "TestLooks.h"
 #include "app/TimerIds.h"
 #include "game/Look.h"
-#include "game/LookChoice.h"
+#include "game/LookInUse.h"
 #include "game/RunState.h"
 #include "imaging/TemplatePictures.h"
 
@@ -214,10 +214,9 @@ TEST_F(AppSession, ALookTaughtInPartSaysWhichScreensItCannotRecogniseYet) {
     std::vector<int> notNext(anchors.begin(), anchors.end() - 5),
         notStartNorNext(anchors.begin(), anchors.end() - 7);
     notNext.insert(notNext.end(), {192, 193});
-    const LookScope scope(Look{});
     CBaseTemplateDlg& w = Start();
     Advance(500);
-    UseLook(taught({168}));
+    w.screen.UseLook(MakeLookInUse(taught({168})));
     Advance(500);
     EXPECT_EQ(Status(0), "Game Not Found") << "no window to find the game in";
     Command(AutoPlayControl);
@@ -237,12 +236,12 @@ TEST_F(AppSession, ALookTaughtInPartSaysWhichScreensItCannotRecogniseYet) {
         {"every anchor", taught(anchors), "Searching for game area"},
     };
     for (const auto& l : looks) {
-        UseLook(l.look);
+        w.screen.UseLook(MakeLookInUse(l.look));
         Advance(4000);
         EXPECT_EQ(Status(0), l.status) << l.name;
     }
 
-    UseLook(taught({168}));
+    w.screen.UseLook(MakeLookInUse(taught({168})));
     for (QWidget* button :
          {static_cast<QWidget*>(&w.AutoPlayButton), static_cast<QWidget*>(&w.PlayHintButton)}) {
         QToolTip::hideText();

@@ -33,6 +33,7 @@
 #include "fixtures/GameScreens.h"
 #include "game/Look.h"
 #include "game/LookChoice.h"
+#include "game/LookInUse.h"
 #include "game/LookFolder.h"
 #include "game/LookShare.h"
 #include "imaging/DeviceScale.h"
@@ -142,6 +143,8 @@ TEST_F(TeachLook, AlignPlaceTypeSaveAndReadBack) {
     const Bitmap screen = ComposeGameScreen(OtherLookBoard());
     ASSERT_FALSE(AnalysePicture(screen).located) << "Zentaro's own look finds nothing on this board";
     CTeachLookDlg teach(NoWindow);
+    Look inUse;
+    teach.OnLookSaved([&](const Look& saved) { inUse = saved; });
     teach.show();
     teach.UsePicture(screen);
     EXPECT_NE(teach.ProposalText().find("does not recognise"), std::string::npos) << teach.ProposalText();
@@ -185,7 +188,7 @@ TEST_F(TeachLook, AlignPlaceTypeSaveAndReadBack) {
     for (const LookDigit& d : saved.digits) layout += d.glyphSet == 2004 ? std::string(1, d.character) : "";
     EXPECT_EQ(layout, "2345");
     EXPECT_EQ(LoadLookChoice(), "board-only");
-    const AnalyseResult read = AnalysePicture(screen);
+    const AnalyseResult read = AnalysePicture(screen, MakeLookInUse(inUse));
     EXPECT_TRUE(read.located) << "the look saved is the look in use";
     EXPECT_EQ(read.signature, "...X..........");
 }
@@ -252,16 +255,16 @@ TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) 
     ASSERT_TRUE(WriteLookFolder(mine, (looks / "mine").string(), why)) << why;
     const std::string shared = (folder / "from-a-friend.zlook").string();
     {
-        UseLook(mine);
-        CTeachLookDlg teach(NoWindow);
+        CTeachLookDlg teach(NoWindow, nullptr, {}, {}, mine);
         teach.show();
         AnswerFileDialog(shared);
         Button(teach, "&Export\u2026")->click();
         EXPECT_EQ(teach.SaveReport(), "Exported to " + shared + ": 1 pictures, 1 digits.");
     }
 
-    UseLook(Look{});
     CTeachLookDlg teach(NoWindow);
+    Look readWith;
+    teach.OnLookSaved([&](const Look& saved) { readWith = saved; });
     teach.show();
     const std::string bad = (folder / "bad.zlook").string();
     std::ofstream(bad, std::ios::binary) << "Zentaro look 1\nnotes.txt 2\nhi\nend\n";
@@ -287,7 +290,7 @@ TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) 
             << name;
     }
     EXPECT_EQ(LoadLookChoice(), "from-a-friend");
-    EXPECT_EQ(LookInUse().digits, mine.digits);
+    EXPECT_EQ(readWith.digits, mine.digits) << "the game is read with the look saved";
 }
 
 TEST_F(TeachLook, APictureIsTakenOnceTheWindowHasSteppedAsideAndTheCountdownRunOut) {

@@ -43,7 +43,6 @@ protected:
         ASSERT_TRUE(SaveBitmapFile(ComposeGameScreen(OtherLookBoard()), picture));
     }
     void TearDown() override {
-        UseLook(Look{});
         if (savedData)
             setenv("XDG_DATA_HOME", savedData->c_str(), 1);
         else

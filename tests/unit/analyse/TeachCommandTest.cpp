@@ -37,7 +37,6 @@ protected:
         look = (root / "look").string();
     }
     void TearDown() override {
-        UseLook(Look{});
         fs::remove_all(root);
     }
 
@@ -74,7 +73,6 @@ TEST_F(TeachCommand, TeachesAScreenSavesTheLookAndReadsThePictureRightWithIt) {
     EXPECT_NE(run.out.find("right  the choice 3: 3\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("WRONG"), std::string::npos) << run.out;
 
-    UseLook(Look{});
     EXPECT_NE(Run({"--analyse", picture}, false).out.find("\"located\": false"), std::string::npos);
     const CommandRun read = Run({"--look", look, "--analyse", picture}, false);
     EXPECT_EQ(read.code, 0);

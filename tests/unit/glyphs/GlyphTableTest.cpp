@@ -66,7 +66,7 @@ TEST(GlyphTable, SetsHoldTheirCharactersAtTheirHeights) {
                                {2005, Each("012345", 1), {17}},
                                {2003, Each("0123456789", 1), {37}}};
     for (const SetShape& shape : shapes) {
-        const GlyphSet* set = FindGlyphSet(shape.id);
+        const GlyphSet* set = GlyphBook().Find(shape.id);
         ASSERT_TRUE(set) << shape.id;
         std::multiset<char> characters;
         std::set<std::size_t> heights;
@@ -85,7 +85,7 @@ TEST(GlyphTable, SetsHoldTheirCharactersAtTheirHeights) {
         EXPECT_EQ(characters, shape.characters) << shape.id;
         EXPECT_EQ(heights, shape.heights) << shape.id;
     }
-    EXPECT_FALSE(FindGlyphSet(2002));
+    EXPECT_FALSE(GlyphBook().Find(2002));
 }
 
 TEST(GlyphTable, EveryDigitPictureIsAModelOfItsSet) {

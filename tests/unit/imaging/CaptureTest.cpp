@@ -4,6 +4,7 @@
 
 #include "Pictures.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -392,7 +393,7 @@ protected:
     void SetUp() override {
         Capture::SetUp();
         contents = pictures::Noise(300, 270, rng);
-        templ = LoadTemplate(187);
+        templ = BuiltInTemplate(187);
         ASSERT_FALSE(templ.IsNull());
         pictures::Paste(contents, templ, 105, 207);
         window = AddWindow({30, 20, 330, 290}, contents);
@@ -427,7 +428,7 @@ TEST_F(WindowSearch, LenientSearchInTheWindow) {
 
 TEST_F(WindowSearch, FifteenSquareTemplatesAnswerTheirCentre) {
     for (const int id : {170, 173, 190, 191, 194, 195}) {
-        const Bitmap fifteen = LoadTemplate(id);
+        const Bitmap fifteen = BuiltInTemplate(id);
         ASSERT_EQ(BitmapSize(fifteen), (Size{15, 15})) << id;
         Bitmap picture = pictures::Noise(300, 270, rng);
         pictures::Paste(picture, fifteen, 105, 207);

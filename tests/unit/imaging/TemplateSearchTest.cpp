@@ -2,6 +2,7 @@
 
 #include "Pictures.h"
 #include "imaging/Search.h"
+#include "imaging/TemplatePictures.h"
 #include "platform/Resources.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
@@ -181,7 +182,7 @@ TEST_F(TemplateSearch, PalettedPicturesCompareColoursExactly) {
 }
 
 TEST_F(TemplateSearch, FindTemplateInBitmapLoadsTheTemplate) {
-    const Bitmap templ = LoadTemplate(187);
+    const Bitmap templ = BuiltInTemplate(187);
     ASSERT_EQ(BitmapSize(templ), (Size{8, 7}));
     EXPECT_EQ(templ.At(3, 3), Rgb32(254, 233, 154));
     Bitmap picture = pictures::Noise(50, 40, rng);
@@ -189,11 +190,11 @@ TEST_F(TemplateSearch, FindTemplateInBitmapLoadsTheTemplate) {
     Point point;
     ASSERT_TRUE(FindTemplateInBitmap(sight, picture, 187, point));
     EXPECT_EQ(point, (Point{14, 23}));
-    EXPECT_TRUE(LoadTemplate(-3).IsNull());
+    EXPECT_TRUE(BuiltInTemplate(-3).IsNull());
 }
 
 TEST_F(TemplateSearch, OutliningEachHitFindsEveryOccurrence) {
-    const Bitmap templ = LoadTemplate(187);
+    const Bitmap templ = BuiltInTemplate(187);
     Bitmap picture = pictures::Noise(60, 30, rng);
     const std::vector<Point> planted{{40, 2}, {5, 2}, {20, 15}, {1, 22}};
     for (const Point p : planted) pictures::Paste(picture, templ, p.x, p.y);

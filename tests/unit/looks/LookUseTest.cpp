@@ -1,12 +1,17 @@
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "game/GlyphSets.h"
 #include "game/Look.h"
-#include "game/LookChoice.h"
+#include "game/GameScreen.h"
+#include "game/LookInUse.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventLoop.h"
 
 namespace {
 
@@ -15,27 +20,28 @@ std::size_t ModelsOf(const GlyphSet& set, char c) {
                                                   [&](const GlyphModel& m) { return m.character == c; }));
 }
 
-class LookUseTest : public ::testing::Test {
-protected:
-    void TearDown() override { UseLook(Look{}); }
-};
-
 }  // namespace
 
-TEST_F(LookUseTest, ALooksPicturesStandInForTheirIdsAndTheRestStayBuiltIn) {
-    const Bitmap builtIn168 = LoadTemplate(168), builtIn170 = LoadTemplate(170);
+TEST(LookUse, ALooksPicturesStandInForTheirIdsAndTheRestStayBuiltIn) {
+    SimEventLoop loop;
+    SimDesktop desktop(loop);
+    Sight sight(desktop);
+    const Bitmap builtIn168 = sight.Template(168), builtIn170 = sight.Template(170);
     ASSERT_EQ(builtIn168.width, 17);
     Look look;
     look.pictures[168] = Bitmap(17, 17, Rgb32(1, 2, 3));
-    UseLook(look);
-    EXPECT_EQ(LoadTemplate(168).pixels, look.pictures[168].pixels);
+    const SharedLook taught = MakeLookInUse(look);
+    const std::uint64_t before = sight.LookGeneration();
+    sight.UsePictures(taught->Pictures());
+    EXPECT_NE(sight.LookGeneration(), before) << "nothing read before is kept under the new look";
+    EXPECT_EQ(sight.Template(168).pixels, look.pictures[168].pixels);
     EXPECT_EQ(BuiltInTemplate(168).pixels, builtIn168.pixels);
-    EXPECT_EQ(LoadTemplate(170).pixels, builtIn170.pixels);
-    UseLook(Look{});
-    EXPECT_EQ(LoadTemplate(168).pixels, builtIn168.pixels);
+    EXPECT_EQ(sight.Template(170).pixels, builtIn170.pixels);
+    sight.UsePictures(nullptr);
+    EXPECT_EQ(sight.Template(168).pixels, builtIn168.pixels);
 }
 
-TEST_F(LookUseTest, ALooksDigitsReplaceTheBuiltInModelsOfTheirCharactersAndComeFirst) {
+TEST(LookUse, ALooksDigitsReplaceTheBuiltInModelsOfTheirCharactersAndComeFirst) {
     const GlyphSet* builtIn = FindBuiltInGlyphSet(2004);
     ASSERT_NE(builtIn, nullptr);
     ASSERT_EQ(ModelsOf(*builtIn, '3'), 2u) << "the layout set has a '3' at 13 and at 15 rows";
@@ -43,27 +49,31 @@ TEST_F(LookUseTest, ALooksDigitsReplaceTheBuiltInModelsOfTheirCharactersAndComeF
 
     Look look;
     look.digits = {LookDigit{2004, '3', {{2, 3}, {5}}, "t"}, LookDigit{2005, '9', {{1, 1}}, "t"}};
-    UseLook(look);
-    const GlyphSet* used = FindGlyphSet(2004);
+    const SharedLook taught = MakeLookInUse(look);
+    const GlyphSet* used = taught->Glyphs().Find(2004);
     ASSERT_NE(used, nullptr);
     ASSERT_EQ(used->models.size(), others + 1);
     EXPECT_EQ(used->models.front().character, '3');
     EXPECT_EQ(used->models.front().rows, (GlyphRuns{{2, 3}, {5}}));
     EXPECT_EQ(ModelsOf(*used, '3'), 1u);
     EXPECT_EQ(used->threshold, builtIn->threshold);
-    EXPECT_EQ(ModelsOf(*FindGlyphSet(2005), '9'), 1u) << "a digit the set lacked is added";
-    EXPECT_EQ(FindGlyphSet(2001)->models.size(), FindBuiltInGlyphSet(2001)->models.size());
+    EXPECT_EQ(ModelsOf(*taught->Glyphs().Find(2005), '9'), 1u) << "a digit the set lacked is added";
+    EXPECT_EQ(taught->Glyphs().Find(2001)->models.size(), FindBuiltInGlyphSet(2001)->models.size());
+    EXPECT_EQ(ModelsOf(*MakeLookInUse(Look{})->Glyphs().Find(2004), '3'), 2u) << "the built-in look's own";
 }
 
-TEST_F(LookUseTest, AScopeUsesALookAndPutsTheOneBeforeBack) {
+TEST(LookUse, TwoReadingsWithTwoLooksEachSeeTheirOwn) {
     Look first, second;
     first.pictures[157] = Bitmap(11, 11, Rgb32(7, 7, 7));
     second.pictures[157] = Bitmap(11, 11, Rgb32(8, 8, 8));
-    UseLook(first);
+    SimEventLoop loop;
+    SimDesktop desktop(loop);
+    auto one = std::make_unique<GameScreen>(desktop, loop, MakeLookInUse(first));
     {
-        LookScope scope(second);
-        EXPECT_EQ(LoadTemplate(157).At(0, 0), Rgb32(8, 8, 8));
+        GameScreen two(desktop, loop, MakeLookInUse(second));
+        EXPECT_EQ(two.sight.Template(157).At(0, 0), Rgb32(8, 8, 8));
+        EXPECT_EQ(one->sight.Template(157).At(0, 0), Rgb32(7, 7, 7));
     }
-    EXPECT_EQ(LoadTemplate(157).At(0, 0), Rgb32(7, 7, 7));
-    EXPECT_EQ(LookInUse().pictures.at(157).At(0, 0), Rgb32(7, 7, 7));
+    EXPECT_EQ(one->sight.Template(157).At(0, 0), Rgb32(7, 7, 7));
+    EXPECT_EQ(one->TheLook().Source().pictures.at(157).At(0, 0), Rgb32(7, 7, 7));
 }

@@ -23,7 +23,7 @@
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "game/Look.h"
-#include "game/LookChoice.h"
+#include "game/LookInUse.h"
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"
@@ -307,14 +307,14 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         // The layout reader's '3' becomes a glyph the screen does not show.
         Look look;
         look.digits = {LookDigit{2004, '3', {{1, 1}}, "t"}};
-        UseLook(look);
+        screen.UseLook(MakeLookInUse(look));
         const std::int32_t underTheLook = layoutRead();
         EXPECT_EQ(screen.sight.SnapshotVersion(), version);
         EXPECT_NE(underTheLook, 3);
         screen.locator.state.lastReading = {};
         screen.state.lastReading = {};
         EXPECT_EQ(layoutRead(), underTheLook) << "as read afresh";
-        UseLook(Look{});
+        screen.UseLook(nullptr);
         EXPECT_EQ(layoutRead(), 3);
 
         // The board's anchors become pictures the screen does not show: the game is lost at once.
@@ -323,11 +323,11 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
             const Bitmap builtIn = BuiltInTemplate(id);
             unseen.pictures[id] = Bitmap(builtIn.width, builtIn.height, Rgb32(1, 2, 3));
         }
-        UseLook(unseen);
+        screen.UseLook(MakeLookInUse(unseen));
         EXPECT_FALSE(screen.FindGame());
         EXPECT_EQ(screen.sight.SnapshotVersion(), version);
         EXPECT_EQ(screen.Kind(), 0);
-        UseLook(Look{});
+        screen.UseLook(nullptr);
     }
 }
 

@@ -91,7 +91,6 @@ int main(int argc, char** argv) {
             }
             screens.push_back(std::move(other));
         }
-        UseLook(Look{});
         CTeachLookDlg watched(NoWindow);
         watched.resize(1500, 900);
         watched.show();
