@@ -12,7 +12,10 @@
 ZentaroProcess::ZentaroProcess(const std::filesystem::path& folder, const std::vector<std::string>& args)
     : log_(folder / "zentaro.log") {
     const std::filesystem::path program = folder / "zentaro";
-    std::filesystem::copy_file(ZENTARO_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
+    // A copy started before may still hold its file busy after it ended (the kernel lets go of an
+    // ended program's image in its own time): a new file in its place is always writable.
+    std::filesystem::remove(program);
+    std::filesystem::copy_file(ZENTARO_PROGRAM, program);
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
