@@ -164,7 +164,7 @@ MUTATIONS = [
         }"""),
     ("settings changes not counted", "src/game/Engine.cpp", """        changed = true;
         SettingsChanged = false;""", """        SettingsChanged = false;"""),
-    ("cursor lifted 20 pixels", "src/app/ToggleAutoPlay.cpp", "CursorLift = 25;", "CursorLift = 20;"),
+    ("cursor lifted 20 pixels", "src/app/cycle/PlayCycle.cpp", "CursorLift = 25;", "CursorLift = 20;"),
     ("layout 5 without a choice names no point", "src/game/Engine.cpp",
      "if (r.layoutNumber == 5) return pointNumber(ClickPointCount);", ""),
     ("target pressed 2 px from the edge", "src/game/PlayActions.cpp", "TargetMargin = 3;", "TargetMargin = 2;"),
@@ -172,13 +172,13 @@ MUTATIONS = [
     ("cursor back after 30 ms", "src/game/PlayActions.cpp", "CursorReturnMs = 20;", "CursorReturnMs = 30;"),
     ("300 ms between two presses", "src/game/PlayActions.cpp",
      "PauseMsPerSpeedStep = 301;", "PauseMsPerSpeedStep = 300;"),
-    ("AutoPlay period 300 ms a step", "src/app/AutoPlayTick.cpp",
+    ("AutoPlay period 300 ms a step", "src/app/cycle/PlayCycle.cpp",
      "speed * 101 + 100 : speed * 301", "speed * 101 + 100 : speed * 300"),
-    ("fast period 100 ms a step", "src/app/AutoPlayTick.cpp",
+    ("fast period 100 ms a step", "src/app/cycle/PlayCycle.cpp",
      "speed * 101 + 100 : speed * 301", "speed * 100 + 100 : speed * 301"),
-    ("hold to stop after 2500 ms", "src/app/AutoPlayTick.cpp", "HoldToStopMs = 3000;", "HoldToStopMs = 2500;"),
-    ("hold moves up to 20 pixels", "src/app/AutoPlayTick.cpp", "HoldMoveLimit = 15.0f;", "HoldMoveLimit = 20.0f;"),
-    ("single move waits 2500 ms", "src/app/AutoPlayTick.cpp",
+    ("hold to stop after 2500 ms", "src/app/cycle/PlayCycle.cpp", "HoldToStopMs = 3000;", "HoldToStopMs = 2500;"),
+    ("hold moves up to 20 pixels", "src/app/cycle/PlayCycle.cpp", "HoldMoveLimit = 15.0f;", "HoldMoveLimit = 20.0f;"),
+    ("single move waits 2500 ms", "src/app/cycle/PlayCycle.cpp",
      "SingleMoveTimeoutMs = 3000;", "SingleMoveTimeoutMs = 2500;"),
 ]
 

@@ -10,9 +10,9 @@ bool CBaseTemplateApp::InitInstance() {
     // (the options dialog may be the only window while the main one is in the tray).
     QApplication::setQuitOnLastWindowClosed(false);
     CBaseTemplateDlg dialog;
-    dialog.SetTrace(trace_);
-    dialog.screen.UseLook(look_);
-    if (options_.autoPlay) dialog.StartAutoPlayWhenLocated();
+    dialog.cycle.SetTrace(trace_);
+    dialog.cycle.screen.UseLook(look_);
+    if (options_.autoPlay) dialog.cycle.StartAutoPlayWhenLocated();
     // Modal until it ends; hiding it in the tray does not end it, as it would end exec().
     dialog.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;

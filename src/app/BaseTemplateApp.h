@@ -3,7 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
-#include "app/Trace.h"
+#include "app/cycle/Trace.h"
 #include "game/LookInUse.h"
 
 // The application object: runs the main window as a modal dialog. It keeps no

@@ -2,30 +2,43 @@
 
 #include <cstdlib>
 
+#include <QCloseEvent>
 #include <QTimer>
 #include <QWindow>
 
+#include "app/AboutDlg.h"
 #include "app/DpiScaling.h"
 #include "app/MainMenus.h"
 #include "app/ProgramIcons.h"
-#include "app/TimerIds.h"
+#include "app/ProgramOptions.h"
+#include "app/TeachLookDlg.h"
 #include "app/TrayHosts.h"
+#include "app/cycle/TimerIds.h"
 #include "config/Settings.h"
+#include "discovery/GameLocation.h"
 #include "discovery/WindowFilters.h"
 #include "game/RunState.h"
 #include "game/ScreenState.h"
 #include "platform/Platform.h"
 #include "platform/Version.h"
+#include "support/ProgramPages.h"
+#include "support/Support.h"
 #include "ui/DialogUnits.h"
 #include "ui/SkinLayout.h"
 
 namespace {
+// Where the bug report says it was asked for.
+constexpr const char* HelpMenuTag = "hlpmenu";
 // The panel's size once the window is scaled above 96 DPI.
 constexpr Size ScaledPanelSize{220, 180};
 }  // namespace
 
 CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
-    : CSkinDialog(BackgroundPictureId, parent), screen(TheDesktop(), TheEventLoop()), icon(ProgramIcon()) {
+    : CSkinDialog(BackgroundPictureId, parent),
+      cycle(TheDesktop(), TheEventLoop(), View()),
+      screen(cycle.screen),
+      engine(cycle.engine),
+      icon(ProgramIcon()) {
     setWindowTitle(QString::fromUtf8(ZentaroCaption));
     // A fixed-size captioned window with a system menu and a minimise box, shown in the task bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -51,11 +64,8 @@ CBaseTemplateDlg::CBaseTemplateDlg(QWidget* parent)
 CBaseTemplateDlg::~CBaseTemplateDlg() {
     // No timer may reach a window that is going.
     if (PlatformInstalled()) {
-        for (const int id :
-             {TrayHideTimer, MonitorTimer, AutoPlayTimer, PlayTimeTimer, ClockTimer, ClockDelayTimer,
-              FocusTimer, HintWaitTimer, PlayWaitTimer, TrayWatchTimer, TrayRestoreTimer}) {
+        for (const int id : {TrayHideTimer, TrayWatchTimer, TrayRestoreTimer})
             TheEventLoop().KillTimer(this, id);
-        }
     }
 }
 
@@ -84,8 +94,6 @@ bool CBaseTemplateDlg::OnInitDialog() {
     ApplyTopmost(true);
     PlayStartupSound();
 
-    ClockEnabled = false;
-    screen.run.readyForMove = true;
     SetStatus(2, "Games: 0");
     SetStatus(3, "HiScore: 0");
     PrepareTrayIcon();
@@ -93,8 +101,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
     PlaceButtons();
     ScaleForDensity(ScreenDensity(logicalDpiX(), logicalDpiY()));
 
-    TheEventLoop().SetTimer(this, MonitorTimer, MonitorPeriodMs);
-    TheEventLoop().SetTimer(this, ClockDelayTimer, ClockDelayMs);
+    cycle.Start();
     return true;
 }
 
@@ -173,18 +180,40 @@ void CBaseTemplateDlg::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CBaseTemplateDlg::OnCommand(std::int32_t id) {
-    // A command is no part of a tick that may be waiting around it.
-    TickRecord* const outer = tick_;
-    tick_ = nullptr;
+void CBaseTemplateDlg::OnTimer(int id) {
     switch (id) {
-    case AutoPlayControl: ToggleAutoPlay(); break;
-    case ShowHintControl: ShowHint(); break;
-    case PlayHintControl: PlayHint(); break;
+    case TrayHideTimer: TrayHideTick(); break;
+    case TrayWatchTimer: TrayWatchTick(); break;
+    case TrayRestoreTimer: TrayRestoreTick(); break;
+    default: break;
+    }
+}
+
+void CBaseTemplateDlg::OnCommand(std::int32_t id) {
+    switch (id) {
+    case AutoPlayControl: cycle.ToggleAutoPlay(); break;
+    case ShowHintControl: cycle.ShowHint(); break;
+    case PlayHintControl: cycle.PlayHint(); break;
     case CollapseControl: CollapseOrExpand(); break;
     default: OnMenuCommand(id); break;
     }
-    tick_ = outer;
+}
+
+CycleView CBaseTemplateDlg::View() {
+    CycleView view;
+    view.setStatus = [this](std::uint32_t slot, const std::string& text) { SetStatus(slot, text); };
+    view.status = [this](std::uint32_t slot) { return StatusText(slot); };
+    view.showSignature = [this](const ScreenSignature& signature) { display.SetSignature(signature); };
+    view.showHint = [this](const ActionList& actions, Point target) { display.SetHint(actions, target); };
+    view.showAutoPlayState = [this](bool running) { ShowAutoPlayState(running); };
+    view.tellGameNotFound = [this](PlayButton button) {
+        TellGameNotFound(button == PlayButton::PlayHint ? PlayHintButton : AutoPlayButton);
+    };
+    view.cursorOnAutoPlayButton = [this](Point screenPoint) { return CursorOnAutoPlayButton(screenPoint); };
+    view.keepFrameOnScreen = [this] { keeper_.KeepFrameOnScreen(); };
+    view.keepOffGame = [this] { return keeper_.KeepOffGame(); };
+    view.coversGame = [this] { return keeper_.CoversGame(); };
+    return view;
 }
 
 void CBaseTemplateDlg::SetStatus(std::uint32_t slot, const std::string& text) {
@@ -199,4 +228,63 @@ bool CBaseTemplateDlg::CursorOnAutoPlayButton(Point screenPoint) const {
         return false;
     const QRect button(AutoPlayButton.mapToGlobal(QPoint(0, 0)), AutoPlayButton.size());
     return AutoPlayButton.isVisible() && button.contains(screenPoint.x, screenPoint.y);
+}
+
+void CBaseTemplateDlg::OnMenuCommand(std::int32_t id) {
+    switch (id) {
+    case ProgramOptionsCommand:
+    case TrayOptionsCommand: RunOptions(); break;
+    case TeachLookCommand: RunTeachLook(); break;
+    case RequestFeatureCommand: RequestAFeature(); break;
+    case AboutCommand: {
+        CAboutDlg about(this);
+        about.exec();
+        break;
+    }
+    case WebsiteCommand: Forum(); break;
+    case BugReportCommand: BugReport(HelpMenuTag, screen.HasWindow() ? screen.gameWindow : NoWindow); break;
+    case GamePageCommand: OpenGamePage(); break;
+    case InstructionsCommand: HelpFile(); break;
+    case TrayRestoreCommand: RestoreFromTray(); break;
+    case ExitCommand: close(); break;
+    default: break;
+    }
+}
+
+void CBaseTemplateDlg::RunOptions() {
+    CProgramOptions options(this, &engine.SettingsChanged);
+    if (options.exec() != QDialog::Accepted) return;
+    LoadSettings();
+    ApplyTopmost(false);
+}
+
+void CBaseTemplateDlg::RunTeachLook() {
+    // Nothing is played while the player teaches. The game is still read meanwhile: the teaching
+    // window reads its pictures apart from this reading, and a look it saves is read with from
+    // the next tick on (what was read with the look before is never taken again).
+    if (screen.run.autoPlayOn) cycle.ToggleAutoPlay();
+    const WindowId game = screen.HasWindow() ? screen.gameWindow : NoWindow;
+    CTeachLookDlg teach(game, this, keeper_.GameAreaOnScreen(), screen.ReadScale(),
+                        screen.TheLook().Source());
+    teach.OnLookSaved([this](const Look& look) { screen.UseLook(MakeLookInUse(look)); });
+    teach.exec();
+}
+
+// Zentaro's own game is the practice game installed with it; without it, the
+// instructions say where it comes from.
+void CBaseTemplateDlg::OpenGamePage() {
+    const QUrl practice = PracticeGameUrl();
+    OpenPage(practice.isEmpty() ? HelpPageUrl(QStringLiteral("menus-and-the-tray-icon")) : practice);
+}
+
+void CBaseTemplateDlg::closeEvent(QCloseEvent* event) {
+    keeper_.Closing();
+    tray_.hide();
+    if (isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Closed from the tray's menu: the hidden window ends the dialog all the same.
+    event->accept();
+    done(QDialog::Rejected);
 }

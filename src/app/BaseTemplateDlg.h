@@ -6,9 +6,8 @@
 #include <QIcon>
 #include <QSystemTrayIcon>
 
-#include "app/ClockText.h"
-#include "app/Trace.h"
 #include "app/WindowKeeper.h"
+#include "app/cycle/PlayCycle.h"
 #include "game/Engine.h"
 #include "game/GameScreen.h"
 #include "platform/EventLoop.h"
@@ -19,8 +18,9 @@
 class QMenu;
 class QMenuBar;
 
-// The main window: starts the game reading, drives it with timers, and carries
-// out the play buttons. Everything runs on the user-interface thread.
+// The main window: shows the play cycle it runs (the reading of the game, its status and panel),
+// hands it the play buttons, and keeps the menus and the tray icon. Everything runs on the
+// user-interface thread.
 class CBaseTemplateDlg : public CSkinDialog, public TimerOwner {
 public:
     explicit CBaseTemplateDlg(QWidget* parent = nullptr);
@@ -44,24 +44,17 @@ public:
 
     // Shows the window again (out of the tray or minimised) and activates it.
     void BringToFront();
-    void ToggleAutoPlay();
     void LoadSettings();
-    void UpdateStatistics(const ScreenSignature& signature);
-    void ArmPlayTimeTimer();
 
-    // Starts AutoPlay, as its button would, at the first monitor tick that locates the game.
-    void StartAutoPlayWhenLocated() { autoPlayWhenLocated_ = true; }
-    // Ticks are written to the trace while one is set.
-    void SetTrace(TraceLog* trace) { trace_ = trace; }
     // Sizes the window for a screen density (dots per inch); start-up gives the screen's.
     void ScaleForDensity(int density);
 
-    Engine engine;
-    GameScreen screen;
+    // The game's reading and play, and its parts as the window shows them.
+    PlayCycle cycle;
+    GameScreen& screen;
+    Engine& engine;
     KovoDisplay display;
     QIcon icon;
-    bool ClockEnabled = false;
-    LocalDateTime AutoPlayStart{0.0, true};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,18 +70,8 @@ private:
     void ApplyTopmost(bool bringForward);
     void PlayStartupSound();
 
-    void MonitorTick();
-    void MonitorStep();
-    void AutoPlayTick();
-    void AutoPlayStep();
-    void HoldToStopCheck();
-    void PlayWaitTick();
-    void HintWaitTick();
-    void FocusTick();
-    void ClockTick();
-    void ClockDelayTick();
-    void PlayTimeTick();
-    void ArmAutoPlayTimer();
+    // What the cycle shows through this window.
+    CycleView View();
 
     void OnMenuCommand(std::int32_t id);
     void RunOptions();
@@ -104,16 +87,10 @@ private:
     // Whether the tray that shows (or would show) the icon is there.
     bool TrayPresent() const;
 
-    void ShowHint();
-    void PlayHint();
     // A play button pressed while the game is not found tells why, beside the button.
     void TellGameNotFound(QWidget& button);
     void CollapseOrExpand();
 
-    // The signature and actions of the tick being run, for the trace.
-    ScreenSignature ReadSignature();
-    ActionList DecideActions(const ScreenSignature& signature);
-    void NoteActions(const ActionList& actions);
     bool CursorOnAutoPlayButton(Point screenPoint) const;
     void SetStatus(std::uint32_t slot, const std::string& text);
 
@@ -128,11 +105,6 @@ private:
     int trayChecks_ = 0;
     // Restored from the tray and not yet shown normally by the window manager.
     bool restoring_ = false;
-    TraceLog* trace_ = nullptr;
-    TickRecord* tick_ = nullptr;
-    bool autoPlayWhenLocated_ = false;
-    // The log has been told that no X11 browser window shows the game, since it was last located.
-    bool noX11BrowserTold_ = false;
     std::optional<Size> scaledOuter_;
     bool fitQueued_ = false;
 

@@ -1,27 +1,14 @@
 #include <QToolTip>
 
 #include "app/BaseTemplateDlg.h"
-#include "app/TeachGuide.h"
-#include "app/TimerIds.h"
+#include "app/cycle/LookGuideText.h"
+#include "app/cycle/TimerIds.h"
 #include "game/Look.h"
 #include "game/LookChoice.h"
 #include "game/RunState.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "ui/SkinLayout.h"
-
-void CBaseTemplateDlg::ShowHint() {
-    if (!screen.IsLocated() || screen.run.autoPlayOn || !screen.run.readyForMove) return;
-    const ScreenSignature signature = ReadSignature();
-    display.SetSignature(signature);
-    UpdateStatistics(signature);
-    const ActionList actions = DecideActions(signature);
-    if (engine.Busy()) {
-        TheEventLoop().SetTimer(this, HintWaitTimer, SolverPollMs);
-    } else {
-        display.SetHint(actions, engine.TargetPoint.Load());
-    }
-}
 
 void CBaseTemplateDlg::TellGameNotFound(QWidget& button) {
     std::string text =
@@ -36,19 +23,6 @@ void CBaseTemplateDlg::TellGameNotFound(QWidget& button) {
                 "; the teaching window's guide says what they need.";
     DebugLog("%s", text.c_str());
     QToolTip::showText(button.mapToGlobal(QPoint(0, button.height())), QString::fromStdString(text), &button);
-}
-
-void CBaseTemplateDlg::PlayHint() {
-    if (!screen.run.autoPlayOn && !screen.IsLocated()) {
-        TellGameNotFound(PlayHintButton);
-        return;
-    }
-    if (!screen.IsLocated() || screen.run.autoPlayOn || !screen.run.readyForMove) return;
-    screen.run.hintPressTick = TheEventLoop().TickCount();
-    screen.run.hintOnce = true;
-    ToggleAutoPlay();
-    // A start that failed leaves no single move pending for a later AutoPlay.
-    if (!screen.run.autoPlayOn) screen.run.hintOnce = false;
 }
 
 void CBaseTemplateDlg::CollapseOrExpand() {

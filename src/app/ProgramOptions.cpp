@@ -123,12 +123,12 @@ QWidget* CProgramOptions::Control(int id) const {
 void CProgramOptions::showEvent(QShowEvent* event) {
     if (!initialised_) {
         initialised_ = true;
-        OnInitDialog();
+        InitControls();
     }
     QDialog::showEvent(event);
 }
 
-bool CProgramOptions::OnInitDialog() {
+bool CProgramOptions::InitControls() {
     ShowMembers();
     speed_->setRange(PlaySpeedSetting.low, PlaySpeedSetting.high);
     speed_->setTickInterval(1);

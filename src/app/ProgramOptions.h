@@ -44,7 +44,7 @@ public:
     QWidget* Control(int id) const;
 
     // Runs once, when the dialog is first shown.
-    bool OnInitDialog();
+    bool InitControls();
     void LoadIntoDialog();
     // Writes the controls' eight values to the settings file.
     void SaveSettings();

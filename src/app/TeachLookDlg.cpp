@@ -25,7 +25,8 @@
 #include <QVBoxLayout>
 
 #include "app/TeachGuide.h"
-#include "app/TimerIds.h"
+#include "app/cycle/LookGuideText.h"
+#include "app/cycle/TimerIds.h"
 #include "app/WindowPlacement.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/AnalyseImage.h"
@@ -572,7 +573,7 @@ void CTeachLookDlg::FillCollectedList() {
                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
         new QListWidgetItem(QIcon(QPixmap::fromImage(image)), text, collectedList_);
     }
-    collectedList_->setVisible(!groups_.empty());
+    collectedList_->setHidden(groups_.empty());
     if (row >= 0 && row < collectedList_->count()) collectedList_->setCurrentRow(row);
     filling_ = false;
 }
@@ -622,7 +623,7 @@ void CTeachLookDlg::ShowDigitSheets() {
         QLineEdit* field = numbers_.at(n.name);
         const auto sheet =
             std::find_if(sheets.begin(), sheets.end(), [&](const DigitSheet& d) { return d.reader == &n; });
-        stripNames_.at(n.name)->setVisible(sheet != sheets.end() && !sheet->glyphs.empty());
+        stripNames_.at(n.name)->setHidden(sheet == sheets.end() || sheet->glyphs.empty());
         if (sheet == sheets.end() || sheet->glyphs.empty()) {
             strip->hide();
             strip->clear();

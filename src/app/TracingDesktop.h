@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Trace.h"
+#include "app/cycle/Trace.h"
 #include "platform/Desktop.h"
 #include "platform/EventLoop.h"
 

@@ -2,7 +2,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/BaseTemplateDlg.h"
-#include "app/TimerIds.h"
+#include "app/cycle/TimerIds.h"
 #include "app/TrayHosts.h"
 #include "config/Settings.h"
 #include "discovery/WindowFilters.h"

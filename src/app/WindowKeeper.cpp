@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/TimerIds.h"
+#include "app/cycle/TimerIds.h"
 #include "app/WindowPlacement.h"
 #include "discovery/GameLocation.h"
 #include "discovery/WindowFilters.h"

@@ -15,7 +15,7 @@
 #include "app/BaseTemplateApp.h"
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
-#include "app/Trace.h"
+#include "app/cycle/Trace.h"
 #include "app/TracingDesktop.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/ShareLook.h"

@@ -80,7 +80,7 @@ KovoDisplay::Underlay KovoDisplay::CurrentUnderlay() const {
 }
 
 void KovoDisplay::SetHint(const std::vector<std::int32_t>& actions, Point targetPoint) {
-    HintPaintCount = 0;
+    state_.hintPaintCount = 0;
     HintMarkers.fill(NoMarker);
     if (!actions.empty()) {
         const std::int32_t code = actions.front();
@@ -103,8 +103,8 @@ void KovoDisplay::SetHint(const std::vector<std::int32_t>& actions, Point target
         }
     }
     // A new hint shows at the very next paint.
-    if (HintMarkers != LastHintMarkers) BlinkPhase = false;
-    LastHintMarkers = HintMarkers;
+    if (HintMarkers != state_.lastHintMarkers) state_.blinkPhase = false;
+    state_.lastHintMarkers = HintMarkers;
     Invalidate(false);
 }
 
@@ -138,15 +138,15 @@ void KovoDisplay::PaintPanel(Bitmap& surface, Point origin) {
     const Size gem = MarkerPicture.GetSize();
     for (Point& marker : HintMarkers) {
         if (marker.x <= -1 || marker.y <= -1) continue;
-        if (!BlinkPhase || !alwaysHint_) {
+        if (!state_.blinkPhase || !alwaysHint_) {
             const Point at{marker.x - MarkerOffset, marker.y - MarkerOffset};
             MarkerPicture.DrawTransparent(surface, at.x - origin.x, at.y - origin.y);
             drawnMarkers_.emplace_back(at.x, at.y, gem.width, gem.height);
         }
-        if (HintPaintCount > 5 || !alwaysHint_) marker = NoMarker;
+        if (state_.hintPaintCount > 5 || !alwaysHint_) marker = NoMarker;
     }
-    ++HintPaintCount;
-    BlinkPhase = !BlinkPhase;
+    ++state_.hintPaintCount;
+    state_.blinkPhase = !state_.blinkPhase;
 }
 
 void KovoDisplay::DrawElementPicture(Bitmap& surface, Point origin, std::size_t position) {

@@ -49,6 +49,7 @@ public:
 
     const std::string& CurrentSignature() const { return Signature; }
     const HintMarkerList& CurrentMarkers() const { return HintMarkers; }
+    const DisplayState& State() const { return state_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,4 +91,5 @@ private:
     std::optional<Underlay> drawnUnderlay_;
     std::vector<QRect> drawnMarkers_;
     bool alwaysHint_ = true;
+    DisplayState state_;
 };

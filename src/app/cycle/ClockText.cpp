@@ -1,4 +1,4 @@
-#include "app/ClockText.h"
+#include "app/cycle/ClockText.h"
 
 #include <cmath>
 #include <cstdint>

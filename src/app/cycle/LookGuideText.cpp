@@ -1,10 +1,7 @@
-#include "app/TeachGuide.h"
+#include "app/cycle/LookGuideText.h"
 
 #include <set>
 #include <vector>
-
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 #include "game/LookNeeds.h"
 #include "game/LookPictures.h"
@@ -71,9 +68,10 @@ std::string NextStep(const std::vector<ScreenNeeds>& all) {
         if (!n.missingPictures.empty()) {
             const int id = n.missingPictures.front();
             return "Next: picture " + Described(id) + " on the " + name + " screen. " +
-                   (UnderPointer(id) ? "Watch more play with the pointer resting on its button, or take it "
-                                       "in 3 seconds with the pointer there; "
-                                     : "Pick a screen watched that shows it, or take the screen's picture; ") +
+                   (UnderPointer(id)
+                        ? "Watch more play with the pointer resting on its button, or take it "
+                          "in 3 seconds with the pointer there; "
+                        : "Pick a screen watched that shows it, or take the screen's picture; ") +
                    "put the anchor's box on the anchor, tick " + std::to_string(id) +
                    ", click where it is and press Teach this screen.";
         }
@@ -129,7 +127,8 @@ std::string LookGuideText(const Look& look) {
                "Watch me play, play a game or two as you always do, and press Stop watching. Then for each "
                "group of screens offered: say which screen it shows, click its anchor, type the digits shown "
                "under its numbers and press Teach these screens. Or one screen at a time: take the game "
-               "window's picture while the game shows its board, say it shows the board, put the anchor's box "
+               "window's picture while the game shows its board, say it shows the board, put the anchor's "
+               "box "
                "on picture " +
                Described(168) + " and press Teach this screen.";
     const std::vector<ScreenNeeds> all = LookNeeds(look);
@@ -148,17 +147,3 @@ std::string LookGuideText(const Look& look) {
     }
     return text;
 }
-
-TeachGuide::TeachGuide(QWidget* parent) : QGroupBox(QStringLiteral("What is still needed"), parent) {
-    auto* layout = new QVBoxLayout(this);
-    text_ = new QPlainTextEdit(this);
-    text_->setAccessibleName(QStringLiteral("What is still needed"));
-    text_->setReadOnly(true);
-    text_->setObjectName(QStringLiteral("guide"));
-    text_->setMinimumHeight(5 * text_->fontMetrics().lineSpacing());
-    layout->addWidget(text_);
-}
-
-void TeachGuide::Show(const Look& look) { text_->setPlainText(QString::fromStdString(LookGuideText(look))); }
-
-std::string TeachGuide::Text() const { return text_->toPlainText().toStdString(); }

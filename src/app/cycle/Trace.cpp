@@ -1,4 +1,4 @@
-#include "app/Trace.h"
+#include "app/cycle/Trace.h"
 
 #include <cstdio>
 

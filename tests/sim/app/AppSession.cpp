@@ -7,8 +7,6 @@
 
 #include <QMenuBar>
 
-#include "app/CycleState.h"
-#include "app/Statistics.h"
 #include "config/Settings.h"
 #include "discovery/GameLocation.h"
 #include "discovery/GameWindow.h"
@@ -20,17 +18,12 @@
 #include "imaging/Search.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
-#include "ui/DisplayState.h"
 
 void AppSession::WaitForSolverThread() {
     while (dialog && dialog->engine.Busy()) std::this_thread::yield();
 }
 
-void ResetProcessState() {
-    ResetRunSettings();
-    ResetDisplayState();
-    ResetCycleState();
-}
+void ResetProcessState() { ResetRunSettings(); }
 
 WindowId AppSession::AddNotesWindow() {
     SimDesktop::WindowSpec spec;

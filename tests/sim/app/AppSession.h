@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,8 +42,13 @@ protected:
     void Advance(std::uint64_t ms);
     // Advances in small steps until `done` holds; false when `limitMs` passed first.
     bool AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs, std::uint64_t stepMs = 10);
-    bool TimerOn(int id) { return loop.TimerActive(dialog.get(), id); }
-    std::uint32_t Period(int id) { return loop.TimerPeriod(dialog.get(), id); }
+    // A timer of the main window, its play cycle's among them.
+    bool TimerOn(int id) {
+        return loop.TimerActive(dialog.get(), id) || loop.TimerActive(&dialog->cycle, id);
+    }
+    std::uint32_t Period(int id) {
+        return std::max(loop.TimerPeriod(dialog.get(), id), loop.TimerPeriod(&dialog->cycle, id));
+    }
     std::string Status(std::uint32_t slot) const { return dialog->StatusText(slot); }
     void Command(std::int32_t id) { dialog->OnCommand(id); }
     // The centre of a main-window control in screen pixels.

@@ -2,8 +2,7 @@
 
 #include "AppSession.h"
 #include "SimGame.h"
-#include "app/CycleState.h"
-#include "app/TimerIds.h"
+#include "app/cycle/TimerIds.h"
 #include "config/Settings.h"
 #include "game/Board.h"
 #include "game/BoardReading.h"
@@ -191,14 +190,14 @@ TEST_F(AutoPlaySession, BringsTheGameBackAboutThreeSecondsAfterTheUserLeavesIt) 
     EXPECT_TRUE(AdvanceUntil([&] { return desktop.Foreground() == game.window; }, 4000));
     EXPECT_GE(loop.Elapsed() - left, 3000u);
     EXPECT_LE(loop.Elapsed() - left, 3500u + 10);
-    EXPECT_FALSE(FocusPending);
+    EXPECT_FALSE(dialog->cycle.FocusPending());
 
     // The user comes back by hand before the 3 s: the next loss is answered at once.
     desktop.Activate(notes);
     Advance(1000);
     desktop.Activate(game.window);
     Advance(3000);
-    EXPECT_TRUE(FocusPending);
+    EXPECT_TRUE(dialog->cycle.FocusPending());
     desktop.Activate(notes);
     EXPECT_TRUE(AdvanceUntil([&] { return desktop.Foreground() == game.window; }, 510));
 }

@@ -5,10 +5,9 @@
 #include "AppSession.h"
 #include "SimGame.h"
 #include "TestLooks.h"
-#include "app/Statistics.h"
-#include "app/TimerIds.h"
-#include "app/Trace.h"
 #include "app/TracingDesktop.h"
+#include "app/cycle/TimerIds.h"
+#include "app/cycle/Trace.h"
 #include "game/RunState.h"
 #include "platform/Platform.h"
 
@@ -88,7 +87,7 @@ TEST_F(AppSession, PlaysFromGameToGameUntilStopped) {
     EXPECT_TRUE(AdvanceUntil([&] { return game.gamesStarted >= 2; }, 20000));
     EXPECT_EQ(Status(0), "Playing...");
     EXPECT_EQ(game.gamesEnded, 2);
-    EXPECT_EQ(GamesPlayed, 2);
+    EXPECT_EQ(dialog->cycle.Statistics().gamesPlayed, 2);
     EXPECT_EQ(Status(3), "HiScore: 1200");
 
     Command(AutoPlayControl);
@@ -138,7 +137,7 @@ TEST_F(AppSession, PausesMonitoringWhileTheBugReportIsOpen) {
 
 TEST_F(AppSession, CommandLineAutoPlayStartsOnceTheGameIsLocated) {
     CBaseTemplateDlg& w = Start();
-    w.StartAutoPlayWhenLocated();
+    w.cycle.StartAutoPlayWhenLocated();
     Advance(2000);
     EXPECT_FALSE(dialog->screen.run.autoPlayOn);
     SimGame game(desktop);
@@ -170,11 +169,12 @@ TEST_F(AppSession, TracesTicksAndClicks) {
     } close{dialog};
     SimGame game(desktop);
     CBaseTemplateDlg& w = Start();
-    w.SetTrace(&trace);
+    w.cycle.SetTrace(&trace);
     Advance(500);
     Command(AutoPlayControl);
     ASSERT_TRUE(AdvanceUntil([&] { return game.gamesEnded >= 1; }, 5000));
-    ASSERT_TRUE(AdvanceUntil([&] { return GamesPlayed >= 1; }, 5000)) << "the end-of-game screen is read";
+    ASSERT_TRUE(AdvanceUntil([&] { return dialog->cycle.Statistics().gamesPlayed >= 1; }, 5000))
+        << "the end-of-game screen is read";
     Advance(100);
 
     std::ifstream in(path);

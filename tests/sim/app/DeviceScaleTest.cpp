@@ -4,7 +4,6 @@
 
 #include "AppSession.h"
 #include "SimGame.h"
-#include "app/Statistics.h"
 #include "game/RunState.h"
 
 namespace {
@@ -25,7 +24,7 @@ TEST_P(ScaledGame, IsFoundReadAndPlayed) {
     const std::string trace = (folder / "trace.jsonl").string();
     TraceLog log(trace);
     SimGame game(desktop, {20, 10}, {c.factor, c.pageAt});
-    Start().SetTrace(&log);
+    Start().cycle.SetTrace(&log);
     ASSERT_TRUE(AdvanceUntil([&] { return Status(0).rfind("Monitoring game...", 0) == 0; }, 8000))
         << "located within two sweeps: " << Status(0);
     const std::string note = std::string(" \u00d7") + c.factorText;
@@ -34,8 +33,9 @@ TEST_P(ScaledGame, IsFoundReadAndPlayed) {
     Command(AutoPlayControl);
     ASSERT_TRUE(dialog->screen.run.autoPlayOn);
     ASSERT_TRUE(AdvanceUntil([&] { return game.gamesStarted >= 1; }, 8000));
-    ASSERT_TRUE(AdvanceUntil([&] { return GamesPlayed >= 1; }, 5000));
-    EXPECT_EQ(HiScore, 1200) << "the end-of-game score is read at the page's scale";
+    ASSERT_TRUE(AdvanceUntil([&] { return dialog->cycle.Statistics().gamesPlayed >= 1; }, 5000));
+    EXPECT_EQ(dialog->cycle.Statistics().hiScore, 1200)
+        << "the end-of-game score is read at the page's scale";
     ASSERT_GE(game.clicks.size(), 2u);
     EXPECT_TRUE(SimGame::HitsMarker(game.clicks[0], SimGame::Marker))
         << game.clicks[0].x << "," << game.clicks[0].y;

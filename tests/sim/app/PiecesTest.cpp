@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ClockText.h"
 #include "app/CommandLine.h"
 #include "app/DpiScaling.h"
-#include "app/Trace.h"
+#include "app/cycle/ClockText.h"
+#include "app/cycle/Trace.h"
 #include "platform/qt/StartupSound.h"
 
 TEST(DpiScaling, OuterSizeFromTheDensity) {

@@ -3,7 +3,7 @@
 
 #include "AppSession.h"
 #include "SimGame.h"
-#include "app/TimerIds.h"
+#include "app/cycle/TimerIds.h"
 #include "game/RunState.h"
 #include "platform/DebugLog.h"
 

@@ -6,7 +6,7 @@
 #include "AppSession.h"
 #include "SimGame.h"
 #include "TestLooks.h"
-#include "app/TimerIds.h"
+#include "app/cycle/TimerIds.h"
 #include "game/Look.h"
 #include "game/LookInUse.h"
 #include "game/RunState.h"

@@ -6,7 +6,7 @@
 #include "AppSession.h"
 #include "TestLooks.h"
 #include "app/BaseTemplateApp.h"
-#include "app/TimerIds.h"
+#include "app/cycle/TimerIds.h"
 #include "config/Settings.h"
 #include "game/RunState.h"
 
@@ -41,7 +41,7 @@ TEST_F(AppSession, StartsAsTheTemplateWindowWithItsControlsInPlace) {
     EXPECT_EQ(Status(2), "Games: 0");
     EXPECT_EQ(Status(3), "HiScore: 0");
     EXPECT_EQ(Status(4), "");
-    EXPECT_FALSE(w.ClockEnabled);
+    EXPECT_FALSE(w.cycle.ClockEnabled);
     EXPECT_TRUE(dialog->screen.run.readyForMove);
     EXPECT_EQ(startedAs, static_cast<WindowId>(w.winId()));
 
@@ -120,7 +120,8 @@ TEST_F(AppSession, TheApplicationRunsTheMainWindowModallyUntilItEnds) {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             poll.stop();
             shown = modal->windowTitle().toStdString();
-            monitoring = loop.TimerActive(dynamic_cast<CBaseTemplateDlg*>(modal), MonitorTimer);
+            if (auto* main = dynamic_cast<CBaseTemplateDlg*>(modal))
+                monitoring = loop.TimerActive(&main->cycle, MonitorTimer);
             modal->close();
         } else if (waited.elapsed() >= EndLoopMs) {
             poll.stop();

@@ -1,8 +1,7 @@
 #include "AppSession.h"
 #include "SimGame.h"
-#include "app/ClockText.h"
-#include "app/Statistics.h"
-#include "app/TimerIds.h"
+#include "app/cycle/ClockText.h"
+#include "app/cycle/TimerIds.h"
 #include "discovery/GameLocation.h"
 #include "game/RunState.h"
 
@@ -11,10 +10,10 @@ TEST_F(AppSession, AnEndOfGameScreenCountsOnceHoweverLongItShows) {
     game.ShowEndOfGame();
     Start();
     Advance(5000);
-    EXPECT_EQ(GamesPlayed, 1);
+    EXPECT_EQ(dialog->cycle.Statistics().gamesPlayed, 1);
     EXPECT_EQ(Status(2), "Games: 1");
     EXPECT_EQ(Status(3), "HiScore: 1200");
-    EXPECT_EQ(TokensTotal, 35);
+    EXPECT_EQ(dialog->cycle.Statistics().tokensTotal, 35);
 
     game.ShowBoard();
     Advance(1000);
@@ -23,7 +22,7 @@ TEST_F(AppSession, AnEndOfGameScreenCountsOnceHoweverLongItShows) {
     Advance(1000);
     EXPECT_EQ(Status(2), "Games: 2");
     EXPECT_EQ(Status(3), "HiScore: 1200") << "a lower score leaves the best";
-    EXPECT_EQ(TokensTotal, 42);
+    EXPECT_EQ(dialog->cycle.Statistics().tokensTotal, 42);
     EXPECT_EQ(Status(4), "");
 }
 
@@ -59,10 +58,10 @@ TEST_F(AppSession, APlayButtonInTheLeftThirdReadsTheScoreWithoutCountingAGame) {
     Start();
     Advance(1000);
     EXPECT_TRUE(dialog->screen.locator.noGameCount);
-    EXPECT_EQ(GamesPlayed, 0);
+    EXPECT_EQ(dialog->cycle.Statistics().gamesPlayed, 0);
     EXPECT_EQ(Status(2), "Games: 0");
     EXPECT_EQ(Status(3), "HiScore: 950");
-    EXPECT_EQ(TokensTotal, 12);
+    EXPECT_EQ(dialog->cycle.Statistics().tokensTotal, 12);
 }
 
 TEST_F(AppSession, TheClockStaysEmptyForAMinuteThenShowsTheElapsedTime) {
@@ -74,15 +73,15 @@ TEST_F(AppSession, TheClockStaysEmptyForAMinuteThenShowsTheElapsedTime) {
     Command(AutoPlayControl);
     Advance(59000);
     EXPECT_EQ(Status(1), "");
-    EXPECT_FALSE(w.ClockEnabled);
+    EXPECT_FALSE(w.cycle.ClockEnabled);
     Advance(1000);
-    EXPECT_TRUE(w.ClockEnabled);
+    EXPECT_TRUE(w.cycle.ClockEnabled);
     EXPECT_FALSE(TimerOn(ClockDelayTimer));
     Advance(1000);
     EXPECT_EQ(Status(1), "00:01:01");
 
     // Twenty-five hours into AutoPlay the clock shows one hour: whole days are dropped.
-    w.AutoPlayStart = LocalTimeOf(loop.Now() + 1 - 25 * 3600);
+    w.cycle.AutoPlayStart = LocalTimeOf(loop.Now() + 1 - 25 * 3600);
     Advance(1000);
     EXPECT_EQ(Status(1), "01:00:00");
 

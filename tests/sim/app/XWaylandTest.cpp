@@ -6,7 +6,6 @@
 
 #include "AppSession.h"
 #include "SimGame.h"
-#include "app/Statistics.h"
 #include "game/RunState.h"
 #include "platform/DebugLog.h"
 
@@ -60,8 +59,8 @@ TEST_F(XWaylandSession, TheGameIsReadFromItsOwnWindow) {
     desktop.Activate(game.window);
     desktop.RaiseToFront(over);
     Start();
-    ASSERT_TRUE(AdvanceUntil([&] { return GamesPlayed >= 1; }, 2000)) << Status(0);
-    EXPECT_EQ(HiScore, 1200);
+    ASSERT_TRUE(AdvanceUntil([&] { return dialog->cycle.Statistics().gamesPlayed >= 1; }, 2000)) << Status(0);
+    EXPECT_EQ(dialog->cycle.Statistics().hiScore, 1200);
     EXPECT_EQ(desktop.TopLevelWindows().front(), over) << "still in front";
     EXPECT_EQ(Log(), "");
 }

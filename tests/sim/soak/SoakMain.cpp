@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     int stoppedAt = -1;  // the virtual minute at which AutoPlay ended by itself
     {
         CBaseTemplateDlg dialog;
-        dialog.StartAutoPlayWhenLocated();
+        dialog.cycle.StartAutoPlayWhenLocated();
         dialog.show();
         // The window lives on the toolkit's offscreen screen, not on the simulated desktop,
         // where its toolkit id could name a simulated window.

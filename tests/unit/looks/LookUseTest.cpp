@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/GameScreen.h"
 #include "game/GlyphSets.h"
 #include "game/Look.h"
-#include "game/GameScreen.h"
 #include "game/LookInUse.h"
 #include "imaging/Search.h"
 #include "imaging/TemplatePictures.h"

@@ -30,7 +30,6 @@ class KovoDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         display.SetAlwaysHint(true);
-        ResetDisplayState();
         for (std::size_t i = 0; i < PanelElementCount; ++i) snapshots[i] = Bitmap(30, 20, SnapshotColour(i));
         board = Bitmap(644, 456, BoardColour);
         boardRect = LargeBoard;
@@ -65,8 +64,8 @@ TEST_F(KovoDisplayTest, WithoutSignatureShowsOnlyTheBackgroundAndKeepsTheMarkers
     display.SetHint({3}, {-1, -1});
     EXPECT_EQ(Grab(display).pixels, Background().pixels);
     EXPECT_EQ(display.CurrentMarkers()[0], (Point{60, 80}));
-    EXPECT_EQ(HintPaintCount, 0);
-    EXPECT_FALSE(BlinkPhase);
+    EXPECT_EQ(display.State().hintPaintCount, 0);
+    EXPECT_FALSE(display.State().blinkPhase);
 }
 
 TEST_F(KovoDisplayTest, DrawsTheFirstFoundElementOrTheBoard) {
