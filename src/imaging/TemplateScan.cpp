@@ -108,19 +108,25 @@ struct PlainLanes {
 };
 #endif
 
-ScanPath gPath = ScanPath::Widest;
-
 using WideScan = bool (*)(ScanJob&);
 
-// The widest scan this processor runs, asked of the processor once; null when the plain one is all.
-WideScan Widest() {
-    static const WideScan widest = []() -> WideScan {
+// The widest scan this processor runs; null when the plain one is all.
+WideScan WidestOfProcessor() {
 #if defined(__x86_64__) || defined(__i386__)
-        if (__builtin_cpu_supports("avx2")) return ScanTemplateAvx2;
+    if (__builtin_cpu_supports("avx2")) return ScanTemplateAvx2;
 #endif
-        return nullptr;
-    }();
-    return widest;
+    return nullptr;
+}
+
+// Which scan runs. One for the process, as the processor is: asked of it once, and the plain
+// path is chosen only by tests and benchmarks.
+struct ScanChoice {
+    WideScan widest;
+    ScanPath path = ScanPath::Widest;
+};
+ScanChoice& Choice() {
+    static ScanChoice choice{WidestOfProcessor()};
+    return choice;
 }
 
 // What one scan works from, kept between scans so that repeated searches allocate nothing.
@@ -189,9 +195,9 @@ bool WorthAGreenPlane(const Bitmap& picture, const Bitmap& templ, std::int32_t b
 }
 }  // namespace
 
-void UseScanPath(ScanPath path) { gPath = path; }
+void UseScanPath(ScanPath path) { Choice().path = path; }
 
-bool WideScanAvailable() { return Widest() != nullptr; }
+bool WideScanAvailable() { return Choice().widest != nullptr; }
 
 bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t tolerance, std::int32_t budget,
                   Point& topLeft) {
@@ -228,8 +234,9 @@ bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t toler
                 0,
                 0};
     bool found = false;
-    if (gPath == ScanPath::Widest && Widest()) {
-        found = Widest()(job);
+    const ScanChoice& choice = Choice();
+    if (choice.path == ScanPath::Widest && choice.widest) {
+        found = choice.widest(job);
     } else {
         found = green ? BlockScan<PlainLanes>(job).FindLenient() : BlockScan<PlainLanes>(job).Find();
     }
