@@ -129,13 +129,6 @@ ScanChoice& Choice() {
     return choice;
 }
 
-// What one scan works from, kept between scans so that repeated searches allocate nothing.
-struct Scratch {
-    std::vector<std::uint32_t> low, span, greenLow, greenSpan;
-    std::vector<std::ptrdiff_t> offsets;
-    std::vector<std::uint8_t> greenPlane;
-};
-
 void Offsets(const Bitmap& templ, std::int32_t pictureWidth, std::vector<std::ptrdiff_t>& offsets) {
     offsets.resize(templ.pixels.size());
     std::size_t k = 0;
@@ -145,7 +138,7 @@ void Offsets(const Bitmap& templ, std::int32_t pictureWidth, std::vector<std::pt
 }
 
 // Each template pixel's bounds under the tolerance (see ScanKernel.h), and its green ones.
-void Bounds(const Bitmap& templ, std::int32_t tolerance, Scratch& s) {
+void Bounds(const Bitmap& templ, std::int32_t tolerance, ScanScratch& s) {
     const std::size_t n = templ.pixels.size();
     s.low.resize(n);
     s.span.resize(n);
@@ -200,7 +193,7 @@ void UseScanPath(ScanPath path) { Choice().path = path; }
 bool WideScanAvailable() { return Choice().widest != nullptr; }
 
 bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t tolerance, std::int32_t budget,
-                  Point& topLeft) {
+                  Point& topLeft, ScanScratch& scratch) {
     if (!WellFormed(picture) || !WellFormed(templ)) return false;
     if (templ.width > picture.width || templ.height > picture.height) return false;
     if (budget < 0) budget = 0;
@@ -214,7 +207,6 @@ bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t toler
     if (tolerance < 0) return false;
     if (tolerance > 255) tolerance = 255;
 
-    static thread_local Scratch scratch;
     Bounds(templ, tolerance, scratch);
     Offsets(templ, picture.width, scratch.offsets);
     const bool green = WorthAGreenPlane(picture, templ, budget);
