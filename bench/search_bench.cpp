@@ -65,11 +65,13 @@ void SearchTen(benchmark::State& state, const Bitmap& picture, ScanPath path = S
     const std::vector<Bitmap> templates = AbsentTemplates();
     UseScanPath(path);
     constexpr std::int32_t tolerance = 25;
+    // Kept from search to search, as a reading's sight keeps it.
+    ScanScratch scratch;
     for (auto _ : state) {
         for (const Bitmap& templ : templates) {
             Point point;
-            const bool found = Lenient ? MatchTemplateLenient(picture, templ, point, 10, tolerance)
-                                       : MatchTemplate(picture, templ, point, tolerance);
+            const bool found = Lenient ? MatchTemplateLenient(picture, templ, point, 10, tolerance, scratch)
+                                       : MatchTemplate(picture, templ, point, tolerance, scratch);
             benchmark::DoNotOptimize(found);
             if (found) state.SkipWithError("an absent template was found");
         }

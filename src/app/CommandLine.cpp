@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-const char* const UsageText =
+const char UsageText[] =
     "usage: zentaro [--autoplay] [--trace FILE] [--look NAME|DIR]\n"
     "       zentaro --analyse FILE [--annotate OUT.png] [--look NAME|DIR]\n"
     "       zentaro --teach LOOK --from PICTURE --screen KIND --origin X,Y [--picture ID[=X,Y]]...\n"

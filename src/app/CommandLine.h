@@ -18,4 +18,4 @@ struct CommandLine {
 // when an option is unknown or lacks its value.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
-extern const char* const UsageText;
+extern const char UsageText[];

@@ -1,4 +1,3 @@
 #include "app/OptionsIcons.h"
 
-Bitmap PlayIconPicture;
-Bitmap FolderIconPicture;
+OptionsIconPictures OptionsIcons;

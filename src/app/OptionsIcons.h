@@ -1,7 +1,10 @@
 #pragma once
 #include "platform/Bitmap.h"
 
-// The 16 × 16 pictures of the options dialog's test and browse buttons, kept for
-// the whole run; the main window loads them at start-up.
-extern Bitmap PlayIconPicture;
-extern Bitmap FolderIconPicture;
+// The 16 × 16 pictures of the options dialog's test and browse buttons, kept for the whole run:
+// the main window loads them at start-up for every options dialog the program opens.
+struct OptionsIconPictures {
+    Bitmap play;
+    Bitmap folder;
+};
+extern OptionsIconPictures OptionsIcons;

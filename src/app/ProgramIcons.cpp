@@ -7,8 +7,8 @@
 #include "ui/SkinLayout.h"
 
 void LoadOptionsIcons() {
-    FolderIconPicture = LoadResourceBitmap(FolderIconId);
-    PlayIconPicture = LoadResourceBitmap(PlayIconId);
+    OptionsIcons.folder = LoadResourceBitmap(FolderIconId);
+    OptionsIcons.play = LoadResourceBitmap(PlayIconId);
 }
 
 QIcon ProgramIcon() {

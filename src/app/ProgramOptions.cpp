@@ -132,8 +132,8 @@ bool CProgramOptions::InitControls() {
     ShowMembers();
     speed_->setRange(PlaySpeedSetting.low, PlaySpeedSetting.high);
     speed_->setTickInterval(1);
-    test_->setIcon(ButtonIcon(PlayIconPicture));
-    browse_->setIcon(ButtonIcon(FolderIconPicture));
+    test_->setIcon(ButtonIcon(OptionsIcons.play));
+    browse_->setIcon(ButtonIcon(OptionsIcons.folder));
     LoadIntoDialog();
     ok_->setFocus();
     return true;

@@ -198,7 +198,7 @@ void TeachCanvas::paintEvent(QPaintEvent*) {
     }
     for (const NamedReader& n : NamedReaders()) {
         if (n.screenKind != layout_.screenKind) continue;
-        const Rect r = RectAround(o, n.reader->offsets);
+        const Rect r = RectAround(o, n.reader.offsets);
         Frame(painter, r, NumberColour, Qt::DashLine);
         Label(painter, r, QString::fromUtf8(n.name), NumberColour);
     }

@@ -637,7 +637,7 @@ void CTeachLookDlg::ShowDigitSheets() {
             height = std::max(height, g.picture.height * SheetZoom);
         }
         QImage image(width + SheetGap, height + 2 * SheetGap, QImage::Format_RGB32);
-        const std::uint32_t paper = n.reader->paper;
+        const std::uint32_t paper = n.reader.paper;
         // The number's paper, as the screen shows it round the glyphs.
         image.fill(QColor(paper & 0xFF, (paper >> 8) & 0xFF, (paper >> 16) & 0xFF));
         int x = SheetGap;
@@ -1098,14 +1098,14 @@ void CTeachLookDlg::FillLookList() {
     for (const NamedReader& n : NamedReaders()) {
         std::string digits;
         for (const LookDigit& d : look_.digits) {
-            if (d.glyphSet == n.reader->glyphSetId && digits.find(d.character) == std::string::npos)
+            if (d.glyphSet == n.reader.glyphSetId && digits.find(d.character) == std::string::npos)
                 digits += d.character;
         }
         std::sort(digits.begin(), digits.end());
         new QListWidgetItem(
             QStringLiteral("%1 digits (set %2): %3")
                 .arg(QString::fromUtf8(n.name))
-                .arg(n.reader->glyphSetId)
+                .arg(n.reader.glyphSetId)
                 .arg(
                     digits.empty()
                         ? QStringLiteral("built-in")
@@ -1117,7 +1117,7 @@ void CTeachLookDlg::FillLookList() {
                 QStringLiteral("    %1 digit %2: taught").arg(QString::fromUtf8(n.name)).arg(QChar(c)),
                 lookList_);
             item->setData(RowKindRole, DigitRow);
-            item->setData(RowIdRole, n.reader->glyphSetId);
+            item->setData(RowIdRole, n.reader.glyphSetId);
             item->setData(RowCharacterRole, static_cast<int>(c));
         }
     }

@@ -50,7 +50,9 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
     return true;
 }
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// Characters, not a string_view: a checked build keeps a string_view constant, a pointer, in
+// writable data.
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 struct FileLines {
     std::vector<std::string> lines;
@@ -63,7 +65,7 @@ FileLines SplitLines(std::string_view text) {
     FileLines out;
     if (text.starts_with(ByteOrderMark)) {
         out.byteOrderMark = true;
-        text.remove_prefix(ByteOrderMark.size());
+        text.remove_prefix(sizeof ByteOrderMark - 1);
     }
     out.crlf = text.find("\r\n") != std::string_view::npos;
     out.finalNewline = text.empty() || text.back() == '\n';
@@ -159,7 +161,7 @@ std::string WithProfileValue(std::string_view text, const std::string& section, 
     }
 
     const char* eol = file.crlf ? "\r\n" : "\n";
-    std::string out(file.byteOrderMark ? ByteOrderMark : std::string_view());
+    std::string out(file.byteOrderMark ? ByteOrderMark : "");
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
         out += file.lines[i];
         if (i + 1 < file.lines.size() || file.finalNewline) out += eol;

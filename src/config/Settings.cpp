@@ -1,5 +1,6 @@
 #include "config/Settings.h"
 
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -14,6 +15,16 @@ const PlayTimeChoiceEntry PlayTimeChoice[PlayTimeChoiceCount] = {
 };
 
 namespace {
+
+// Every setting, in the order the file is read and written.
+constexpr std::tuple SettingsTable{PlaySpeedSetting,        AlwaysHintSetting,      MinimizeToTraySetting,
+                                   AlwaysOnTopSetting,      AlwaysPlayAgainSetting, PlayTimeSetting,
+                                   PlaySoundOnStartSetting, SoundFileSetting};
+
+template <typename Visit>
+void ForEachSetting(Visit&& visit) {
+    std::apply([&](const auto&... setting) { (visit(setting), ...); }, SettingsTable);
+}
 
 // The leading decimal integer with an optional minus sign; anything else reads 0.
 std::int32_t LeadingInteger(const std::string& text) {

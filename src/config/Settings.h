@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <tuple>
 
 // The eight user options; one process-wide record, defaults until LoadSettings. A record's
 // initial values are the defaults.
@@ -18,7 +17,7 @@ struct RunSettingsRecord {
 extern RunSettingsRecord RunSettings;
 
 struct PlayTimeChoiceEntry {
-    const char* text;
+    char text[12];
     std::uint32_t durationMs;  // 0: no limit
 };
 constexpr int PlayTimeChoiceCount = 7;
@@ -27,48 +26,38 @@ extern const PlayTimeChoiceEntry PlayTimeChoice[PlayTimeChoiceCount];
 constexpr std::int32_t NeverStopChoice = PlayTimeChoiceCount - 1;
 
 // Where each setting is kept in the settings file ([section] and key) and, for a number, the
-// values it may take.
+// values it may take. The names are held in the entries, not pointed to, so that the table is
+// plain read-only data.
 struct NumberSetting {
-    const char* section;
-    const char* key;
+    char section[12];
+    char key[20];
     std::int32_t RunSettingsRecord::*field;
     std::int32_t low;
     std::int32_t high;
     constexpr bool Allows(std::int32_t value) const { return value >= low && value <= high; }
 };
 struct FlagSetting {
-    const char* section;
-    const char* key;
+    char section[12];
+    char key[20];
     bool RunSettingsRecord::*field;
 };
 struct TextSetting {
-    const char* section;
-    const char* key;
+    char section[12];
+    char key[20];
     std::string RunSettingsRecord::*field;
 };
 
-inline constexpr NumberSetting PlaySpeedSetting{"SPEED", "PlaySpeed:", &RunSettingsRecord::PlaySpeed, 1, 10};
-inline constexpr FlagSetting AlwaysHintSetting{"GENERAL", "AlwaysHint:", &RunSettingsRecord::AlwaysHint};
-inline constexpr FlagSetting MinimizeToTraySetting{"GENERAL",
-                                                   "MinimizeToTray:", &RunSettingsRecord::MinimizeToTray};
-inline constexpr FlagSetting AlwaysOnTopSetting{"GENERAL", "AlwaysOnTop:", &RunSettingsRecord::AlwaysOnTop};
-inline constexpr FlagSetting AlwaysPlayAgainSetting{"AUTO-PLAY",
-                                                    "AlwaysPlayAgain:", &RunSettingsRecord::AlwaysPlayAgain};
-inline constexpr NumberSetting PlayTimeSetting{"AUTO-PLAY", "PlayTime:", &RunSettingsRecord::PlayTime, 0,
-                                               NeverStopChoice};
-inline constexpr FlagSetting PlaySoundOnStartSetting{
-    "SOUND", "PlaySoundOnStart2:", &RunSettingsRecord::PlaySoundOnStart};
-inline constexpr TextSetting SoundFileSetting{"SOUND", "SoundFile:", &RunSettingsRecord::SoundFile};
-
-// Every setting, in the order the file is read and written.
-inline constexpr std::tuple SettingsTable{
-    PlaySpeedSetting,       AlwaysHintSetting, MinimizeToTraySetting,   AlwaysOnTopSetting,
-    AlwaysPlayAgainSetting, PlayTimeSetting,   PlaySoundOnStartSetting, SoundFileSetting};
-
-template <typename Visit>
-void ForEachSetting(Visit&& visit) {
-    std::apply([&](const auto&... setting) { (visit(setting), ...); }, SettingsTable);
-}
+constexpr NumberSetting PlaySpeedSetting{"SPEED", "PlaySpeed:", &RunSettingsRecord::PlaySpeed, 1, 10};
+constexpr FlagSetting AlwaysHintSetting{"GENERAL", "AlwaysHint:", &RunSettingsRecord::AlwaysHint};
+constexpr FlagSetting MinimizeToTraySetting{"GENERAL", "MinimizeToTray:", &RunSettingsRecord::MinimizeToTray};
+constexpr FlagSetting AlwaysOnTopSetting{"GENERAL", "AlwaysOnTop:", &RunSettingsRecord::AlwaysOnTop};
+constexpr FlagSetting AlwaysPlayAgainSetting{"AUTO-PLAY",
+                                             "AlwaysPlayAgain:", &RunSettingsRecord::AlwaysPlayAgain};
+constexpr NumberSetting PlayTimeSetting{"AUTO-PLAY", "PlayTime:", &RunSettingsRecord::PlayTime, 0,
+                                        NeverStopChoice};
+constexpr FlagSetting PlaySoundOnStartSetting{"SOUND",
+                                              "PlaySoundOnStart2:", &RunSettingsRecord::PlaySoundOnStart};
+constexpr TextSetting SoundFileSetting{"SOUND", "SoundFile:", &RunSettingsRecord::SoundFile};
 
 // The settings file "Marlozo.ini" (see SettingsFilePath).
 class CConfig {
@@ -87,7 +76,7 @@ public:
 
 // Fills RunSettings from the settings file.
 void LoadSettings();
-// Writes the eight settings of the record to the settings file, in the table's order.
+// Writes the eight settings of the record to the settings file, in the order they are read.
 void SaveSettings(const RunSettingsRecord& settings);
 // RunSettings back to the defaults.
 void ResetRunSettings();

@@ -1,13 +1,13 @@
 #include "discovery/BrowserPreparation.h"
 
-#include <array>
 #include <cstdint>
 
 #include "discovery/ChildWindows.h"
 #include "discovery/WindowText.h"
 
 namespace {
-constexpr std::array<const char*, 9> ZoomResetBrowserClasses = {
+// Held as characters, not pointers, so that the table is read-only data.
+constexpr char ZoomResetBrowserClasses[][20] = {
     "IEFrame",
     "Chrome_WidgetWin_1",
     "MozillaWindowClass",

@@ -3,7 +3,7 @@
 #include "discovery/WindowText.h"
 #include "platform/Platform.h"
 
-const std::array<const char*, SkippedWindowClassCount> SkippedWindowClasses = {
+const char SkippedWindowClasses[SkippedWindowClassCount][28] = {
     "ThumbnailClass",
     "Button",
     "Shell_TrayWnd",

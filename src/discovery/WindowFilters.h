@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -7,8 +6,9 @@
 
 // Class-name fragments of windows that never show the game (shell parts, tool
 // windows, docks, messengers, dialogs). Compared as case-sensitive substrings.
+// Held as characters, not pointers, so that the table is read-only data.
 constexpr std::size_t SkippedWindowClassCount = 40;
-extern const std::array<const char*, SkippedWindowClassCount> SkippedWindowClasses;
+extern const char SkippedWindowClasses[SkippedWindowClassCount][28];
 
 // Whether a class name or a title rules a window out by itself.
 bool IsSkippedWindowClass(const std::string& className);

@@ -10,8 +10,14 @@
 #include "platform/ProgramPath.h"
 
 namespace {
-std::int32_t LearnedCount = 0;
-std::set<std::uint32_t> LearnedChecksums;
+// The glyphs saved so far, numbered in the order they were saved. One for the process, not for a
+// reading: every reading saves into the same folder, and two readings numbering their own would
+// write over each other's files and save the same glyph twice.
+struct LearnedGlyphs {
+    std::int32_t count = 0;
+    std::set<std::uint32_t> checksums;
+};
+LearnedGlyphs Learned;
 
 // ",<runs of row 0>,0,<runs of row 1>,0,...,0,-1" as the table takes it, once -1 becomes the character.
 std::string ModelText(const GlyphRuns& code) {
@@ -29,12 +35,12 @@ std::string LearningPrefix() {
 }
 
 void TextRecog::LearnGlyph(const Bitmap& glyph, COLORREF paper, const std::string& prefix) {
-    ++LearnedCount;
-    const std::string fileName = prefix + std::to_string(LearnedCount) + ".bmp";
+    ++Learned.count;
+    const std::string fileName = prefix + std::to_string(Learned.count) + ".bmp";
     std::uint32_t checksum = 0;
     BitmapChecksum(glyph, checksum);
-    if (!LearnedChecksums.insert(checksum).second) {
-        --LearnedCount;
+    if (!Learned.checksums.insert(checksum).second) {
+        --Learned.count;
         return;
     }
     // The folder may not exist yet on a fresh install.
@@ -42,6 +48,6 @@ void TextRecog::LearnGlyph(const Bitmap& glyph, COLORREF paper, const std::strin
     const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     SaveBitmapFile(glyph, fileName);
-    DebugLog("case 0x%x: return 'new lett %d' ; %s", checksum, LearnedCount,
+    DebugLog("case 0x%x: return 'new lett %d' ; %s", checksum, Learned.count,
              ModelText(CodeGlyph(glyph, paper)).c_str());
 }

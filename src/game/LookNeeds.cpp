@@ -39,7 +39,7 @@ std::vector<ScreenNeeds> LookNeeds(const Look& look) {
             if (p.role != PictureRole::HomeIcon && !Has(needs.anchors, p.id)) needs.pictures.push_back(p.id);
         }
         for (const NamedReader& n : NamedReaders()) {
-            if (n.screenKind == kind) needs.digits[n.reader->glyphSetId] = DigitsOf(n.reader->glyphSetId);
+            if (n.screenKind == kind) needs.digits[n.reader.glyphSetId] = DigitsOf(n.reader.glyphSetId);
         }
         if (!builtIn) {
             for (const int id : needs.anchors) {

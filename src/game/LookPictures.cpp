@@ -13,7 +13,7 @@ constexpr unsigned Board = 1u << 1, Bonus = 1u << 2, Question = 1u << 3, End = 1
                    Next = 1u << 6;
 constexpr unsigned Every = Board | Bonus | Question | End | Start | Next;
 
-const std::vector<LookPicture> Pictures = {
+constexpr LookPicture Pictures[] = {
     {157, R::Anchor, Bonus, -1, "a piece of a gold element, on the bonus screen"},
     {166, R::Element, Bonus, 8, "a blue digit one on white (the bonus card)"},
     {167, R::Element, Bonus, 8, "a blue digit one on white, the card's second rendering"},
@@ -53,7 +53,7 @@ constexpr std::int32_t HomeStripWidth = 55;
 constexpr std::int32_t HomeStripTop = 70;
 constexpr std::int32_t HomeStripBottom = 375;
 
-const char* const ScreenNames[] = {"board", "bonus", "question", "end of game", "start", "next"};
+constexpr char ScreenNames[][12] = {"board", "bonus", "question", "end of game", "start", "next"};
 
 int Order(const LookPicture& p) {
     switch (p.role) {
@@ -65,7 +65,7 @@ int Order(const LookPicture& p) {
 }
 }  // namespace
 
-const std::vector<LookPicture>& LookPictureTable() { return Pictures; }
+std::span<const LookPicture> LookPictureTable() { return Pictures; }
 
 const LookPicture* FindLookPicture(int id) {
     for (const LookPicture& p : Pictures) {

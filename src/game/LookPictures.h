@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -23,12 +24,13 @@ struct LookPicture {
     unsigned screens;
     // The screen element it is the picture of, or -1.
     std::int32_t element;
-    // What it shows, in words a player recognises on the screen.
-    const char* description;
+    // What it shows, in words a player recognises on the screen; held, not pointed to, so that the
+    // table is read-only data.
+    char description[80];
 };
 
 // Every picture of a look, by id ascending.
-const std::vector<LookPicture>& LookPictureTable();
+std::span<const LookPicture> LookPictureTable();
 // The entry of an id, or null for a picture no look holds.
 const LookPicture* FindLookPicture(int id);
 // The pictures shown on a screen (those of any screen too), in the order they are taught: its

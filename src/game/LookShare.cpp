@@ -11,9 +11,12 @@
 #include "platform/Files.h"
 
 namespace {
-constexpr std::string_view Magic = "Zentaro look ";
+// Characters, not string_views: a checked build keeps a string_view constant, a pointer, in
+// writable data.
+constexpr char Magic[] = "Zentaro look ";
+constexpr std::size_t MagicLength = sizeof Magic - 1;
 constexpr std::int32_t Version = 1;
-constexpr std::string_view EndLine = "end";
+constexpr char EndLine[] = "end";
 // No line of a name and a size comes near this; a longer one is no such line.
 constexpr std::size_t MaxLine = 64;
 constexpr std::size_t MaxSizeDigits = 8;
@@ -66,7 +69,7 @@ bool ParseSharedLook(std::string_view bytes, Look& look, std::string& why) {
     }
     std::size_t at = 0;
     std::string_view line;
-    if (bytes.substr(0, Magic.size()) != Magic) {
+    if (!bytes.starts_with(Magic)) {
         why = "not a shared look: it does not start with \"Zentaro look\"";
         return false;
     }
@@ -74,8 +77,8 @@ bool ParseSharedLook(std::string_view bytes, Look& look, std::string& why) {
         why = "cut short in its first line";
         return false;
     }
-    if (line.substr(Magic.size()) != std::to_string(Version)) {
-        why = "version " + Shown(line.substr(Magic.size())) +
+    if (line.substr(MagicLength) != std::to_string(Version)) {
+        why = "version " + Shown(line.substr(MagicLength)) +
               " of the shared look, where this Zentaro reads version " + std::to_string(Version);
         return false;
     }

@@ -27,11 +27,11 @@ constexpr std::int32_t SideShare = 3;
 // An edge of the Play button not yet taught is told by colours this close to Zentaro's own.
 constexpr std::int32_t EdgeColourSlack = 6;
 
-const std::vector<NamedReader> Readers = {
-    {"choice", BoardScreenKind, &ChoiceNumberReader},
-    {"layout", BoardScreenKind, &LayoutNumberReader},
-    {"score", EndOfGameScreenKind, &ScoreReader},
-    {"tokens", EndOfGameScreenKind, &TokensReader},
+constexpr NamedReader Readers[] = {
+    {"choice", BoardScreenKind, ChoiceNumberReader},
+    {"layout", BoardScreenKind, LayoutNumberReader},
+    {"score", EndOfGameScreenKind, ScoreReader},
+    {"tokens", EndOfGameScreenKind, TokensReader},
 };
 
 std::string PointText(Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
@@ -135,7 +135,7 @@ void TeachNumber(const TaughtScreen& screen, const NamedReader& named, const std
         refused.push_back(name + " is given as \"" + digits + "\", which is not 1 to 10 digits");
         return;
     }
-    const NumberReader& reader = *named.reader;
+    const NumberReader& reader = named.reader;
     const Rect r = RectAround(screen.origin, reader.offsets);
     const Bitmap capture = CopyBitmapRegion(screen.window, r.left, r.top, r.right, r.bottom);
     const std::vector<Bitmap> glyphs =
@@ -186,7 +186,7 @@ void TeachNumber(const TaughtScreen& screen, const NamedReader& named, const std
 }
 }  // namespace
 
-const std::vector<NamedReader>& NamedReaders() { return Readers; }
+std::span<const NamedReader> NamedReaders() { return Readers; }
 
 const NamedReader* FindNamedReader(const std::string& name) {
     for (const NamedReader& r : Readers) {
@@ -251,7 +251,7 @@ bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string
 }
 
 std::vector<CutGlyph> NumberGlyphs(const Bitmap& window, Point origin, const NamedReader& named) {
-    const NumberReader& reader = *named.reader;
+    const NumberReader& reader = named.reader;
     const Rect r = RectAround(origin, reader.offsets);
     if (r.left < 0 || r.top < 0 || r.right >= window.width || r.bottom >= window.height) return {};
     const Bitmap capture = CopyBitmapRegion(window, r.left, r.top, r.right, r.bottom);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,14 @@
 // out at those places, at the built-in pictures' sizes, and the digits cut as their reader cuts
 // them and coded as its models are.
 
-// The numbers the readers read, by the names a player gives them.
+// The numbers the readers read, by the names a player gives them. The entries hold their name and
+// reader rather than point to them, so that the table is read-only data.
 struct NamedReader {
-    const char* name;
+    char name[8];
     std::int32_t screenKind;
-    const NumberReader* reader;
+    NumberReader reader;
 };
-const std::vector<NamedReader>& NamedReaders();
+std::span<const NamedReader> NamedReaders();
 const NamedReader* FindNamedReader(const std::string& name);
 
 struct TaughtScreen {

@@ -37,14 +37,10 @@ struct NumberReader {
     COLORREF paper;
 };
 
-inline constexpr NumberReader LayoutNumberReader{
-    2004, {240, 479, 324, 507}, RGB(251, 251, 252), 5, RGB(0, 0, 0)};
-inline constexpr NumberReader ChoiceNumberReader{
-    2005, {-32, 22, 27, 54}, RGB(251, 251, 252), 5, RGB(255, 0, 0)};
-inline constexpr NumberReader TokensReader{
-    2001, {99, 190, 237, 217}, RGB(36, 35, 35), 25, RGB(255, 255, 255)};
-inline constexpr NumberReader ScoreReader{
-    2003, {-94, -222, 164, -172}, RGB(18, 72, 106), 5, RGB(255, 255, 255)};
+constexpr NumberReader LayoutNumberReader{2004, {240, 479, 324, 507}, RGB(251, 251, 252), 5, RGB(0, 0, 0)};
+constexpr NumberReader ChoiceNumberReader{2005, {-32, 22, 27, 54}, RGB(251, 251, 252), 5, RGB(255, 0, 0)};
+constexpr NumberReader TokensReader{2001, {99, 190, 237, 217}, RGB(36, 35, 35), 25, RGB(255, 255, 255)};
+constexpr NumberReader ScoreReader{2003, {-94, -222, 164, -172}, RGB(18, 72, 106), 5, RGB(255, 255, 255)};
 
 class TextRecog {
 public:

@@ -7,6 +7,7 @@
 #include "imaging/Colour.h"
 #include "imaging/DeviceScale.h"
 #include "imaging/TemplatePictures.h"
+#include "imaging/TemplateScan.h"
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -63,6 +64,10 @@ public:
     // when there is none.
     const Bitmap& Template(int templateId);
 
+    // What the sight's template searches work from, kept from search to search so that they
+    // allocate nothing; the sight's own, as a sight serves one search at a time.
+    ScanScratch& SearchScratch() { return scratch_; }
+
     // The colour tolerance of every window search. Callers set it right before their searches and
     // put it back to 0 on every way out (MatchToleranceScope).
     std::int32_t tolerance = 0;
@@ -106,6 +111,7 @@ private:
     std::uint64_t lookGeneration_ = 1;
     // The built-in pictures decoded so far.
     std::map<int, Bitmap> templates_;
+    ScanScratch scratch_;
 };
 
 // Colour of the outlines drawn by OutlineInBitmap.
@@ -139,11 +145,16 @@ bool CaptureRegionInto(Bitmap& out, const Sight& sight, WindowId window, std::in
 // screen, or, where the screen cannot be read as a whole, from the window itself. Null when the
 // window is gone.
 void CaptureWindowPixels(Desktop& desktop, Bitmap& out, WindowId window);
-// Every search below that is given a tolerance compares each colour channel within it.
+// Every search below that is given a tolerance compares each colour channel within it. Given no
+// scratch, a search makes its own.
+bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t tolerance,
+                   ScanScratch& scratch);
 bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t tolerance);
 // Mismatching pixels the lenient search allows: percent / 100 × width × height in
 // double precision, rounded to single precision, truncated (never below 0).
 std::int32_t LenientBudget(std::int32_t percent, std::int32_t width, std::int32_t height);
+bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent,
+                          std::int32_t tolerance, ScanScratch& scratch);
 bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent,
                           std::int32_t tolerance);
 // At the sight's tolerance, in its snapshot (or on the screen for the desktop window).

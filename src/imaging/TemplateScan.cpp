@@ -108,27 +108,26 @@ struct PlainLanes {
 };
 #endif
 
-ScanPath gPath = ScanPath::Widest;
-
 using WideScan = bool (*)(ScanJob&);
 
-// The widest scan this processor runs, asked of the processor once; null when the plain one is all.
-WideScan Widest() {
-    static const WideScan widest = []() -> WideScan {
+// The widest scan this processor runs; null when the plain one is all.
+WideScan WidestOfProcessor() {
 #if defined(__x86_64__) || defined(__i386__)
-        if (__builtin_cpu_supports("avx2")) return ScanTemplateAvx2;
+    if (__builtin_cpu_supports("avx2")) return ScanTemplateAvx2;
 #endif
-        return nullptr;
-    }();
-    return widest;
+    return nullptr;
 }
 
-// What one scan works from, kept between scans so that repeated searches allocate nothing.
-struct Scratch {
-    std::vector<std::uint32_t> low, span, greenLow, greenSpan;
-    std::vector<std::ptrdiff_t> offsets;
-    std::vector<std::uint8_t> greenPlane;
+// Which scan runs. One for the process, as the processor is: asked of it once, and the plain
+// path is chosen only by tests and benchmarks.
+struct ScanChoice {
+    WideScan widest;
+    ScanPath path = ScanPath::Widest;
 };
+ScanChoice& Choice() {
+    static ScanChoice choice{WidestOfProcessor()};
+    return choice;
+}
 
 void Offsets(const Bitmap& templ, std::int32_t pictureWidth, std::vector<std::ptrdiff_t>& offsets) {
     offsets.resize(templ.pixels.size());
@@ -139,7 +138,7 @@ void Offsets(const Bitmap& templ, std::int32_t pictureWidth, std::vector<std::pt
 }
 
 // Each template pixel's bounds under the tolerance (see ScanKernel.h), and its green ones.
-void Bounds(const Bitmap& templ, std::int32_t tolerance, Scratch& s) {
+void Bounds(const Bitmap& templ, std::int32_t tolerance, ScanScratch& s) {
     const std::size_t n = templ.pixels.size();
     s.low.resize(n);
     s.span.resize(n);
@@ -189,12 +188,12 @@ bool WorthAGreenPlane(const Bitmap& picture, const Bitmap& templ, std::int32_t b
 }
 }  // namespace
 
-void UseScanPath(ScanPath path) { gPath = path; }
+void UseScanPath(ScanPath path) { Choice().path = path; }
 
-bool WideScanAvailable() { return Widest() != nullptr; }
+bool WideScanAvailable() { return Choice().widest != nullptr; }
 
 bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t tolerance, std::int32_t budget,
-                  Point& topLeft) {
+                  Point& topLeft, ScanScratch& scratch) {
     if (!WellFormed(picture) || !WellFormed(templ)) return false;
     if (templ.width > picture.width || templ.height > picture.height) return false;
     if (budget < 0) budget = 0;
@@ -208,7 +207,6 @@ bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t toler
     if (tolerance < 0) return false;
     if (tolerance > 255) tolerance = 255;
 
-    static thread_local Scratch scratch;
     Bounds(templ, tolerance, scratch);
     Offsets(templ, picture.width, scratch.offsets);
     const bool green = WorthAGreenPlane(picture, templ, budget);
@@ -228,8 +226,9 @@ bool ScanTemplate(const Bitmap& picture, const Bitmap& templ, std::int32_t toler
                 0,
                 0};
     bool found = false;
-    if (gPath == ScanPath::Widest && Widest()) {
-        found = Widest()(job);
+    const ScanChoice& choice = Choice();
+    if (choice.path == ScanPath::Widest && choice.widest) {
+        found = choice.widest(job);
     } else {
         found = green ? BlockScan<PlainLanes>(job).FindLenient() : BlockScan<PlainLanes>(job).Find();
     }

@@ -7,7 +7,7 @@
 
 namespace {
 bool Search(const Bitmap& picture, const Bitmap& templ, std::int32_t budget, std::int32_t tolerance,
-            Point& point) {
+            Point& point, ScanScratch& scratch) {
     if (!WellFormed(picture) || !WellFormed(templ)) return false;
     Point topLeft;
     bool found = false;
@@ -16,7 +16,7 @@ bool Search(const Bitmap& picture, const Bitmap& templ, std::int32_t budget, std
         found = pictureImage.CreateFromBitmap(picture) && templImage.CreateFromBitmap(templ) &&
                 ScanTemplatePaletted(pictureImage, templImage, topLeft);
     } else {
-        found = ScanTemplate(picture, templ, tolerance, budget, topLeft);
+        found = ScanTemplate(picture, templ, tolerance, budget, topLeft, scratch);
     }
     if (found) point = {topLeft.x + templ.width / 2, topLeft.y + templ.height / 2};
     return found;
@@ -28,7 +28,8 @@ bool SearchInWindow(Sight& sight, WindowId window, int templateId, std::int32_t 
     if (templ.IsNull()) return false;
     const Bitmap region = CaptureRegion(sight, window, l, t, r, b);
     Point found;
-    if (!MatchTemplateLenient(region, templ, found, percent, sight.tolerance)) return false;
+    if (!MatchTemplateLenient(region, templ, found, percent, sight.tolerance, sight.SearchScratch()))
+        return false;
     point = {found.x + l, found.y + t};
     return true;
 }
@@ -45,13 +46,26 @@ std::int32_t LenientBudget(std::int32_t percent, std::int32_t width, std::int32_
     return static_cast<std::int32_t>(rounded);
 }
 
+bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t tolerance,
+                   ScanScratch& scratch) {
+    return Search(picture, templ, 0, tolerance, point, scratch);
+}
+
 bool MatchTemplate(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t tolerance) {
-    return Search(picture, templ, 0, tolerance, point);
+    ScanScratch scratch;
+    return MatchTemplate(picture, templ, point, tolerance, scratch);
+}
+
+bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent,
+                          std::int32_t tolerance, ScanScratch& scratch) {
+    return Search(picture, templ, LenientBudget(percent, templ.width, templ.height), tolerance, point,
+                  scratch);
 }
 
 bool MatchTemplateLenient(const Bitmap& picture, const Bitmap& templ, Point& point, std::int32_t percent,
                           std::int32_t tolerance) {
-    return Search(picture, templ, LenientBudget(percent, templ.width, templ.height), tolerance, point);
+    ScanScratch scratch;
+    return MatchTemplateLenient(picture, templ, point, percent, tolerance, scratch);
 }
 
 bool FindTemplateInWindow(Sight& sight, WindowId window, int templateId, std::int32_t l, std::int32_t t,
@@ -66,5 +80,5 @@ bool FindTemplateInWindowLenient(Sight& sight, WindowId window, int templateId, 
 }
 
 bool FindTemplateInBitmap(Sight& sight, const Bitmap& bitmap, int templateId, Point& point) {
-    return MatchTemplate(bitmap, sight.Template(templateId), point, sight.tolerance);
+    return MatchTemplate(bitmap, sight.Template(templateId), point, sight.tolerance, sight.SearchScratch());
 }

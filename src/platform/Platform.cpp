@@ -4,8 +4,12 @@
 #include <cstdlib>
 
 namespace {
-Desktop* gDesktop = nullptr;
-EventLoop* gLoop = nullptr;
+// The backend installed for the program's own windows; one for the process.
+struct InstalledPlatform {
+    Desktop* desktop = nullptr;
+    EventLoop* loop = nullptr;
+};
+InstalledPlatform gPlatform;
 
 [[noreturn]] void NoPlatform() {
     std::fputs("zentaro: no platform backend installed\n", stderr);
@@ -13,19 +17,16 @@ EventLoop* gLoop = nullptr;
 }
 }  // namespace
 
-void InstallPlatform(Desktop* desktop, EventLoop* loop) {
-    gDesktop = desktop;
-    gLoop = loop;
-}
+void InstallPlatform(Desktop* desktop, EventLoop* loop) { gPlatform = {desktop, loop}; }
 
 Desktop& TheDesktop() {
-    if (!gDesktop) NoPlatform();
-    return *gDesktop;
+    if (!gPlatform.desktop) NoPlatform();
+    return *gPlatform.desktop;
 }
 
 EventLoop& TheEventLoop() {
-    if (!gLoop) NoPlatform();
-    return *gLoop;
+    if (!gPlatform.loop) NoPlatform();
+    return *gPlatform.loop;
 }
 
-bool PlatformInstalled() { return gDesktop && gLoop; }
+bool PlatformInstalled() { return gPlatform.desktop && gPlatform.loop; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 namespace {
+// Where tests and tools place the program instead; as the program's path, one for the process.
 std::string gOverride;
 
 // $variable/zentaro, or $HOME/fallback/zentaro; an unset or relative variable does not count.

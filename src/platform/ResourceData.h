@@ -1,10 +1,13 @@
 #pragma once
 #include <cstddef>
 
-// One picture of res/, embedded at build time; the table ends with id 0.
+// The pictures of res/, embedded at build time: every picture's bytes one after the other, and
+// where each picture starts, by id.
 struct EmbeddedResource {
     int id;
-    const unsigned char* data;
+    std::size_t offset;  // into EmbeddedResourceBytes
     std::size_t size;
 };
+extern const unsigned char EmbeddedResourceBytes[];
 extern const EmbeddedResource EmbeddedResources[];
+extern const std::size_t EmbeddedResourceCount;

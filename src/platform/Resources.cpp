@@ -1,5 +1,7 @@
 #include "platform/Resources.h"
 
+#include <span>
+
 #include "platform/ResourceData.h"
 
 namespace {
@@ -40,14 +42,14 @@ Bitmap DecodeBmp(const unsigned char* data, std::size_t size) {
 }
 
 Bitmap LoadResourceBitmap(int id) {
-    for (const EmbeddedResource* r = EmbeddedResources; r->data; ++r) {
-        if (r->id == id) return DecodeBmp(r->data, r->size);
+    for (const EmbeddedResource& r : std::span(EmbeddedResources, EmbeddedResourceCount)) {
+        if (r.id == id) return DecodeBmp(EmbeddedResourceBytes + r.offset, r.size);
     }
     return {};
 }
 
 std::vector<int> ResourceIds() {
     std::vector<int> ids;
-    for (const EmbeddedResource* r = EmbeddedResources; r->data; ++r) ids.push_back(r->id);
+    for (const EmbeddedResource& r : std::span(EmbeddedResources, EmbeddedResourceCount)) ids.push_back(r.id);
     return ids;
 }

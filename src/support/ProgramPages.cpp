@@ -8,7 +8,7 @@
 #include "platform/DebugLog.h"
 #include "platform/ProgramPath.h"
 
-const char* const ContactSection = "questions-wishes-and-bug-reports";
+const char ContactSection[] = "questions-wishes-and-bug-reports";
 
 namespace {
 constexpr const char* HelpPage = "help/index.html";

@@ -14,7 +14,7 @@ QUrl HelpPageUrl(const QString& section = {});
 // The practice game's page; empty when not installed.
 QUrl PracticeGameUrl();
 // The section of the instructions on questions, wishes and bug reports.
-extern const char* const ContactSection;
+extern const char ContactSection[];
 // Hands a page to the desktop's browser or file viewer; an empty address opens nothing.
 // Logs what could not be opened.
 void OpenPage(const QUrl& url);

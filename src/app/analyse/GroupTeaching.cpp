@@ -87,7 +87,7 @@ std::string DigitsOf(const std::vector<CutGlyph>& glyphs, const NamedReader& nam
     std::string digits;
     bool anyNew = false;
     for (const CutGlyph& g : glyphs) {
-        if (const char known = KnownDigit(look, named.reader->glyphSetId, g.code)) {
+        if (const char known = KnownDigit(look, named.reader.glyphSetId, g.code)) {
             digits += known;
             continue;
         }
@@ -140,7 +140,7 @@ std::vector<DigitSheet> DigitSheets(const ScreenCollector& screens, const std::v
         sheet.reader = &named;
         for (const std::size_t s : group) {
             for (CutGlyph& g : NumberGlyphs(screens.Screen(s), origin, named)) {
-                if (KnownDigit(look, named.reader->glyphSetId, g.code)) continue;
+                if (KnownDigit(look, named.reader.glyphSetId, g.code)) continue;
                 const bool listed = std::any_of(sheet.glyphs.begin(), sheet.glyphs.end(),
                                                 [&](const CutGlyph& l) { return l.code == g.code; });
                 if (!listed) sheet.glyphs.push_back(std::move(g));

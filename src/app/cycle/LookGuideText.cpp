@@ -19,7 +19,7 @@ std::string Described(int id) {
 
 const char* ReaderOf(std::int32_t glyphSet) {
     for (const NamedReader& n : NamedReaders()) {
-        if (n.reader->glyphSetId == glyphSet) return n.name;
+        if (n.reader.glyphSetId == glyphSet) return n.name;
     }
     return "";
 }

@@ -15,7 +15,8 @@ namespace {
 using StartEffect = QObject* (*)(const char* path);
 
 // The player module: installed in <prefix>/lib/zentaro beside <prefix>/bin, or where the
-// build made it. Null, once logged, when it cannot be loaded.
+// build made it. Null, once logged, when it cannot be loaded. Loaded once into the process, so
+// its entry point is kept for the process.
 StartEffect Player() {
     static const StartEffect start = [] {
         const std::filesystem::path installed =

@@ -323,7 +323,9 @@ void SimDesktop::Draw(WindowId w, Rect clip, Bitmap& out, Point origin) {
         std::int32_t covered = 0;
         if (cy >= 0 && cy < src.height && cx0 < src.width) covered = std::min(span, src.width - cx0);
         if (covered > 0) std::copy_n(src.Row(cy) + cx0, covered, dst);
-        std::fill(dst + std::max(covered, 0), dst + span, DefaultWindowPixel);
+        // Filled from a copy: bound to std::fill's reference, the class constant would be kept as data.
+        const std::uint32_t pixel = DefaultWindowPixel;
+        std::fill(dst + std::max(covered, 0), dst + span, pixel);
     }
     const std::vector<WindowId> children = win->children;
     for (WindowId c : children) Draw(c, r, out, origin);

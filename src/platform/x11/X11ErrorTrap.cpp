@@ -8,10 +8,14 @@
 #include "platform/x11/X11Desktop.h"
 
 namespace {
-ErrorTrap* gInnermost = nullptr;
-XErrorHandler gPreviousHandler = nullptr;
-bool gInstalled = false;
-std::vector<Display*> gOurDisplays;
+// Xlib has one error handler for the whole process, so what it consults is process-wide too.
+struct ErrorHandling {
+    ErrorTrap* innermost = nullptr;  // the traps alive, innermost first through their outer_
+    XErrorHandler previous = nullptr;
+    bool installed = false;
+    std::vector<Display*> ourDisplays;
+};
+ErrorHandling gHandling;
 
 int ServerGone(Display*) { EndForLostServer(); }
 }  // namespace
@@ -26,26 +30,27 @@ void EndForLostServer() {
 }
 
 int RecordXError(Display* display, XErrorEvent* event) {
-    for (ErrorTrap* trap = gInnermost; trap; trap = trap->outer_) {
+    for (ErrorTrap* trap = gHandling.innermost; trap; trap = trap->outer_) {
         if (trap->display_ == display && event->serial >= trap->firstSerial_) {
             trap->failed_ = true;
             return 0;
         }
     }
-    if (std::find(gOurDisplays.begin(), gOurDisplays.end(), display) != gOurDisplays.end()) {
+    if (std::find(gHandling.ourDisplays.begin(), gHandling.ourDisplays.end(), display) !=
+        gHandling.ourDisplays.end()) {
         std::fprintf(stderr, "zentaro: X error %d on request %d.%d ignored\n", event->error_code,
                      event->request_code, event->minor_code);
         return 0;
     }
-    return gPreviousHandler ? gPreviousHandler(display, event) : 0;
+    return gHandling.previous ? gHandling.previous(display, event) : 0;
 }
 
 ErrorTrap::ErrorTrap(Display* display)
-    : display_(display), firstSerial_(NextRequest(display)), outer_(gInnermost) {
-    gInnermost = this;
+    : display_(display), firstSerial_(NextRequest(display)), outer_(gHandling.innermost) {
+    gHandling.innermost = this;
 }
 
-ErrorTrap::~ErrorTrap() { gInnermost = outer_; }
+ErrorTrap::~ErrorTrap() { gHandling.innermost = outer_; }
 
 bool ErrorTrap::Failed() {
     XSync(display_, False);
@@ -53,12 +58,12 @@ bool ErrorTrap::Failed() {
 }
 
 void RegisterDisplayForErrors(Display* display) {
-    if (!gInstalled) {
-        gPreviousHandler = XSetErrorHandler(RecordXError);
+    if (!gHandling.installed) {
+        gHandling.previous = XSetErrorHandler(RecordXError);
         XSetIOErrorHandler(ServerGone);
-        gInstalled = true;
+        gHandling.installed = true;
     }
-    gOurDisplays.push_back(display);
+    gHandling.ourDisplays.push_back(display);
 }
 
-void UnregisterDisplayForErrors(Display* display) { std::erase(gOurDisplays, display); }
+void UnregisterDisplayForErrors(Display* display) { std::erase(gHandling.ourDisplays, display); }

@@ -131,8 +131,8 @@ TEST_F(OptionsDialog, LaysOutTemplate130WithItsTextsAndTabOrder) {
 }
 
 TEST_F(OptionsDialog, FirstOpenWithoutASettingsFileShowsTheDefaults) {
-    PlayIconPicture = LoadResourceBitmap(133);
-    FolderIconPicture = LoadResourceBitmap(134);
+    OptionsIcons.play = LoadResourceBitmap(133);
+    OptionsIcons.folder = LoadResourceBitmap(134);
     Open();
     EXPECT_TRUE(Box(Id::AlwaysOnTopBox)->isChecked());
     EXPECT_TRUE(Box(Id::AlwaysHintBox)->isChecked());
@@ -148,8 +148,7 @@ TEST_F(OptionsDialog, FirstOpenWithoutASettingsFileShowsTheDefaults) {
     EXPECT_EQ(SpeedLabel(), "Play Speed        4  ");
     EXPECT_FALSE(Button(Id::TestControl)->icon().isNull());
     EXPECT_FALSE(Button(Id::BrowseControl)->icon().isNull());
-    PlayIconPicture = Bitmap{};
-    FolderIconPicture = Bitmap{};
+    OptionsIcons = {};
 }
 
 TEST_F(OptionsDialog, PlayAgainAndPlayTimeGoTogether) {

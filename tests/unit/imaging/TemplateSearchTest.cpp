@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "Pictures.h"
@@ -205,6 +207,44 @@ TEST_F(TemplateSearch, OutliningEachHitFindsEveryOccurrence) {
         OutlineInBitmap(picture, point.x - 2, point.y - 2, point.x + 2, point.y + 2);
     }
     EXPECT_EQ(hits, (std::vector<Point>{{9, 5}, {44, 5}, {24, 18}, {5, 25}}));
+}
+
+// Every sight searches with a scratch of its own: two readings searching at once, on two threads,
+// pictures and templates of other sizes, each find what they look for every time.
+TEST(TemplateSearchSights, TwoSightsSearchingAtOnceEachFindTheirOwn) {
+    SimEventLoop loop;
+    SimDesktop desktop{loop};
+    struct Reading {
+        int templateId;
+        Size pictureSize;
+        Point planted;
+        Sight sight;
+        Bitmap picture;
+        int wrong = 0;
+    };
+    Reading readings[] = {{187, {120, 90}, {70, 41}, Sight{desktop}, {}},
+                          {988, {64, 300}, {9, 200}, Sight{desktop}, {}}};
+    std::mt19937 rng{20240612};
+    for (Reading& r : readings) {
+        r.picture = pictures::Noise(r.pictureSize.width, r.pictureSize.height, rng);
+        pictures::Paste(r.picture, BuiltInTemplate(r.templateId), r.planted.x, r.planted.y);
+    }
+    const auto search = [](Reading& r) {
+        const Bitmap& templ = r.sight.Template(r.templateId);
+        const Point centre{r.planted.x + templ.width / 2, r.planted.y + templ.height / 2};
+        for (int k = 0; k < 1000; ++k) {
+            Point exact, lenient;
+            if (!FindTemplateInBitmap(r.sight, r.picture, r.templateId, exact) || exact != centre) ++r.wrong;
+            if (!MatchTemplateLenient(r.picture, templ, lenient, 10, 0, r.sight.SearchScratch()) ||
+                lenient != centre)
+                ++r.wrong;
+        }
+    };
+    std::thread other(search, std::ref(readings[1]));
+    search(readings[0]);
+    other.join();
+    EXPECT_EQ(readings[0].wrong, 0);
+    EXPECT_EQ(readings[1].wrong, 0);
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "game/ScreenSignature.h"
-
-const ScreenSignature BlankSignature(ScreenElementCount, ElementMissing);
