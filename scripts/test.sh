@@ -17,7 +17,7 @@ case "${1:-}" in
 esac
 
 # Process-wide state may only shrink: each reading keeps its own.
-python3 scripts/data-symbols.py 11 --build "$build_dir" > /dev/null
+python3 scripts/data-symbols.py 10 --build "$build_dir" > /dev/null
 
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp

@@ -88,7 +88,6 @@ bool CBaseTemplateDlg::OnInitDialog() {
     display.SetPictures(pictures);
     display.show();
 
-    LoadOptionsIcons();
     std::srand(static_cast<unsigned>(TheEventLoop().Now()));
     LoadSettings();
     ApplyTopmost(true);

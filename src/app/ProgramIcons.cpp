@@ -6,11 +6,6 @@
 #include "ui/QtBitmap.h"
 #include "ui/SkinLayout.h"
 
-void LoadOptionsIcons() {
-    OptionsIcons.folder = LoadResourceBitmap(FolderIconId);
-    OptionsIcons.play = LoadResourceBitmap(PlayIconId);
-}
-
 QIcon ProgramIcon() {
     const Bitmap picture = LoadResourceBitmap(ProgramIconId);
     if (picture.IsNull()) return {};

@@ -10,11 +10,12 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "app/OptionsIcons.h"
 #include "config/Settings.h"
 #include "game/Engine.h"
 #include "ui/DialogUnits.h"
+#include "platform/Resources.h"
 #include "ui/QtBitmap.h"
+#include "ui/SkinLayout.h"
 
 namespace {
 // The icons are drawn on white, which shows the button through.
@@ -132,8 +133,8 @@ bool CProgramOptions::InitControls() {
     ShowMembers();
     speed_->setRange(PlaySpeedSetting.low, PlaySpeedSetting.high);
     speed_->setTickInterval(1);
-    test_->setIcon(ButtonIcon(OptionsIcons.play));
-    browse_->setIcon(ButtonIcon(OptionsIcons.folder));
+    test_->setIcon(ButtonIcon(LoadResourceBitmap(PlayIconId)));
+    browse_->setIcon(ButtonIcon(LoadResourceBitmap(FolderIconId)));
     LoadIntoDialog();
     ok_->setFocus();
     return true;

@@ -16,7 +16,6 @@
 #include <gmock/gmock.h>
 
 #include "AppSession.h"
-#include "app/OptionsIcons.h"
 #include "app/ProgramOptions.h"
 #include "config/Settings.h"
 #include "game/Engine.h"
@@ -131,8 +130,6 @@ TEST_F(OptionsDialog, LaysOutTemplate130WithItsTextsAndTabOrder) {
 }
 
 TEST_F(OptionsDialog, FirstOpenWithoutASettingsFileShowsTheDefaults) {
-    OptionsIcons.play = LoadResourceBitmap(133);
-    OptionsIcons.folder = LoadResourceBitmap(134);
     Open();
     EXPECT_TRUE(Box(Id::AlwaysOnTopBox)->isChecked());
     EXPECT_TRUE(Box(Id::AlwaysHintBox)->isChecked());
@@ -148,7 +145,6 @@ TEST_F(OptionsDialog, FirstOpenWithoutASettingsFileShowsTheDefaults) {
     EXPECT_EQ(SpeedLabel(), "Play Speed        4  ");
     EXPECT_FALSE(Button(Id::TestControl)->icon().isNull());
     EXPECT_FALSE(Button(Id::BrowseControl)->icon().isNull());
-    OptionsIcons = {};
 }
 
 TEST_F(OptionsDialog, PlayAgainAndPlayTimeGoTogether) {

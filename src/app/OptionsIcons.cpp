@@ -1,3 +1,0 @@
-#include "app/OptionsIcons.h"
-
-OptionsIconPictures OptionsIcons;
