@@ -77,7 +77,7 @@ bool TeachLayout::Align() {
 }
 
 void TeachLayout::RememberAligned() {
-    if (screenKind) aligned[screenKind] = {{picture.width, picture.height}, origin};
+    if (screenKind != ScreenKind::NotFound) aligned[screenKind] = {{picture.width, picture.height}, origin};
 }
 
 void TeachLayout::Propose() {
@@ -190,9 +190,9 @@ void TeachCanvas::paintEvent(QPaintEvent*) {
         Label(painter, r, QString::number(p.element), SearchColour);
         if (p.element == 6) Frame(painter, RectAround(o, ElementSixSecondOffsets), SearchColour, Qt::DotLine);
     }
-    if (layout_.screenKind == 4)
+    if (layout_.screenKind == ScreenKind::EndOfGame)
         Frame(painter, RectAround(o, PlayButtonEdgeAreaOffsets), SearchColour, Qt::DotLine);
-    if (layout_.screenKind == 1) {
+    if (layout_.screenKind == ScreenKind::Board) {
         Frame(painter, RectAround(o, BoardPictureOffsets), BoardColour, Qt::DotLine);
         Frame(painter, RectAround(o, MarkerAreaOffsets), BoardColour, Qt::DashDotLine);
     }

@@ -90,7 +90,7 @@ std::string NextStep(const std::vector<ScreenNeeds>& all) {
 
 std::string UnrecognisedScreensText(const Look& look) {
     std::vector<std::string> names;
-    for (const std::int32_t kind : UnrecognisedScreens(look)) names.push_back(ScreenName(kind));
+    for (const ScreenKind kind : UnrecognisedScreens(look)) names.push_back(ScreenName(kind));
     if (names.empty()) return {};
     return "the " + Listed(names) + (names.size() == 1 ? " screen" : " screens");
 }
@@ -114,7 +114,7 @@ std::string LookLacksText(const Look& look) {
 }
 
 std::string UnrecognisedStatus(const Look& look) {
-    const std::vector<std::int32_t> kinds = UnrecognisedScreens(look);
+    const std::vector<ScreenKind> kinds = UnrecognisedScreens(look);
     if (kinds.empty()) return {};
     std::string text = "Look lacks: ";
     for (std::size_t i = 0; i < kinds.size() && i < StatusScreens; ++i)

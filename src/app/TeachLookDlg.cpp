@@ -193,8 +193,8 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     screen_ = new QComboBox(this);
     screen_->setAccessibleName(QStringLiteral("Screen kind"));
     screen_->setPlaceholderText(QStringLiteral("say which screen"));
-    for (std::int32_t kind = 1; kind <= 6; ++kind)
-        screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
+    for (const ScreenKind kind : ScreenKinds)
+        screen_->addItem(QString::fromUtf8(ScreenName(kind)), ToNumber(kind));
     auto* screenRow = new QFormLayout;
     screenRow->setRowWrapPolicy(QFormLayout::WrapLongRows);
     screenRow->addRow(QStringLiteral("This picture shows the"), screen_);
@@ -341,7 +341,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
         if (!filling_ && row >= 0) ShowGroup(row);
     });
     connect(screen_, &QComboBox::activated, this,
-            [this](int index) { ChooseScreen(screen_->itemData(index).toInt()); });
+            [this](int index) { ChooseScreen(ScreenKindOf(screen_->itemData(index).toInt())); });
     connect(pictures_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && !filling_) SelectPicture(item->data(Qt::UserRole).toInt());
     });
@@ -354,7 +354,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     connect(exportLook, &QPushButton::clicked, this, &CTeachLookDlg::ChooseExport);
     connect(importLook, &QPushButton::clicked, this, &CTeachLookDlg::ChooseImport);
 
-    ChooseScreen(1);
+    ChooseScreen(ScreenKind::Board);
     FillLookList();
 }
 
@@ -535,7 +535,7 @@ void CTeachLookDlg::StopWatching() {
 
 void CTeachLookDlg::OfferCollected() {
     groups_ = collected_.Groups();
-    groupKinds_.assign(groups_.size(), 0);
+    groupKinds_.assign(groups_.size(), ScreenKind::NotFound);
     FillCollectedList();
     if (groups_.empty()) return;
     ShowProposal(QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
@@ -560,14 +560,14 @@ void CTeachLookDlg::FillCollectedList() {
         const std::vector<std::size_t>& group = groups_[g];
         const Bitmap first = collected_.Screen(group.front());
         // The screen it was taught as, else the one the look as taught reads on its first screen.
-        std::int32_t kind = groupKinds_[g];
-        if (!kind && !IsBuiltInLook(look_)) {
+        ScreenKind kind = groupKinds_[g];
+        if (kind == ScreenKind::NotFound && !IsBuiltInLook(look_)) {
             const AnalyseResult read = AnalysePicture(first, MakeLookInUse(look_));
             if (read.located) kind = read.screenKind;
         }
         QString text = QStringLiteral("%1 screen%2").arg(group.size()).arg(group.size() == 1 ? "" : "s");
-        if (kind) text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(kind));
-        if (groupKinds_[g]) text += QStringLiteral(", taught");
+        if (kind != ScreenKind::NotFound) text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(kind));
+        if (groupKinds_[g] != ScreenKind::NotFound) text += QStringLiteral(", taught");
         const QImage image = BitmapToImage(first).scaled(CollectedIcon.width, CollectedIcon.height,
                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
         new QListWidgetItem(QIcon(QPixmap::fromImage(image)), text, collectedList_);
@@ -585,11 +585,11 @@ void CTeachLookDlg::ShowGroupScreen(int group, int screen) {
     screen = (screen % count + count) % count;
     // Another screen of the same group keeps the screen said and the layout placed.
     const bool same = group == group_;
-    const std::int32_t kind = layout_.screenKind;
+    const ScreenKind kind = layout_.screenKind;
     const Point origin = layout_.origin;
     const std::map<int, Point> places = layout_.places;
     UsePicture(collected_.Screen(groups_[group][static_cast<std::size_t>(screen)]));
-    if (same && kind && readKind_ != kind) {
+    if (same && kind != ScreenKind::NotFound && readKind_ != kind) {
         ChooseScreen(kind);
         layout_.origin = origin;
         layout_.places = places;
@@ -615,7 +615,7 @@ void CTeachLookDlg::ShowDigitSheets() {
     sheetsOrigin_ = layout_.origin;
     sheetsKind_ = layout_.screenKind;
     std::vector<DigitSheet> sheets;
-    if (group_ >= 0 && layout_.screenKind)
+    if (group_ >= 0 && layout_.screenKind != ScreenKind::NotFound)
         sheets = DigitSheets(collected_, groups_[group_], layout_.screenKind, layout_.origin, look_);
     for (const NamedReader& n : NamedReaders()) {
         QLabel* strip = digitStrips_.at(n.name);
@@ -711,13 +711,13 @@ void CTeachLookDlg::TeachGroupShown() {
     groupKinds_[shown] = layout_.screenKind;
     for (std::vector<std::size_t>& rest : collected_.GroupsOf(others)) {
         groups_.push_back(std::move(rest));
-        groupKinds_.push_back(0);
+        groupKinds_.push_back(ScreenKind::NotFound);
     }
     FillCollectedList();
     // On to the next group not taught yet: the next step.
     for (std::size_t g = 1; g <= groups_.size(); ++g) {
         const std::size_t next = (static_cast<std::size_t>(shown) + g) % groups_.size();
-        if (!groupKinds_[next]) {
+        if (groupKinds_[next] == ScreenKind::NotFound) {
             const std::string report = CheckReport();
             collectedList_->setCurrentRow(static_cast<int>(next));
             check_->setPlainText(QString::fromStdString(report));
@@ -760,7 +760,7 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
     for (const auto& [name, field] : numbers_) field->clear();
     // Where the look as taught so far already recognises the screen, its answer is the proposal.
     const AnalyseResult read = AnalysePicture(picture, MakeLookInUse(look_));
-    readKind_ = read.located ? read.screenKind : 0;
+    readKind_ = read.located ? read.screenKind : ScreenKind::NotFound;
     readOrigin_ = read.origin;
     if (read.located) {
         layout_.origin = read.origin;
@@ -775,19 +775,19 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
             QStringLiteral("The look in use does not recognise this picture: say which screen it "
                            "shows, and move the layout until the anchor's box sits on the anchor."));
         // Not the screen of the picture before: the player says which it is.
-        ChooseScreen(0);
+        ChooseScreen(ScreenKind::NotFound);
     }
     canvas_->Refresh();
     // The arrow keys nudge the layout at once, and Enter teaches.
     canvas_->setFocus();
 }
 
-void CTeachLookDlg::ChooseScreen(std::int32_t screenKind) {
+void CTeachLookDlg::ChooseScreen(ScreenKind screenKind) {
     layout_.screenKind = screenKind;
-    screen_->setCurrentIndex(screen_->findData(screenKind));
-    teach_->setEnabled(screenKind != 0);
+    screen_->setCurrentIndex(screen_->findData(ToNumber(screenKind)));
+    teach_->setEnabled(screenKind != ScreenKind::NotFound);
     // A kind the reading did not find here: where it was aligned before in a window of this size.
-    if (screenKind == readKind_ && readKind_)
+    if (screenKind == readKind_ && readKind_ != ScreenKind::NotFound)
         layout_.origin = readOrigin_;
     else if (!layout_.picture.IsNull())
         layout_.Align();

@@ -11,10 +11,6 @@
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
 
-namespace {
-constexpr std::int32_t BoardScreen = 1;
-}  // namespace
-
 GameScreen::GameScreen(Desktop& desktop, EventLoop& loop, SharedLook look) : sight(desktop), locator(sight, loop) {
     UseLook(std::move(look));
 }
@@ -72,7 +68,7 @@ ScreenSignature GameScreen::BuildSignature() {
     if (TheDesktop().PrimaryButtonHeld()) return state.keptSignature;
 
     const ScreenSignature signature = ReadScreen();
-    if (Kind() == BoardScreen) {
+    if (Kind() == ScreenKind::Board) {
         for (const mainType& record : state.currentReading) {
             if (record.layoutNumber != 0 && !record.markerPoints.empty()) state.fastPace = true;
         }
@@ -93,7 +89,7 @@ ScreenSignature GameScreen::ReadScreen() {
         state.currentReading = last.reading;
         elementRects = last.rectsAfter;
         // Only the board's reading leaves the number readers set.
-        if (Kind() == BoardScreen)
+        if (Kind() == ScreenKind::Board)
             textRecog.Init(last.readerWindow, last.readerOrigin.x, last.readerOrigin.y, last.readerGlyphSet);
         return last.signature;
     }
@@ -101,24 +97,24 @@ ScreenSignature GameScreen::ReadScreen() {
     last.rectsBefore = elementRects;
 
     ScreenSignature signature = BlankSignature;
-    if (Kind() == BoardScreen) {
+    if (Kind() == ScreenKind::Board) {
         for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
         ReadBoard();
     } else {
         state.currentReading.clear();
     }
     switch (Kind()) {
-    case 2:
+    case ScreenKind::Bonus:
         DetectInto(signature, 8);
         if (signature[8] != ElementFound) DetectInto(signature, 5);
         break;
-    case 3:
+    case ScreenKind::Question:
         DetectInto(signature, 7);
         DetectInto(signature, 6);
         break;
-    case 4: DetectInto(signature, PlayButtonElement); break;
-    case 5: DetectInto(signature, 0); break;
-    case 6: DetectInto(signature, 1); break;
+    case ScreenKind::EndOfGame: DetectInto(signature, PlayButtonElement); break;
+    case ScreenKind::Start: DetectInto(signature, 0); break;
+    case ScreenKind::Next: DetectInto(signature, 1); break;
     default: break;
     }
     last.snapshotVersion = sight.SnapshotVersion();

@@ -35,9 +35,8 @@ public:
 
     Desktop& TheDesktop() const { return sight.TheDesktop(); }
     EventLoop& TheEventLoop() const { return locator.loop; }
-    // Which anchor located the game (the locator's screenKind): 0 not found, 1 the board screen,
-    // 4 the end of the game.
-    std::int32_t Kind() const { return locator.screenKind; }
+    // Which anchor located the game (the locator's screenKind).
+    ScreenKind Kind() const { return locator.screenKind; }
 
     // The device scale the game is read at: where it is located, the scale it was found at; else
     // the scale it was last found at in this window, while the sweeps read at it, or 1.

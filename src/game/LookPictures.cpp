@@ -9,8 +9,11 @@
 namespace {
 using R = PictureRole;
 
-constexpr unsigned Board = 1u << 1, Bonus = 1u << 2, Question = 1u << 3, End = 1u << 4, Start = 1u << 5,
-                   Next = 1u << 6;
+// A screen's bit in LookPicture::screens.
+constexpr unsigned ScreenBit(ScreenKind kind) { return 1u << ToNumber(kind); }
+constexpr unsigned Board = ScreenBit(ScreenKind::Board), Bonus = ScreenBit(ScreenKind::Bonus),
+                   Question = ScreenBit(ScreenKind::Question), End = ScreenBit(ScreenKind::EndOfGame),
+                   Start = ScreenBit(ScreenKind::Start), Next = ScreenBit(ScreenKind::Next);
 constexpr unsigned Every = Board | Bonus | Question | End | Start | Next;
 
 const std::vector<LookPicture> Pictures = {
@@ -74,28 +77,30 @@ const LookPicture* FindLookPicture(int id) {
     return nullptr;
 }
 
-std::vector<LookPicture> PicturesOfScreen(std::int32_t screenKind) {
+std::vector<LookPicture> PicturesOfScreen(ScreenKind screenKind) {
+    if (ScreenKindOf(ToNumber(screenKind)) == ScreenKind::NotFound) return {};
     std::vector<LookPicture> shown;
     for (const LookPicture& p : Pictures) {
-        if (screenKind >= 1 && screenKind <= 6 && (p.screens & (1u << screenKind))) shown.push_back(p);
+        if (p.screens & ScreenBit(screenKind)) shown.push_back(p);
     }
     std::stable_sort(shown.begin(), shown.end(),
                      [](const LookPicture& a, const LookPicture& b) { return Order(a) < Order(b); });
     return shown;
 }
 
-const char* ScreenName(std::int32_t screenKind) {
-    return screenKind >= 1 && screenKind <= 6 ? ScreenNames[screenKind - 1] : "";
+const char* ScreenName(ScreenKind screenKind) {
+    if (ScreenKindOf(ToNumber(screenKind)) == ScreenKind::NotFound) return "";
+    return ScreenNames[ToNumber(screenKind) - 1];
 }
 
-std::int32_t ScreenKindNamed(const char* name) {
-    if (!name) return 0;
-    for (std::int32_t kind = 1; kind <= 6; ++kind) {
-        if (std::strcmp(name, ScreenNames[kind - 1]) == 0 ||
-            std::strcmp(name, std::to_string(kind).c_str()) == 0)
+ScreenKind ScreenKindNamed(const char* name) {
+    if (!name) return ScreenKind::NotFound;
+    for (const ScreenKind kind : ScreenKinds) {
+        if (std::strcmp(name, ScreenName(kind)) == 0 ||
+            std::strcmp(name, std::to_string(ToNumber(kind)).c_str()) == 0)
             return kind;
     }
-    return std::strcmp(name, "end") == 0 ? 4 : 0;
+    return std::strcmp(name, "end") == 0 ? ScreenKind::EndOfGame : ScreenKind::NotFound;
 }
 
 Rect PictureSearchRect(const LookPicture& picture, Point origin, Size window, Size pictureSize) {

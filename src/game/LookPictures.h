@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
 #include "platform/Geometry.h"
 
 // The game's reference pictures, as a look holds them: every template the reading searches for,
@@ -33,13 +34,13 @@ const std::vector<LookPicture>& LookPictureTable();
 const LookPicture* FindLookPicture(int id);
 // The pictures shown on a screen (those of any screen too), in the order they are taught: its
 // anchors, its elements' pictures, then the rest.
-std::vector<LookPicture> PicturesOfScreen(std::int32_t screenKind);
+std::vector<LookPicture> PicturesOfScreen(ScreenKind screenKind);
 
-// The names of the screens as the player picks them: 1 "board", 2 "bonus", 3 "question",
-// 4 "end of game", 5 "start", 6 "next"; empty for any other kind.
-const char* ScreenName(std::int32_t screenKind);
-// The kind of a name (as above, or "end", or the number itself), or 0.
-std::int32_t ScreenKindNamed(const char* name);
+// The names of the screens as the player picks them: "board", "bonus", "question", "end of game",
+// "start", "next"; empty for NotFound.
+const char* ScreenName(ScreenKind screenKind);
+// The kind of a name (as above, or "end", or the kind's number), or NotFound.
+ScreenKind ScreenKindNamed(const char* name);
 
 // Where a picture is looked for, in window coordinates, for a game whose origin is `origin` in a
 // window `window` wide and high: the element's (or edge's, or marker's) search rectangle, the

@@ -12,8 +12,8 @@
 #include "imaging/TemplatePictures.h"
 
 namespace {
-constexpr std::int32_t BoardScreenKind = 1;
-constexpr std::int32_t EndOfGameScreenKind = 4;
+constexpr ScreenKind BoardScreenKind = ScreenKind::Board;
+constexpr ScreenKind EndOfGameScreenKind = ScreenKind::EndOfGame;
 constexpr std::size_t YesElement = 6;
 // As the reader searches for an anchor: each channel this close, and a tenth of the pixels may not be.
 constexpr std::int32_t AnchorTolerance = 25;
@@ -205,7 +205,8 @@ bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string
     const std::size_t refusedBefore = refused.size();
     const char* screenName = ScreenName(screen.screenKind);
     if (!*screenName) {
-        refused.push_back("screen " + std::to_string(screen.screenKind) + " is none of the game's six");
+        refused.push_back("screen " + std::to_string(ToNumber(screen.screenKind)) +
+                          " is none of the game's six");
         return false;
     }
     if (screen.window.IsNull()) {
@@ -297,7 +298,7 @@ std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, cons
     return fewest <= limit ? best : std::nullopt;
 }
 
-int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look) {
+int ShownAnchor(const Bitmap& window, ScreenKind screenKind, Point origin, const Look& look) {
     std::vector<int> anchors;
     for (const LookPicture& p : PicturesOfScreen(screenKind)) {
         if (p.role == PictureRole::Anchor || p.role == PictureRole::Edge) anchors.push_back(p.id);
@@ -344,7 +345,7 @@ int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, con
     return untaught != anchors.end() ? *untaught : anchors.front();
 }
 
-AnchorPlace AnchorAt(const Bitmap& window, std::int32_t screenKind, int selected, Point clicked,
+AnchorPlace AnchorAt(const Bitmap& window, ScreenKind screenKind, int selected, Point clicked,
                      const Look& look) {
     const LookPicture* chosen = FindLookPicture(selected);
     // The Play button's edges run on into the button: they stay where they are clicked.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
 #include "game/GlyphCode.h"
 #include "game/Look.h"
 #include "game/TextRecog.h"
@@ -19,7 +20,7 @@
 // The numbers the readers read, by the names a player gives them.
 struct NamedReader {
     const char* name;
-    std::int32_t screenKind;
+    ScreenKind screenKind;
     const NumberReader* reader;
 };
 const std::vector<NamedReader>& NamedReaders();
@@ -28,7 +29,7 @@ const NamedReader* FindNamedReader(const std::string& name);
 struct TaughtScreen {
     // The game window's picture, in window coordinates.
     Bitmap window;
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     // The centre of the screen's anchor: the GameOrigin the reading would find.
     Point origin{};
     // The centre of each picture to teach, by id. An anchor without a place is at the origin.
@@ -78,7 +79,7 @@ std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, cons
 // look matches there best; else, as a taught one that does not match is not the one shown, of the
 // Play button's edges not taught the one whose colours Zentaro's own has there, else the first the
 // look has not taught; else the first.
-int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look);
+int ShownAnchor(const Bitmap& window, ScreenKind screenKind, Point origin, const Look& look);
 
 // Which anchor of the screen a player clicked near, and where it truly is: a taught one where it
 // matches up to PlaceSlack off; else of those not taught the one whose box, refined as RefinedPlace
@@ -89,7 +90,7 @@ struct AnchorPlace {
     Point centre{};
     std::int64_t perimeter = 0;
 };
-AnchorPlace AnchorAt(const Bitmap& window, std::int32_t screenKind, int selected, Point clicked,
+AnchorPlace AnchorAt(const Bitmap& window, ScreenKind screenKind, int selected, Point clicked,
                      const Look& look);
 
 // Whether the box stands out on each of its four sides: a picture drawn there does; a ground, a line

@@ -28,19 +28,20 @@ Rect UnionOf(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-Rect ReadingAreaOffsets(std::int32_t screenKind) {
+Rect ReadingAreaOffsets(ScreenKind screenKind) {
     switch (screenKind) {
-    case 1:
+    case ScreenKind::Board:
         return UnionOfAll({ElementOffsets(3), ElementOffsets(4), ElementOffsets(6), ElementSixSecondOffsets,
                            ElementOffsets(10), BoardPictureOffsets, MarkerAreaOffsets,
                            LayoutNumberReader.offsets, ChoiceNumberReader.offsets});
-    case 2: return UnionOfAll({ElementOffsets(8), ElementOffsets(5)});
-    case 3: return UnionOfAll({ElementOffsets(7), ElementOffsets(6), ElementSixSecondOffsets});
-    case 4:
+    case ScreenKind::Bonus: return UnionOfAll({ElementOffsets(8), ElementOffsets(5)});
+    case ScreenKind::Question:
+        return UnionOfAll({ElementOffsets(7), ElementOffsets(6), ElementSixSecondOffsets});
+    case ScreenKind::EndOfGame:
         return UnionOfAll(
             {ElementOffsets(9), PlayButtonEdgeAreaOffsets, ScoreReader.offsets, TokensReader.offsets});
-    case 5: return UnionOfAll({ElementOffsets(0)});
-    case 6: return UnionOfAll({ElementOffsets(1)});
+    case ScreenKind::Start: return UnionOfAll({ElementOffsets(0)});
+    case ScreenKind::Next: return UnionOfAll({ElementOffsets(1)});
     default: return {};
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
 #include "game/Board.h"
 #include "game/ScreenSignature.h"
 #include "platform/Bitmap.h"
@@ -17,7 +18,7 @@ struct ScreenReading {
     // The sight's LookGeneration of the pictures and glyph models read with.
     std::uint64_t lookGeneration = 0;
     WindowId window = NoWindow;
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     Point origin{};
     std::array<Rect, ScreenElementCount> rectsBefore{};
     ScreenSignature signature;

@@ -20,7 +20,6 @@ namespace {
 // Six calls sweep the six parts of the window; one more covers a search that
 // starts around an anchor remembered from before.
 constexpr int FullSweepCalls = 7;
-constexpr std::int32_t EndOfGameScreenKind = 4;
 // The AutoPlay step polls the solver every 20 ms; 500 polls is 10 s of virtual time.
 constexpr std::uint32_t SolverPollMs = 20;
 constexpr int MaxSolverPolls = 500;
@@ -72,7 +71,7 @@ void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResu
         result.reading =
             AnalyseReading{record.layoutNumber, record.choiceNumber, record.markerPoints, record.clickPoints};
     }
-    if (screen.Kind() == EndOfGameScreenKind) {
+    if (screen.Kind() == ScreenKind::EndOfGame) {
         result.tokens = screen.ReadTokens();
         result.score = screen.ReadScore();
     }

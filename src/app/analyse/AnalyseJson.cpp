@@ -55,7 +55,7 @@ void AppendRects(std::string& out, const std::vector<std::pair<std::int32_t, Rec
 std::string AnalyseJson(const AnalyseResult& result) {
     std::string out = "{\"located\": ";
     out += result.located ? "true" : "false";
-    out += ", \"screenKind\": " + std::to_string(result.screenKind);
+    out += ", \"screenKind\": " + std::to_string(ToNumber(result.screenKind));
     out += ", \"origin\": ";
     AppendPoint(out, result.origin);
     out += ", \"signature\": ";

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
 #include "platform/Geometry.h"
 
 // What one picture of the game window reads as. Points and rectangles are in
@@ -18,7 +19,7 @@ struct AnalyseReading {
 
 struct AnalyseResult {
     bool located = false;
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     Point origin{};
     std::string signature;
     bool noGameCount = false;

@@ -85,7 +85,7 @@ std::string PngFile(std::uint32_t width, std::uint32_t height) {
 
 Bitmap BoardPicture() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Point{300, 300};
     spec.layoutNumber = 3;
     spec.choiceNumber = 2;
@@ -263,7 +263,7 @@ TEST(AnalyseCommand, UsageErrorsExitTwo) {
 TEST(AnalyseJson, WritesEveryFieldInOrder) {
     AnalyseResult r;
     r.located = true;
-    r.screenKind = 1;
+    r.screenKind = ScreenKind::Board;
     r.origin = {300, 300};
     r.signature = "....X.........";
     r.reading = AnalyseReading{3, 2, {{500, 380}}, {{1, 2}, {3, 4}}};

@@ -226,12 +226,12 @@ public:
     void SetUp() override {
         PlayActionsTest::SetUp();
         screen.run.lastButtonPress = UnansweredPress{};
-        screen.locator.screenKind = 4;
+        screen.locator.screenKind = ScreenKind::EndOfGame;
         screen.state.keptSignature = EndOfGame;
     }
     void TearDown() override {
         screen.run.lastButtonPress = UnansweredPress{};
-        screen.locator.screenKind = 0;
+        screen.locator.screenKind = ScreenKind::NotFound;
         screen.state.keptSignature.clear();
         PlayActionsTest::TearDown();
     }
@@ -246,7 +246,8 @@ std::vector<AgainCase> AgainCases() {
         {"SameScreenOnceTheWaitIsOver", none, 2000, true},
         {"OtherSignature", [](PlayActionsTest& t) { t.screen.state.keptSignature = ".........X...X"; }, 300,
          true},
-        {"OtherScreen", [](PlayActionsTest& t) { t.screen.locator.screenKind = 1; }, 300, true},
+        {"OtherScreen", [](PlayActionsTest& t) { t.screen.locator.screenKind = ScreenKind::Board; }, 300,
+         true},
         // The same button at its other place: another screen of the same kind.
         {"ButtonElsewhere",
          [](PlayActionsTest& t) {
@@ -273,9 +274,9 @@ std::vector<AgainCase> AgainCases() {
         // The answer seen once counts, whatever the screen shows later.
         {"AnsweredThenBack",
          [](PlayActionsTest& t) {
-             t.screen.locator.screenKind = 1;
+             t.screen.locator.screenKind = ScreenKind::Board;
              PlayActions(t.screen, t.engine, {});
-             t.screen.locator.screenKind = 4;
+             t.screen.locator.screenKind = ScreenKind::EndOfGame;
          },
          300, true},
     };

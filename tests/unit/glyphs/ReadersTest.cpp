@@ -16,7 +16,8 @@ struct ReaderCase {
 GameScreenSpec SpecFor(const ReaderCase& c) {
     GameScreenSpec spec;
     spec.origin = c.origin;
-    spec.kind = c.reader == Reader::Layout || c.reader == Reader::Choice ? 1 : 4;
+    spec.kind =
+        c.reader == Reader::Layout || c.reader == Reader::Choice ? ScreenKind::Board : ScreenKind::EndOfGame;
     switch (c.reader) {
     case Reader::Layout:
         spec.layoutNumber = c.shown;
@@ -86,7 +87,7 @@ TEST_F(GlyphDesktopTest, EveryTokenDigitReadsAtEveryHeight) {
     TextRecog recog;
     for (const int height : {13, 10, 9}) {
         GameScreenSpec spec;
-        spec.kind = 4;
+        spec.kind = ScreenKind::EndOfGame;
         spec.tokensHeight = height;
         spec.tokens = 1234567890;
         Snap(ComposeGameScreen(spec));

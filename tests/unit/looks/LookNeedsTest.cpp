@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/ValuePrinters.h"
 #include "game/LookNeeds.h"
 #include "imaging/TemplatePictures.h"
 
@@ -48,7 +49,8 @@ Look WithPictures(const std::vector<int>& ids,
 TEST(LookNeeds, EachScreenNeedsItsAnchorsItsButtonsAndTheDigitsItReads) {
     const std::vector<ScreenNeeds> needs = LookNeeds(Look{});
     std::vector<std::string> lines;
-    for (const ScreenNeeds& n : needs) lines.push_back(std::to_string(n.screenKind) + ": " + Needed(n));
+    for (const ScreenNeeds& n : needs)
+        lines.push_back(std::to_string(ToNumber(n.screenKind)) + ": " + Needed(n));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "1: 168 178 190 191 | 174 175 179 180 181 182 188 189 187 | 2004:12345 2005:012345",
                          "2: 157 | 166 167 176 177 | ",
@@ -69,7 +71,7 @@ TEST(LookNeeds, ALookLacksWhatItHasNotTaughtTheBuiltInLookNothing) {
         const char* name;
         Look look;
         std::vector<std::string> lacking;  // screens 1 to 6
-        std::vector<std::int32_t> unrecognised;
+        std::vector<ScreenKind> unrecognised;
     } cases[] = {
         {"built-in", Look{}, {"R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | "}, {}},
         // Digits alone do not make the pictures the player's: the game is found as by the built-in look.
@@ -82,13 +84,14 @@ TEST(LookNeeds, ALookLacksWhatItHasNotTaughtTheBuiltInLookNothing) {
          {"R 178 190 191 | 174 175 179 180 182 188 189 187 | 2004:1 2005:012345",
           "- 157 | 166 167 176 177 | ", "- 170 173 | 171 172 174 175 | ",
           "- 998 997 996 183 184 |  | 2001:0123456789 2003:0123456789", "- 192 193 |  | ", "- 194 195 |  | "},
-         {2, 3, 4, 5, 6}},
+         {ScreenKind::Bonus, ScreenKind::Question, ScreenKind::EndOfGame, ScreenKind::Start,
+          ScreenKind::Next}},
         {"the end screen by the fill under the pointer, the YES label",
          WithPictures({184, 174}, {}),
          {"- 168 178 190 191 | 175 179 180 181 182 188 189 187 | 2004:12345 2005:012345",
           "- 157 | 166 167 176 177 | ", "- 170 173 | 171 172 175 | ",
           "R 998 997 996 183 |  | 2001:0123456789 2003:0123456789", "- 192 193 |  | ", "- 194 195 |  | "},
-         {1, 2, 3, 5, 6}},
+         {ScreenKind::Board, ScreenKind::Bonus, ScreenKind::Question, ScreenKind::Start, ScreenKind::Next}},
         {"everything",
          WithPictures(everyPicture, everyDigit),
          {"R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | "},

@@ -29,7 +29,7 @@ protected:
     }
     // The fill (templates 183, 184) with its top-left corner this far from the edge's centre.
     char FillAt(Point offset) {
-        GameScreenSpec spec = ScreenOf(4, O);
+        GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
         spec.changes[9].topLeft = Point{O.x + offset.x, O.y + offset.y};
         return Read(spec);
     }
@@ -56,7 +56,7 @@ TEST_F(PlayButtonPlaceTest, FoundByItsFillInsideItsRectangleElseByItsEdge) {
 }
 
 TEST_F(PlayButtonPlaceTest, FillWithinTwentyFive) {
-    GameScreenSpec spec = ScreenOf(4, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
     spec.changes[9].shade = 25;
     EXPECT_EQ(Read(spec), 'X');
     const Point fill{O.x + 6, O.y - 13};  // the composer's place: 9 right of the body's left edge
@@ -67,7 +67,7 @@ TEST_F(PlayButtonPlaceTest, FillWithinTwentyFive) {
 }
 
 TEST_F(PlayButtonPlaceTest, EdgeWithinThirtyFive) {
-    GameScreenSpec spec = ScreenOf(4, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
     spec.play = PlayLook::Edge997;  // no fill picture
     spec.anchorChange.shade = 35;
     EXPECT_EQ(Read(spec), 'X');
