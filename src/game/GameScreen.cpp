@@ -42,19 +42,20 @@ void GameScreen::ActivateGame() { TheDesktop().Activate(gameWindow); }
 
 void GameScreen::SetupRects() {
     for (std::size_t i = 0; i < ScreenElementCount; ++i) {
-        const ElementSpec& spec = ElementSpecOf(i);
+        const ElementSpec& spec = ElementSpecOf(ElementAt(i));
         if (spec.hasDetector) elementRects[i] = RectAround(origin, spec.offsets);
     }
 }
 
-char GameScreen::DetectElement(std::size_t element) {
-    if (element >= ScreenElementCount) return ElementMissing;
-    return DetectScreenElement(sight, gameWindow, origin, element, elementRects[element]) ? ElementFound
-                                                                                          : ElementMissing;
+char GameScreen::DetectElement(ScreenElement element) {
+    if (Index(element) >= ScreenElementCount) return ElementMissing;
+    return DetectScreenElement(sight, gameWindow, origin, element, elementRects[Index(element)])
+               ? ElementFound
+               : ElementMissing;
 }
 
-void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {
-    signature[element] = DetectElement(element);
+void GameScreen::DetectInto(ScreenSignature& signature, ScreenElement element) {
+    signature[Index(element)] = DetectElement(element);
 }
 
 bool GameScreen::FindGame() {
@@ -98,23 +99,26 @@ ScreenSignature GameScreen::ReadScreen() {
 
     ScreenSignature signature = BlankSignature;
     if (Kind() == ScreenKind::Board) {
-        for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
+        for (const ScreenElement element :
+             {ScreenElement::Ok, ScreenElement::Save, ScreenElement::BlueMark, ScreenElement::Yes})
+            DetectInto(signature, element);
         ReadBoard();
     } else {
         state.currentReading.clear();
     }
     switch (Kind()) {
     case ScreenKind::Bonus:
-        DetectInto(signature, 8);
-        if (signature[8] != ElementFound) DetectInto(signature, 5);
+        DetectInto(signature, ScreenElement::BonusCard);
+        if (signature[Index(ScreenElement::BonusCard)] != ElementFound)
+            DetectInto(signature, ScreenElement::Menu);
         break;
     case ScreenKind::Question:
-        DetectInto(signature, 7);
-        DetectInto(signature, 6);
+        DetectInto(signature, ScreenElement::NewGame);
+        DetectInto(signature, ScreenElement::Yes);
         break;
-    case ScreenKind::EndOfGame: DetectInto(signature, PlayButtonElement); break;
-    case ScreenKind::Start: DetectInto(signature, 0); break;
-    case ScreenKind::Next: DetectInto(signature, 1); break;
+    case ScreenKind::EndOfGame: DetectInto(signature, ScreenElement::PlayButton); break;
+    case ScreenKind::Start: DetectInto(signature, ScreenElement::StartTile); break;
+    case ScreenKind::Next: DetectInto(signature, ScreenElement::NextArrow); break;
     default: break;
     }
     last.snapshotVersion = sight.SnapshotVersion();

@@ -57,7 +57,7 @@ public:
     // Places every element rectangle at its first position around the origin.
     void SetupRects();
     // 'X' when the element's detector finds it now, '.' otherwise.
-    char DetectElement(std::size_t element);
+    char DetectElement(ScreenElement element);
     // Locates the game and reads the screen now showing.
     ScreenSignature BuildSignature();
     void CaptureBoardPicture(const Rect& rect);
@@ -87,7 +87,7 @@ public:
 private:
     SharedLook look_;
 
-    void DetectInto(ScreenSignature& signature, std::size_t element);
+    void DetectInto(ScreenSignature& signature, ScreenElement element);
     // The detectors of the current ScreenKind and, on the board, ReadBoard: the signature,
     // the current reading and the element rectangles from the window's snapshot. Of the very
     // same pixels, kind, origin and rectangles, the last build's reading is taken as it is.

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "discovery/ScreenKind.h"
+#include "game/ScreenSignature.h"
 #include "platform/Geometry.h"
 
 // The game's reference pictures, as a look holds them: every template the reading searches for,
@@ -22,8 +24,8 @@ struct LookPicture {
     PictureRole role;
     // The screens it shows on: bit k for ScreenKind k (1 to 6).
     unsigned screens;
-    // The screen element it is the picture of, or -1.
-    std::int32_t element;
+    // The screen element it is the picture of, if any.
+    std::optional<ScreenElement> element;
     // What it shows, in words a player recognises on the screen.
     const char* description;
 };

@@ -14,7 +14,6 @@
 namespace {
 constexpr ScreenKind BoardScreenKind = ScreenKind::Board;
 constexpr ScreenKind EndOfGameScreenKind = ScreenKind::EndOfGame;
-constexpr std::size_t YesElement = 6;
 // As the reader searches for an anchor: each channel this close, and a tenth of the pixels may not be.
 constexpr std::int32_t AnchorTolerance = 25;
 constexpr std::int32_t MismatchShare = 10;
@@ -43,8 +42,8 @@ std::string RectText(const Rect& r) {
 // Where the reader looks for the picture; YES has a second place, looked at when the first is empty.
 std::vector<Rect> SearchRects(const LookPicture& picture, Point origin, Size window, Size size) {
     std::vector<Rect> rects{PictureSearchRect(picture, origin, window, size)};
-    if (picture.role == PictureRole::Element && picture.element == static_cast<std::int32_t>(YesElement))
-        rects.push_back(RectAround(origin, ElementSixSecondOffsets));
+    if (picture.role == PictureRole::Element && picture.element == ScreenElement::Yes)
+        rects.push_back(RectAround(origin, YesSecondOffsets));
     return rects;
 }
 

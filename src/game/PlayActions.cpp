@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr auto PlayButtonCode = static_cast<std::int32_t>(PlayButtonElement);
+constexpr std::int32_t PlayButtonCode = PressCodeOf(ScreenElement::PlayButton);
 constexpr std::int32_t TargetMargin = 3;
 constexpr std::uint32_t TargetHoldMs = 100;
 constexpr std::uint32_t CursorReturnMs = 20;

@@ -23,7 +23,8 @@ struct ScreenReading {
     std::array<Rect, ScreenElementCount> rectsBefore{};
     ScreenSignature signature;
     std::vector<mainType> reading;
-    // The detectors of elements 0, 6 and 9 move their rectangles to where they looked or found.
+    // The detectors of the start tile, YES and the Play button move their rectangles to where they
+    // looked or found.
     std::array<Rect, ScreenElementCount> rectsAfter{};
     // The number readers' last Init, on the board screen.
     WindowId readerWindow = NoWindow;

@@ -63,7 +63,7 @@ ActionList WaitForSolver(SimEventLoop& loop, const Engine& engine, const ActionL
 void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResult& result) {
     for (std::size_t i = 0; i < signature.size() && i < screen.elementRects.size(); ++i) {
         if (signature[i] == ElementFound) {
-            result.elementRects.emplace_back(static_cast<std::int32_t>(i), screen.elementRects[i]);
+            result.elementRects.emplace_back(ElementAt(i), screen.elementRects[i]);
         }
     }
     if (!screen.state.currentReading.empty()) {

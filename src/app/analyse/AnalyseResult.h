@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "discovery/ScreenKind.h"
+#include "game/ScreenSignature.h"
 #include "platform/Geometry.h"
 
 // What one picture of the game window reads as. Points and rectangles are in
@@ -28,8 +29,8 @@ struct AnalyseResult {
     std::optional<std::int32_t> score;
     std::vector<std::int32_t> actions;
     std::optional<Point> target;
-    // The rectangles of the elements found, by element index, ascending.
-    std::vector<std::pair<std::int32_t, Rect>> elementRects;
+    // The rectangles of the elements found, ascending.
+    std::vector<std::pair<ScreenElement, Rect>> elementRects;
 };
 
 // One JSON object on one line.

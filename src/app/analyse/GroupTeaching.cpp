@@ -19,7 +19,6 @@ constexpr Rect PlayButtonReach{-18, -16, 160, 16};
 // Around an anchor's box: the ring compared with the screen laid out, each channel this close, and
 // this share of its pixels alike for the same screen with another form of its anchor.
 constexpr std::int32_t SurroundWidth = 12;
-constexpr std::int32_t YesElement = 6;
 constexpr std::int32_t SurroundTolerance = 40;
 constexpr std::int32_t SurroundShare = 4;  // three in four
 
@@ -48,18 +47,18 @@ std::uint64_t BoxHash(const Bitmap& window, Point centre, Size size) {
 
 // An element's pictures on this screen, first and second form.
 struct ElementPictures {
-    std::int32_t element = -1;
+    ScreenElement element;
     std::vector<int> ids;
 };
 
 std::vector<ElementPictures> ElementsOf(ScreenKind kind) {
     std::vector<ElementPictures> elements;
     for (const LookPicture& p : PicturesOfScreen(kind)) {
-        if (p.role != PictureRole::Element) continue;
+        if (p.role != PictureRole::Element || !p.element) continue;
         auto same = std::find_if(elements.begin(), elements.end(),
                                  [&](const ElementPictures& e) { return e.element == p.element; });
         if (same == elements.end()) {
-            elements.push_back({p.element, {p.id}});
+            elements.push_back({*p.element, {p.id}});
         } else {
             same->ids.push_back(p.id);
         }
@@ -227,12 +226,11 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
     const auto pointedPlace = [&](std::size_t s, const ElementPictures& e) -> std::optional<Point> {
         const std::optional<Point> place = placeOf(e);
         if (!place) return std::nullopt;
-        const Rect first =
-            RectAround(layout.origin, ElementSpecOf(static_cast<std::size_t>(e.element)).offsets);
-        const Rect second = RectAround(layout.origin, ElementSixSecondOffsets);
+        const Rect first = RectAround(layout.origin, ElementSpecOf(e.element).offsets);
+        const Rect second = RectAround(layout.origin, YesSecondOffsets);
         for (const Point p : screens.Pointers(s)) {
             if (Inside(first, p)) return place;
-            if (e.element == YesElement && Inside(second, p)) {
+            if (e.element == ScreenElement::Yes && Inside(second, p)) {
                 // Centred there as at its first place.
                 const Point off{place->x - (first.left + first.right) / 2,
                                 place->y - (first.top + first.bottom) / 2};
@@ -244,9 +242,9 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
     };
     // What most of the screens on which the player did not point at an element show at its place, where
     // that is two screens or more: the place empty.
-    std::map<std::int32_t, std::uint64_t> empty;
+    std::map<ScreenElement, std::uint64_t> empty;
     {
-        std::map<std::int32_t, std::map<std::uint64_t, std::size_t>> counts;
+        std::map<ScreenElement, std::map<std::uint64_t, std::size_t>> counts;
         for (const std::size_t s : group) {
             if (litOn(s)) continue;
             const Bitmap window = screens.Screen(s);

@@ -270,7 +270,7 @@ TEST(AnalyseJson, WritesEveryFieldInOrder) {
     r.tokens = std::nullopt;
     r.score = 7;
     r.actions = {4};
-    r.elementRects = {{4, Rect{611, 686, 714, 717}}};
+    r.elementRects = {{ScreenElement::Ok, Rect{611, 686, 714, 717}}};
     EXPECT_EQ(
         AnalyseJson(r),
         "{\"located\": true, \"screenKind\": 1, \"origin\": [300, 300], \"signature\": \"....X.........\", "

@@ -116,7 +116,7 @@ std::vector<PictureCase> Cases() {
         r.signature = SignatureWith({4});
         r.reading = AnalyseReading{4, 1, {}, Layout4Points(BoardOrigin)};
         r.actions = {4};
-        r.elementRects = {{4, Around(BoardOrigin, {311, 386, 414, 417})}};
+        r.elementRects = {{ScreenElement::Ok, Around(BoardOrigin, {311, 386, 414, 417})}};
         cases.push_back({"BoardWithOkButton", ComposeGameScreen(spec), r});
     }
     for (const Point origin : {EndOrigin, Point{300, 400}}) {
@@ -130,7 +130,7 @@ std::vector<PictureCase> Cases() {
         r.tokens = 120;
         r.score = 4560;
         r.actions = {9};
-        r.elementRects = {{9, PlayButtonRect(spec)}};
+        r.elementRects = {{ScreenElement::PlayButton, PlayButtonRect(spec)}};
         cases.push_back(
             {origin.x == EndOrigin.x ? "EndOfGame" : "EndOfGameInLeftThird", ComposeGameScreen(spec), r});
     }
@@ -145,7 +145,7 @@ std::vector<PictureCase> Cases() {
         r.origin = EndOrigin;
         r.signature = SignatureWith({7});
         r.actions = {7};
-        r.elementRects = {{7, Around(EndOrigin, {-36, -169, 91, -140})}};
+        r.elementRects = {{ScreenElement::NewGame, Around(EndOrigin, {-36, -169, 91, -140})}};
         cases.push_back({"NewGameScreen", ComposeGameScreen(spec), r});
     }
     {

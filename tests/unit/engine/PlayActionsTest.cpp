@@ -21,8 +21,8 @@ using Kind = SimDesktop::Event::Kind;
 // The game window's outer rectangle on the screen: 900 × 700 at (100, 50).
 constexpr Rect GameWindowRect{100, 50, 1000, 750};
 constexpr std::int32_t WindowWidth = GameWindowRect.right - GameWindowRect.left;
-constexpr std::size_t PlayButton = 9;
-constexpr std::size_t OkButton = 4;
+constexpr std::size_t PlayButton = Index(ScreenElement::PlayButton);
+constexpr std::size_t OkButton = Index(ScreenElement::Ok);
 
 class PlayActionsTest : public ::testing::Test {
 public:

@@ -16,7 +16,8 @@ Rect Around(Point o, const Rect& r) { return {o.x + r.left, o.y + r.top, o.x + r
 
 class PlayButtonPlaceTest : public ScreenSession {
 protected:
-    // Builds the end-of-game screen; answers the signature's position 9 and keeps the rectangle.
+    // Builds the end-of-game screen; answers the Play button's signature position and keeps its
+    // rectangle.
     char Read(const GameScreenSpec& spec) {
         if (window == NoWindow) {
             Show(spec);
@@ -24,8 +25,8 @@ protected:
             Replace(spec);
         }
         const ScreenSignature signature = BuildUntilFound();
-        pressed = screen.elementRects[9];
-        return signature[9];
+        pressed = screen.elementRects[Index(ScreenElement::PlayButton)];
+        return signature[Index(ScreenElement::PlayButton)];
     }
     // The fill (templates 183, 184) with its top-left corner this far from the edge's centre.
     char FillAt(Point offset) {

@@ -41,15 +41,17 @@ TEST_F(ScreenSession, ForegroundAndActivation) {
 
 TEST_F(ScreenSession, SetupRectsRestoresFirstPositions) {
     screen.origin = O;
-    screen.elementRects[6] = Rect{1, 2, 3, 4};
-    screen.elementRects[9] = Rect{5, 6, 7, 8};
+    screen.elementRects[Index(ScreenElement::Yes)] = Rect{1, 2, 3, 4};
+    screen.elementRects[Index(ScreenElement::PlayButton)] = Rect{5, 6, 7, 8};
     screen.SetupRects();
     for (std::size_t i = 0; i < ScreenElementCount; ++i) {
-        const ElementSpec& spec = ElementSpecOf(i);
+        const ElementSpec& spec = ElementSpecOf(ElementAt(i));
         EXPECT_EQ(screen.elementRects[i], spec.hasDetector ? RectAround(O, spec.offsets) : Rect{}) << i;
     }
-    EXPECT_EQ(screen.elementRects[6], (Rect{O.x + 201, O.y + 41, O.x + 310, O.y + 77}));
-    EXPECT_EQ(screen.elementRects[9], (Rect{O.x - 18, O.y - 15, O.x + 97, O.y + 16}));
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::Yes)],
+              (Rect{O.x + 201, O.y + 41, O.x + 310, O.y + 77}));
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::PlayButton)],
+              (Rect{O.x - 18, O.y - 15, O.x + 97, O.y + 16}));
 }
 
 // The detectors straight on a snapshot, with the origin where the game is.
@@ -61,7 +63,7 @@ protected:
         screen.sight.Take(screen.gameWindow);
         screen.SetupRects();
     }
-    char Detect(std::size_t element) {
+    char Detect(ScreenElement element) {
         const char c = screen.DetectElement(element);
         EXPECT_EQ(screen.sight.tolerance, 0);
         return c;
@@ -73,29 +75,31 @@ TEST_F(DetectorTest, PlayEdgeWithoutLabelIsNotTheButton) {
     spec.play = PlayLook::Edge997;
     spec.playLabel = false;
     Prepare(spec);
-    EXPECT_EQ(Detect(9), '.');
-    EXPECT_EQ(screen.elementRects[9], (Rect{O.x - 82, O.y - 66, O.x + 216, O.y + 86}));
+    EXPECT_EQ(Detect(ScreenElement::PlayButton), '.');
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::PlayButton)],
+              (Rect{O.x - 82, O.y - 66, O.x + 216, O.y + 86}));
 }
 
 TEST_F(DetectorTest, ElementsWithoutDetectorAreNeverFound) {
     Prepare(ScreenOf(ScreenKind::Start, O));
-    for (std::size_t i : {2u, 11u, 12u, 13u, 14u, 99u}) EXPECT_EQ(Detect(i), '.') << i;
-    EXPECT_EQ(Detect(0), 'X');
+    for (std::size_t i : {2u, 11u, 12u, 13u, 14u, 99u}) EXPECT_EQ(Detect(ElementAt(i)), '.') << i;
+    EXPECT_EQ(Detect(ScreenElement::StartTile), 'X');
 }
 
 TEST_F(DetectorTest, TileRectangleFollowsTheTileWhereverItShows) {
-    // The tile's picture centre off the origin, still within element 0's search rectangle.
+    // The tile's picture centre off the origin, still within the tile's search rectangle.
     Prepare(ScreenOf(ScreenKind::Start, O));
     screen.origin = Point{O.x + 40, O.y + 10};
     screen.SetupRects();
-    EXPECT_EQ(Detect(0), 'X');
-    EXPECT_EQ(screen.elementRects[0], (Rect{O.x - 89, O.y - 29, O.x + 50, O.y + 16}));
+    EXPECT_EQ(Detect(ScreenElement::StartTile), 'X');
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::StartTile)],
+              (Rect{O.x - 89, O.y - 29, O.x + 50, O.y + 16}));
 }
 
 TEST_F(DetectorTest, ToleranceIsZeroAfterEveryDetector) {
     Prepare(ScreenOf(ScreenKind::Board, O));
     screen.sight.tolerance = 17;
-    for (std::size_t i = 0; i < ScreenElementCount; ++i) Detect(i);
+    for (std::size_t i = 0; i < ScreenElementCount; ++i) Detect(ElementAt(i));
 }
 
 TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
