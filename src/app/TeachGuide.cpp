@@ -20,7 +20,7 @@ std::string Described(int id) {
     return std::to_string(id) + " (" + (p ? p->description : "") + ")";
 }
 
-const char* ReaderOf(std::int32_t glyphSet) {
+const char* ReaderOf(GlyphSetId glyphSet) {
     for (const NamedReader& n : NamedReaders()) {
         if (n.reader->glyphSetId == glyphSet) return n.name;
     }

@@ -999,10 +999,11 @@ void CTeachLookDlg::BackToBuiltIn() {
         changed.pictureTaught.erase(id);
     } else if (item->data(RowKindRole).toInt() == DigitRow) {
         const char character = static_cast<char>(item->data(RowCharacterRole).toInt());
+        const GlyphSetId set = GlyphSetIdOf(id);
         const auto before = changed.digits.size();
         changed.digits.erase(
             std::remove_if(changed.digits.begin(), changed.digits.end(),
-                           [&](const LookDigit& d) { return d.glyphSet == id && d.character == character; }),
+                           [&](const LookDigit& d) { return d.glyphSet == set && d.character == character; }),
             changed.digits.end());
         if (changed.digits.size() == before) return;
     } else {
@@ -1104,7 +1105,7 @@ void CTeachLookDlg::FillLookList() {
         new QListWidgetItem(
             QStringLiteral("%1 digits (set %2): %3")
                 .arg(QString::fromUtf8(n.name))
-                .arg(n.reader->glyphSetId)
+                .arg(ToNumber(n.reader->glyphSetId))
                 .arg(
                     digits.empty()
                         ? QStringLiteral("built-in")
@@ -1116,7 +1117,7 @@ void CTeachLookDlg::FillLookList() {
                 QStringLiteral("    %1 digit %2: taught").arg(QString::fromUtf8(n.name)).arg(QChar(c)),
                 lookList_);
             item->setData(RowKindRole, DigitRow);
-            item->setData(RowIdRole, n.reader->glyphSetId);
+            item->setData(RowIdRole, ToNumber(n.reader->glyphSetId));
             item->setData(RowCharacterRole, static_cast<int>(c));
         }
     }

@@ -12,7 +12,7 @@ namespace {
 bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 // The digits the built-in set of a reader reads, each once, ascending.
-std::string DigitsOf(std::int32_t glyphSet) {
+std::string DigitsOf(GlyphSetId glyphSet) {
     std::string digits;
     if (const GlyphSet* set = FindBuiltInGlyphSet(glyphSet)) {
         for (const GlyphModel& m : set->models) {

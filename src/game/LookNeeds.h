@@ -18,12 +18,12 @@ struct ScreenNeeds {
     // The pictures read on it once recognised: its buttons' (each form) and the board's marker.
     std::vector<int> pictures;
     // The glyph sets of the numbers read on it, and the digits each reads.
-    std::map<std::int32_t, std::string> digits;
+    std::map<GlyphSetId, std::string> digits;
 
     // What of the above the look has not taught.
     std::vector<int> missingAnchors;
     std::vector<int> missingPictures;
-    std::map<std::int32_t, std::string> missingDigits;
+    std::map<GlyphSetId, std::string> missingDigits;
 
     // Some anchor of it is taught: the screen is recognised (in at least one of its forms).
     bool Recognised() const { return missingAnchors.size() < anchors.size(); }

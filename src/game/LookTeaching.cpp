@@ -180,7 +180,7 @@ void TeachNumber(const TaughtScreen& screen, const NamedReader& named, const std
     }
     taught.push_back(
         name + " " + digits + ": " + std::to_string(glyphs.size()) + " glyphs of set " +
-        std::to_string(reader.glyphSetId) + ", " + std::to_string(added) + " new" +
+        std::to_string(ToNumber(reader.glyphSetId)) + ", " + std::to_string(added) + " new" +
         (replaced ? ", " + std::to_string(replaced) + " of other digits replaced" : std::string()));
 }
 }  // namespace
@@ -264,7 +264,7 @@ std::vector<CutGlyph> NumberGlyphs(const Bitmap& window, Point origin, const Nam
     return cut;
 }
 
-char KnownDigit(const Look& look, std::int32_t glyphSet, const GlyphRuns& code) {
+char KnownDigit(const Look& look, GlyphSetId glyphSet, const GlyphRuns& code) {
     for (const LookDigit& d : look.digits) {
         if (d.glyphSet == glyphSet && d.runs == code) return d.character;
     }

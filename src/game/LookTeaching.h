@@ -62,7 +62,7 @@ struct CutGlyph {
 // right; none where the number's rectangle reaches past the picture.
 std::vector<CutGlyph> NumberGlyphs(const Bitmap& window, Point origin, const NamedReader& named);
 // The digit of the look's model of the set with the very same ink as `code`; 0 where it has none.
-char KnownDigit(const Look& look, std::int32_t glyphSet, const GlyphRuns& code);
+char KnownDigit(const Look& look, GlyphSetId glyphSet, const GlyphRuns& code);
 
 // How far a place a player clicks may be off a picture's true place, on each axis.
 inline constexpr std::int32_t PlaceSlack = 3;

@@ -5,6 +5,7 @@
 
 #include "discovery/ScreenKind.h"
 #include "game/Board.h"
+#include "game/GlyphSetId.h"
 #include "game/ScreenSignature.h"
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
@@ -29,7 +30,7 @@ struct ScreenReading {
     // The number readers' last Init, on the board screen.
     WindowId readerWindow = NoWindow;
     Point readerOrigin{};
-    std::int32_t readerGlyphSet = 0;
+    GlyphSetId readerGlyphSet = GlyphSetId::NoSet;
 };
 // What the screen model keeps between builds.
 struct ScreenState {

@@ -186,7 +186,8 @@ TEST_F(TeachLook, AlignPlaceTypeSaveAndReadBack) {
     EXPECT_EQ(saved.pictures.at(168).pixels, Cut(screen, Origin, 168).pixels);
     EXPECT_EQ(saved.pictures.at(181).pixels, Cut(screen, label, 181).pixels);
     std::string layout;
-    for (const LookDigit& d : saved.digits) layout += d.glyphSet == 2004 ? std::string(1, d.character) : "";
+    for (const LookDigit& d : saved.digits)
+        layout += d.glyphSet == GlyphSetId::LayoutNumber ? std::string(1, d.character) : "";
     EXPECT_EQ(layout, "2345");
     EXPECT_EQ(LoadLookChoice(), "board-only");
     const AnalyseResult read = AnalysePicture(screen, MakeLookInUse(inUse));
@@ -251,7 +252,7 @@ TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) 
     Look mine;
     mine.pictures[157] = Bitmap(11, 11, Rgb32(5, 50, 150));
     mine.pictureTaught[157] = "2026-12-13T10:00:00";
-    mine.digits = {LookDigit{2003, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
+    mine.digits = {LookDigit{GlyphSetId::Score, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
     std::string why;
     ASSERT_TRUE(WriteLookFolder(mine, (looks / "mine").string(), why)) << why;
     const std::string shared = (folder / "from-a-friend.zlook").string();
@@ -499,7 +500,7 @@ void TeachOtherBoard(CTeachLookDlg& teach, const GameScreenSpec& spec) {
     teach.TeachThisScreen();
 }
 
-std::string Digits(const Look& look, std::int32_t set) {
+std::string Digits(const Look& look, GlyphSetId set) {
     std::string digits;
     for (const LookDigit& d : look.digits) digits += d.glyphSet == set ? std::string(1, d.character) : "";
     std::sort(digits.begin(), digits.end());
@@ -596,7 +597,7 @@ TEST_F(TeachLook, EachPictureAndDigitGoesBackToBuiltInAloneAndEachStepIsUndone) 
     CTeachLookDlg teach(NoWindow);
     TeachOtherBoard(teach, OtherLookBoard());
     ASSERT_EQ(teach.PendingLook().pictures.size(), 2u);
-    ASSERT_EQ(Digits(teach.PendingLook(), 2004), "2345");
+    ASSERT_EQ(Digits(teach.PendingLook(), GlyphSetId::LayoutNumber), "2345");
     QPushButton* builtIn = Button(teach, "Back to built-in");
     QPushButton* undo = Button(teach, "Undo");
 
@@ -606,12 +607,12 @@ TEST_F(TeachLook, EachPictureAndDigitGoesBackToBuiltInAloneAndEachStepIsUndone) 
     EXPECT_EQ(teach.PendingLook().pictures.count(168), 1u);
     ASSERT_NE(LookRow(teach, "    layout digit 3"), nullptr);
     builtIn->click();
-    EXPECT_EQ(Digits(teach.PendingLook(), 2004), "245");
+    EXPECT_EQ(Digits(teach.PendingLook(), GlyphSetId::LayoutNumber), "245");
     ASSERT_NE(LookRow(teach, "157  built-in"), nullptr);
     EXPECT_FALSE(builtIn->isEnabled()) << "a built-in picture is built-in already";
 
     undo->click();
-    EXPECT_EQ(Digits(teach.PendingLook(), 2004), "2345");
+    EXPECT_EQ(Digits(teach.PendingLook(), GlyphSetId::LayoutNumber), "2345");
     EXPECT_EQ(teach.PendingLook().pictures.count(181), 0u);
     undo->click();
     EXPECT_EQ(teach.PendingLook().pictures.size(), 2u);
@@ -885,7 +886,7 @@ TEST_F(TeachLook, EachPictureIsProposedWhereItShows) {
 
 namespace {
 // A look of pictures of the player's (here Zentaro's own, cut as they are) and digits.
-Look Taught(const std::vector<int>& ids, const std::vector<std::pair<std::int32_t, std::string>>& digits) {
+Look Taught(const std::vector<int>& ids, const std::vector<std::pair<GlyphSetId, std::string>>& digits) {
     Look look;
     for (const int id : ids) look.pictures[id] = BuiltInTemplate(id);
     for (const auto& [set, characters] : digits) {
@@ -968,8 +969,10 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
     std::vector<int> all = anchors;
     for (const int id : {166, 167, 171, 172, 174, 175, 176, 177, 179, 180, 181, 182, 187, 188, 189})
         all.push_back(id);
-    const std::vector<std::pair<std::int32_t, std::string>> digits = {
-        {2001, "0123456789"}, {2003, "0123456789"}, {2004, "12345"}, {2005, "012345"}};
+    const std::vector<std::pair<GlyphSetId, std::string>> digits = {{GlyphSetId::Tokens, "0123456789"},
+                                                                    {GlyphSetId::Score, "0123456789"},
+                                                                    {GlyphSetId::LayoutNumber, "12345"},
+                                                                    {GlyphSetId::ChoiceNumber, "012345"}};
     std::vector<int> allBut182 = all;
     allBut182.erase(std::find(allBut182.begin(), allBut182.end(), 182));
     std::vector<int> allBut191 = all;
@@ -997,7 +1000,10 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
          "On the board screen, still needed:\n"
          "  anchor 191 (a dark grey-green rounded tile, its second form)"},
         {"all but the score's 7",
-         Taught(all, {{2001, "0123456789"}, {2003, "012345689"}, {2004, "12345"}, {2005, "012345"}}),
+         Taught(all, {{GlyphSetId::Tokens, "0123456789"},
+                      {GlyphSetId::Score, "012345689"},
+                      {GlyphSetId::LayoutNumber, "12345"},
+                      {GlyphSetId::ChoiceNumber, "012345"}}),
          "Next: the digits 7 of the score on the end of game screen. Take a picture where the score shows "
          "them, "
          "type it as it shows and press Teach this screen.\n\n"
@@ -1111,8 +1117,8 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     const Look& look = teach.PendingLook();
     for (const int id : {168, 178, 187})
         EXPECT_EQ(look.pictures.count(id), 1u) << id << "\n" << teach.CheckReport();
-    EXPECT_EQ(Digits(look, 2005), "24");
-    EXPECT_EQ(Digits(look, 2004), "123");
+    EXPECT_EQ(Digits(look, GlyphSetId::ChoiceNumber), "24");
+    EXPECT_EQ(Digits(look, GlyphSetId::LayoutNumber), "123");
     EXPECT_EQ(groups->item(0)->text(), "2 screens, board, taught");
     EXPECT_EQ(groups->currentRow(), 1) << "on to the next group";
     teach.ChooseScreen(ScreenKind::Board);

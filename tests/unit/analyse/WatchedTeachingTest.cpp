@@ -62,7 +62,7 @@ bool Same(const Bitmap& a, const Bitmap& b) {
     return ::testing::AssertionSuccess();
 }
 
-std::string Digits(const Look& look, std::int32_t set) {
+std::string Digits(const Look& look, GlyphSetId set) {
     std::string digits;
     for (const LookDigit& d : look.digits) {
         if (d.glyphSet == set && digits.find(d.character) == std::string::npos) digits += d.character;
@@ -169,8 +169,8 @@ TEST(GroupTeaching, OneBoardLaidOutTeachesTheGroupsAnchorsButtonsMarkerAndDigits
     for (const int id : {168, 178, 190, 179, 180, 187}) EXPECT_TRUE(TaughtAsLook2(l, id));
     // Not pointed at, or nothing there: nothing is cut.
     for (const int id : {181, 182, 174, 175, 188, 189, 191}) EXPECT_EQ(l.pictures.count(id), 0u) << id;
-    EXPECT_EQ(Digits(l, 2005), "125");
-    EXPECT_EQ(Digits(l, 2004), "12345");
+    EXPECT_EQ(Digits(l, GlyphSetId::ChoiceNumber), "125");
+    EXPECT_EQ(Digits(l, GlyphSetId::LayoutNumber), "12345");
 }
 
 TEST(GroupTeaching, TheEndOfTheGameTeachesEachEdgeAsItsOwnAndTheLitFillWhereThePointerWas) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/GameScreens.h"
+#include "fixtures/ValuePrinters.h"
 #include "game/GlyphCode.h"
 #include "game/LookTeaching.h"
 #include "imaging/TemplatePictures.h"
@@ -98,10 +99,10 @@ TEST(TeachScreen, DigitsAreCutAsTheirReaderCutsThemAndKeptOnce) {
     ASSERT_EQ(look.digits.size(), 5u);
     std::string layout;
     for (const LookDigit& d : look.digits) {
-        if (d.glyphSet == 2004) layout += d.character;
+        if (d.glyphSet == GlyphSetId::LayoutNumber) layout += d.character;
     }
     EXPECT_EQ(layout, "2345");
-    EXPECT_EQ(look.digits.front().glyphSet, 2005);
+    EXPECT_EQ(look.digits.front().glyphSet, GlyphSetId::ChoiceNumber);
     EXPECT_EQ(look.digits.front().character, '4');
     // A glyph's rows run from its first inked row to its last, as the reader trims them.
     EXPECT_EQ(look.digits.front().runs.size(), 17u);

@@ -178,7 +178,7 @@ TEST_F(ScreenSession, AReadingTakenAgainLeavesWhatTheReadingLeaves) {
     EXPECT_EQ(screen.state.currentReading[0].clickPoints, reading[0].clickPoints);
     EXPECT_EQ(screen.elementRects, rects);
     // The board's reading ends with the layout number's reader.
-    EXPECT_EQ(screen.textRecog.glyphSetId, 2004);
+    EXPECT_EQ(screen.textRecog.glyphSetId, GlyphSetId::LayoutNumber);
     EXPECT_EQ(screen.textRecog.origin, O);
 }
 

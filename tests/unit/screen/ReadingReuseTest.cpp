@@ -152,7 +152,7 @@ std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionA
     o << " target " << engine.TargetPoint.Load();
     // The readers as the build left them, before the end of a game is read as the statistics read it.
     o << " readers " << screen.textRecog.window << ' ' << screen.textRecog.origin << ' '
-      << screen.textRecog.glyphSetId;
+      << ToNumber(screen.textRecog.glyphSetId);
     if (signature.size() > PlayButtonElement && signature[PlayButtonElement] == ElementFound)
         o << " score " << screen.ReadScore() << " tokens " << screen.ReadTokens();
     o << "\nwindow " << screen.gameWindow << " origin " << screen.origin << " rects";
@@ -307,7 +307,7 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
 
         // The layout reader's '3' becomes a glyph the screen does not show.
         Look look;
-        look.digits = {LookDigit{2004, '3', {{1, 1}}, "t"}};
+        look.digits = {LookDigit{GlyphSetId::LayoutNumber, '3', {{1, 1}}, "t"}};
         screen.UseLook(MakeLookInUse(look));
         const std::int32_t underTheLook = layoutRead();
         EXPECT_EQ(screen.sight.SnapshotVersion(), version);
