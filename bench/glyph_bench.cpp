@@ -33,7 +33,7 @@ void RecognizeGlyphOfSet(benchmark::State& state) {
     }
     const Bitmap glyph = GlyphOf(*picture);
     TextRecog recog;
-    recog.Init(NoWindow, 0, 0, setId);
+    recog.Init(NoWindow, 0, 0, GlyphSetIdOf(setId));
     for (auto _ : state) benchmark::DoNotOptimize(recog.RecognizeGlyph(glyph, Paper, false));
 }
 BENCHMARK(RecognizeGlyphOfSet)->Arg(2001)->Arg(2003)->Arg(2004)->Arg(2005);

@@ -27,7 +27,7 @@ void WaitForSolver(const Engine& engine) {
 
 Bitmap BoardScreen() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Point{700, 350};
     spec.window = FullHd;
     spec.layoutNumber = 3;

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadNumber(sight, recog, window, origin, *in.Pick(Readers));
     } else if (action == 1) {
         sight.Show(picture);
-        recog.Init(window, in.Int(-100, 300), in.Int(-100, 300), in.Pick(GlyphSets));
+        recog.Init(window, in.Int(-100, 300), in.Int(-100, 300), GlyphSetIdOf(in.Pick(GlyphSets)));
         const Rect offsets{in.Int(-300, 300), in.Int(-300, 300), in.Int(-300, 300), in.Int(-300, 300)};
         const COLORREF ink = Colour(in), paper = Colour(in);
         const std::int32_t tolerance = in.Int(-5, 300), step = in.Int(-3, 8);
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckText(text);
         TextRecog::ParseNumber(text);
     } else {
-        recog.Init(window, 0, 0, in.Pick(GlyphSets));
+        recog.Init(window, 0, 0, GlyphSetIdOf(in.Pick(GlyphSets)));
         const char c = recog.RecognizeGlyph(picture, Colour(in), in.Bool());
         CheckText(std::string(1, c));
     }

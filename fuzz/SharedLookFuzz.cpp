@@ -19,7 +19,7 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Look look;
-    look.digits = {LookDigit{2005, '1', {{1}}, "before"}};
+    look.digits = {LookDigit{GlyphSetId::ChoiceNumber, '1', {{1}}, "before"}};
     const Look before = look;
     std::string why;
     if (!ParseSharedLook(bytes, look, why)) {

@@ -77,7 +77,7 @@ bool TeachLayout::Align() {
 }
 
 void TeachLayout::RememberAligned() {
-    if (screenKind) aligned[screenKind] = {{picture.width, picture.height}, origin};
+    if (screenKind != ScreenKind::NotFound) aligned[screenKind] = {{picture.width, picture.height}, origin};
 }
 
 void TeachLayout::Propose() {
@@ -187,12 +187,13 @@ void TeachCanvas::paintEvent(QPaintEvent*) {
         if (p.role != PictureRole::Element) continue;
         const Rect r = PictureSearchRect(p, o, window, SizeOf(p.id));
         Frame(painter, r, SearchColour, Qt::DashLine);
-        Label(painter, r, QString::number(p.element), SearchColour);
-        if (p.element == 6) Frame(painter, RectAround(o, ElementSixSecondOffsets), SearchColour, Qt::DotLine);
+        if (p.element) Label(painter, r, QString::number(Index(*p.element)), SearchColour);
+        if (p.element == ScreenElement::Yes)
+            Frame(painter, RectAround(o, YesSecondOffsets), SearchColour, Qt::DotLine);
     }
-    if (layout_.screenKind == 4)
+    if (layout_.screenKind == ScreenKind::EndOfGame)
         Frame(painter, RectAround(o, PlayButtonEdgeAreaOffsets), SearchColour, Qt::DotLine);
-    if (layout_.screenKind == 1) {
+    if (layout_.screenKind == ScreenKind::Board) {
         Frame(painter, RectAround(o, BoardPictureOffsets), BoardColour, Qt::DotLine);
         Frame(painter, RectAround(o, MarkerAreaOffsets), BoardColour, Qt::DashDotLine);
     }

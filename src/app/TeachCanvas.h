@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "discovery/ScreenKind.h"
 #include "game/Look.h"
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
@@ -16,7 +17,7 @@
 // shows, where its anchor is, and where each of its pictures is (window coordinates).
 struct TeachLayout {
     Bitmap picture;
-    std::int32_t screenKind = 1;
+    ScreenKind screenKind = ScreenKind::Board;
     Point origin{};
     // The centre of each picture of the screen, whether chosen or not.
     std::map<int, Point> places;
@@ -27,7 +28,7 @@ struct TeachLayout {
     // The look as taught so far, whose pictures find and refine places; null for Zentaro's own.
     const Look* look = nullptr;
     // Where each kind of screen was last aligned, and in a window of which size.
-    std::map<std::int32_t, std::pair<Size, Point>> aligned;
+    std::map<ScreenKind, std::pair<Size, Point>> aligned;
 
     // Whether a picture locates its screen: its place is the origin, and moving it moves the layout.
     static bool IsAnchor(int id);

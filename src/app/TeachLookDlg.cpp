@@ -25,13 +25,13 @@
 #include <QVBoxLayout>
 
 #include "app/TeachGuide.h"
-#include "app/cycle/LookGuideText.h"
-#include "app/cycle/TimerIds.h"
 #include "app/WindowPlacement.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/AnalyseImage.h"
 #include "app/analyse/GroupTeaching.h"
 #include "app/analyse/LookCheck.h"
+#include "app/cycle/LookGuideText.h"
+#include "app/cycle/TimerIds.h"
 #include "game/LookChoice.h"
 #include "game/LookFolder.h"
 #include "game/LookNeeds.h"
@@ -194,8 +194,8 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     screen_ = new QComboBox(this);
     screen_->setAccessibleName(QStringLiteral("Screen kind"));
     screen_->setPlaceholderText(QStringLiteral("say which screen"));
-    for (std::int32_t kind = 1; kind <= 6; ++kind)
-        screen_->addItem(QString::fromUtf8(ScreenName(kind)), kind);
+    for (const ScreenKind kind : ScreenKinds)
+        screen_->addItem(QString::fromUtf8(ScreenName(kind)), ToNumber(kind));
     auto* screenRow = new QFormLayout;
     screenRow->setRowWrapPolicy(QFormLayout::WrapLongRows);
     screenRow->addRow(QStringLiteral("This picture shows the"), screen_);
@@ -342,7 +342,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
         if (!filling_ && row >= 0) ShowGroup(row);
     });
     connect(screen_, &QComboBox::activated, this,
-            [this](int index) { ChooseScreen(screen_->itemData(index).toInt()); });
+            [this](int index) { ChooseScreen(ScreenKindOf(screen_->itemData(index).toInt())); });
     connect(pictures_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && !filling_) SelectPicture(item->data(Qt::UserRole).toInt());
     });
@@ -355,7 +355,7 @@ CTeachLookDlg::CTeachLookDlg(WindowId gameWindow, QWidget* parent, const Rect& g
     connect(exportLook, &QPushButton::clicked, this, &CTeachLookDlg::ChooseExport);
     connect(importLook, &QPushButton::clicked, this, &CTeachLookDlg::ChooseImport);
 
-    ChooseScreen(1);
+    ChooseScreen(ScreenKind::Board);
     FillLookList();
 }
 
@@ -536,7 +536,7 @@ void CTeachLookDlg::StopWatching() {
 
 void CTeachLookDlg::OfferCollected() {
     groups_ = collected_.Groups();
-    groupKinds_.assign(groups_.size(), 0);
+    groupKinds_.assign(groups_.size(), ScreenKind::NotFound);
     FillCollectedList();
     if (groups_.empty()) return;
     ShowProposal(QStringLiteral("Zentaro kept %1 screens, in %2 groups of alike ones: pick a group above "
@@ -561,14 +561,14 @@ void CTeachLookDlg::FillCollectedList() {
         const std::vector<std::size_t>& group = groups_[g];
         const Bitmap first = collected_.Screen(group.front());
         // The screen it was taught as, else the one the look as taught reads on its first screen.
-        std::int32_t kind = groupKinds_[g];
-        if (!kind && !IsBuiltInLook(look_)) {
+        ScreenKind kind = groupKinds_[g];
+        if (kind == ScreenKind::NotFound && !IsBuiltInLook(look_)) {
             const AnalyseResult read = AnalysePicture(first, MakeLookInUse(look_));
             if (read.located) kind = read.screenKind;
         }
         QString text = QStringLiteral("%1 screen%2").arg(group.size()).arg(group.size() == 1 ? "" : "s");
-        if (kind) text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(kind));
-        if (groupKinds_[g]) text += QStringLiteral(", taught");
+        if (kind != ScreenKind::NotFound) text += QStringLiteral(", ") + QString::fromUtf8(ScreenName(kind));
+        if (groupKinds_[g] != ScreenKind::NotFound) text += QStringLiteral(", taught");
         const QImage image = BitmapToImage(first).scaled(CollectedIcon.width, CollectedIcon.height,
                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
         new QListWidgetItem(QIcon(QPixmap::fromImage(image)), text, collectedList_);
@@ -586,11 +586,11 @@ void CTeachLookDlg::ShowGroupScreen(int group, int screen) {
     screen = (screen % count + count) % count;
     // Another screen of the same group keeps the screen said and the layout placed.
     const bool same = group == group_;
-    const std::int32_t kind = layout_.screenKind;
+    const ScreenKind kind = layout_.screenKind;
     const Point origin = layout_.origin;
     const std::map<int, Point> places = layout_.places;
     UsePicture(collected_.Screen(groups_[group][static_cast<std::size_t>(screen)]));
-    if (same && kind && readKind_ != kind) {
+    if (same && kind != ScreenKind::NotFound && readKind_ != kind) {
         ChooseScreen(kind);
         layout_.origin = origin;
         layout_.places = places;
@@ -616,7 +616,7 @@ void CTeachLookDlg::ShowDigitSheets() {
     sheetsOrigin_ = layout_.origin;
     sheetsKind_ = layout_.screenKind;
     std::vector<DigitSheet> sheets;
-    if (group_ >= 0 && layout_.screenKind)
+    if (group_ >= 0 && layout_.screenKind != ScreenKind::NotFound)
         sheets = DigitSheets(collected_, groups_[group_], layout_.screenKind, layout_.origin, look_);
     for (const NamedReader& n : NamedReaders()) {
         QLabel* strip = digitStrips_.at(n.name);
@@ -712,13 +712,13 @@ void CTeachLookDlg::TeachGroupShown() {
     groupKinds_[shown] = layout_.screenKind;
     for (std::vector<std::size_t>& rest : collected_.GroupsOf(others)) {
         groups_.push_back(std::move(rest));
-        groupKinds_.push_back(0);
+        groupKinds_.push_back(ScreenKind::NotFound);
     }
     FillCollectedList();
     // On to the next group not taught yet: the next step.
     for (std::size_t g = 1; g <= groups_.size(); ++g) {
         const std::size_t next = (static_cast<std::size_t>(shown) + g) % groups_.size();
-        if (!groupKinds_[next]) {
+        if (groupKinds_[next] == ScreenKind::NotFound) {
             const std::string report = CheckReport();
             collectedList_->setCurrentRow(static_cast<int>(next));
             check_->setPlainText(QString::fromStdString(report));
@@ -761,7 +761,7 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
     for (const auto& [name, field] : numbers_) field->clear();
     // Where the look as taught so far already recognises the screen, its answer is the proposal.
     const AnalyseResult read = AnalysePicture(picture, MakeLookInUse(look_));
-    readKind_ = read.located ? read.screenKind : 0;
+    readKind_ = read.located ? read.screenKind : ScreenKind::NotFound;
     readOrigin_ = read.origin;
     if (read.located) {
         layout_.origin = read.origin;
@@ -776,19 +776,19 @@ void CTeachLookDlg::UsePicture(const Bitmap& picture) {
             QStringLiteral("The look in use does not recognise this picture: say which screen it "
                            "shows, and move the layout until the anchor's box sits on the anchor."));
         // Not the screen of the picture before: the player says which it is.
-        ChooseScreen(0);
+        ChooseScreen(ScreenKind::NotFound);
     }
     canvas_->Refresh();
     // The arrow keys nudge the layout at once, and Enter teaches.
     canvas_->setFocus();
 }
 
-void CTeachLookDlg::ChooseScreen(std::int32_t screenKind) {
+void CTeachLookDlg::ChooseScreen(ScreenKind screenKind) {
     layout_.screenKind = screenKind;
-    screen_->setCurrentIndex(screen_->findData(screenKind));
-    teach_->setEnabled(screenKind != 0);
+    screen_->setCurrentIndex(screen_->findData(ToNumber(screenKind)));
+    teach_->setEnabled(screenKind != ScreenKind::NotFound);
     // A kind the reading did not find here: where it was aligned before in a window of this size.
-    if (screenKind == readKind_ && readKind_)
+    if (screenKind == readKind_ && readKind_ != ScreenKind::NotFound)
         layout_.origin = readOrigin_;
     else if (!layout_.picture.IsNull())
         layout_.Align();
@@ -1000,10 +1000,11 @@ void CTeachLookDlg::BackToBuiltIn() {
         changed.pictureTaught.erase(id);
     } else if (item->data(RowKindRole).toInt() == DigitRow) {
         const char character = static_cast<char>(item->data(RowCharacterRole).toInt());
+        const GlyphSetId set = GlyphSetIdOf(id);
         const auto before = changed.digits.size();
         changed.digits.erase(
             std::remove_if(changed.digits.begin(), changed.digits.end(),
-                           [&](const LookDigit& d) { return d.glyphSet == id && d.character == character; }),
+                           [&](const LookDigit& d) { return d.glyphSet == set && d.character == character; }),
             changed.digits.end());
         if (changed.digits.size() == before) return;
     } else {
@@ -1105,7 +1106,7 @@ void CTeachLookDlg::FillLookList() {
         new QListWidgetItem(
             QStringLiteral("%1 digits (set %2): %3")
                 .arg(QString::fromUtf8(n.name))
-                .arg(n.reader.glyphSetId)
+                .arg(ToNumber(n.reader.glyphSetId))
                 .arg(
                     digits.empty()
                         ? QStringLiteral("built-in")
@@ -1117,7 +1118,7 @@ void CTeachLookDlg::FillLookList() {
                 QStringLiteral("    %1 digit %2: taught").arg(QString::fromUtf8(n.name)).arg(QChar(c)),
                 lookList_);
             item->setData(RowKindRole, DigitRow);
-            item->setData(RowIdRole, n.reader.glyphSetId);
+            item->setData(RowIdRole, ToNumber(n.reader.glyphSetId));
             item->setData(RowCharacterRole, static_cast<int>(c));
         }
     }

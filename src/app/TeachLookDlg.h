@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include "app/TeachCanvas.h"
+#include "discovery/ScreenKind.h"
 #include "game/Look.h"
 #include "game/WatchedScreens.h"
 #include "imaging/Search.h"
@@ -51,7 +52,7 @@ public:
 
     // A picture of the game window to teach from, as a screenshot opened or a picture taken gives it.
     void UsePicture(const Bitmap& picture);
-    void ChooseScreen(std::int32_t screenKind);
+    void ChooseScreen(ScreenKind screenKind);
     // Selects the picture that clicks and the arrow keys place.
     void SelectPicture(int id);
     // Cuts what this screen shows into the look, then reads the picture back with it; with a group
@@ -159,8 +160,8 @@ private:
     std::map<std::string, QLabel*> stripNames_;
     ScreenCollector collected_;
     std::vector<std::vector<std::size_t>> groups_;
-    // The screen each group was taught as, 0 while it is not.
-    std::vector<std::int32_t> groupKinds_;
+    // The screen each group was taught as, NotFound while it is not.
+    std::vector<ScreenKind> groupKinds_;
     // The group shown, -1 for none (a picture taken or opened), and which of its screens.
     int group_ = -1;
     int groupScreen_ = 0;
@@ -169,7 +170,7 @@ private:
     bool watching_ = false;
     // Where the digit sheets were last cut: the layout's origin and screen.
     Point sheetsOrigin_{};
-    std::int32_t sheetsKind_ = 0;
+    ScreenKind sheetsKind_ = ScreenKind::NotFound;
     QRect beforeWatching_;
     QPushButton* takeNow_;
     QPushButton* takeLater_;
@@ -187,8 +188,8 @@ private:
     QPushButton* save_;
     QLineEdit* lookName_;
     QLabel* saveStatus_;
-    // The kind the reading found on the picture, 0 for none.
-    std::int32_t readKind_ = 0;
+    // The kind the reading found on the picture, NotFound for none.
+    ScreenKind readKind_ = ScreenKind::NotFound;
     Point readOrigin_{};
     TeachGuide* guide_;
     bool filling_ = false;

@@ -10,16 +10,16 @@ using TemplateList = std::array<int, 4>;
 
 struct AnchorRow {
     TemplateList templates;
-    std::int32_t screenKind;
+    ScreenKind screenKind;
 };
 
 constexpr std::array<AnchorRow, 6> OtherAnchors = {{
-    {{157}, 2},
-    {{168, 178, 190, 191}, 1},
-    {{170, 173}, 3},
-    {{183, 184}, PlayButtonScreenKind},
-    {{192, 193}, 5},
-    {{194, 195}, 6},
+    {{157}, ScreenKind::Bonus},
+    {{168, 178, 190, 191}, ScreenKind::Board},
+    {{170, 173}, ScreenKind::Question},
+    {{183, 184}, ScreenKind::EndOfGame},
+    {{192, 193}, ScreenKind::Start},
+    {{194, 195}, ScreenKind::Next},
 }};
 constexpr TemplateList PlayButtonEdges = {998, 997, 996};
 
@@ -61,21 +61,21 @@ bool PlayButtonEdgeConfirmed(const Sight& sight, WindowId window, const Point& a
     return borderPixels(12, 28) >= BorderMinPixels || borderPixels(-23, -7) >= BorderMinPixels;
 }
 
-std::int32_t FindOtherAnchor(Sight& sight, WindowId window, const Rect& region, Point& anchor) {
+ScreenKind FindOtherAnchor(Sight& sight, WindowId window, const Rect& region, Point& anchor) {
     for (const AnchorRow& row : OtherAnchors) {
         if (FindFirst(sight, window, row.templates, region, anchor)) return row.screenKind;
     }
-    return 0;
+    return ScreenKind::NotFound;
 }
 
-std::vector<int> AnchorTemplatesOf(std::int32_t screenKind) {
+std::vector<int> AnchorTemplatesOf(ScreenKind screenKind) {
     std::vector<int> ids;
     const auto add = [&](const TemplateList& templates) {
         for (int id : templates) {
             if (id != 0) ids.push_back(id);
         }
     };
-    if (screenKind == PlayButtonScreenKind) add(PlayButtonEdges);
+    if (screenKind == ScreenKind::EndOfGame) add(PlayButtonEdges);
     for (const AnchorRow& row : OtherAnchors) {
         if (row.screenKind == screenKind) add(row.templates);
     }

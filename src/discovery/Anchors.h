@@ -2,12 +2,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
 #include "imaging/Search.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
 
-// ScreenKind of a game located by the Play button.
-constexpr std::int32_t PlayButtonScreenKind = 4;
 // The colour tolerance of the search for the Play button's left edge.
 constexpr std::int32_t PlayButtonEdgeTolerance = 35;
 
@@ -20,9 +19,9 @@ bool FindPlayButtonEdge(Sight& sight, WindowId window, const Rect& region, Point
 bool PlayButtonEdgeConfirmed(const Sight& sight, WindowId window, const Point& edge);
 
 // The anchors other than the Play button's edge, in the order they are tried:
-// answers the ScreenKind of the first one found (its point in `anchor`), or 0.
-std::int32_t FindOtherAnchor(Sight& sight, WindowId window, const Rect& region, Point& anchor);
+// answers the ScreenKind of the first one found (its point in `anchor`), or NotFound.
+ScreenKind FindOtherAnchor(Sight& sight, WindowId window, const Rect& region, Point& anchor);
 
 // The templates that locate a screen of this kind, in the order they are tried (for the end of the
 // game, the Play button's edges first); any one of them found recognises the screen.
-std::vector<int> AnchorTemplatesOf(std::int32_t screenKind);
+std::vector<int> AnchorTemplatesOf(ScreenKind screenKind);

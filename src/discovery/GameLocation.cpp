@@ -15,7 +15,7 @@ void GameLocator::Reset() {
     scaleSearch = ScaleSearchState{};
     sight.ForgetScale();
     lockedWindow = NoWindow;
-    screenKind = 0;
+    screenKind = ScreenKind::NotFound;
     windowSettling = false;
     noGameCount = false;
 }
@@ -52,11 +52,11 @@ std::int32_t NextSearchPhase(std::int32_t phase, bool gameFound) {
 
 // The home icon and the anchors searched in the region of the window's snapshot: the
 // state they leave behind (FitBrowser, HomeIconPoint, NoGameCount, LastAnchor) and the
-// ScreenKind found, 0 for none. A search of the very same pixels in the same region is
+// ScreenKind found, NotFound for none. A search of the very same pixels in the same region is
 // not made again. Its state is written nowhere else, so it still holds what the last
 // search left, and that search, made again from it, would leave it as it is: a point
 // not found keeps its value, and one found does not depend on it.
-std::int32_t SearchAnchors(GameLocator& locator, WindowId gameWindow, Size window, const Rect& region) {
+ScreenKind SearchAnchors(GameLocator& locator, WindowId gameWindow, Size window, const Rect& region) {
     FindGameState& s = locator.state;
     Sight& sight = locator.sight;
     AnchorReading& last = s.lastReading;
@@ -72,11 +72,11 @@ std::int32_t SearchAnchors(GameLocator& locator, WindowId gameWindow, Size windo
 
     sight.tolerance = PlayButtonEdgeTolerance;
     locator.noGameCount = false;
-    std::int32_t kind = 0;
+    ScreenKind kind = ScreenKind::NotFound;
     if (FindPlayButtonEdge(sight, gameWindow, region, s.LastAnchor) &&
         PlayButtonEdgeConfirmed(sight, gameWindow, s.LastAnchor)) {
         if (s.LastAnchor.x < w / 3) locator.noGameCount = true;
-        kind = PlayButtonScreenKind;
+        kind = ScreenKind::EndOfGame;
     } else {
         sight.tolerance = AnchorTolerance;
         kind = FindOtherAnchor(sight, gameWindow, region, s.LastAnchor);
@@ -124,7 +124,7 @@ bool FindGame(GameLocator& locator, WindowId& gameWindow, Point& origin, const s
     Desktop& desktop = locator.TheDesktop();
     MatchToleranceScope toleranceScope(sight);
     FindGameState& s = locator.state;
-    locator.screenKind = 0;
+    locator.screenKind = ScreenKind::NotFound;
     if (desktop.PrimaryButtonHeld()) return s.GameFound;
     if (!AcquireGameWindow(locator, gameWindow, origin)) return NotLocated(locator, origin);
 
@@ -166,8 +166,8 @@ bool FindGame(GameLocator& locator, WindowId& gameWindow, Point& origin, const s
     const Rect region = SearchRegion(s.SearchPhase, w, h, s.LastAnchor);
 
     sight.TakeAt(gameWindow, r, scale);
-    const std::int32_t kind = SearchAnchors(locator, gameWindow, {w, h}, region);
-    if (kind == 0) {
+    const ScreenKind kind = SearchAnchors(locator, gameWindow, {w, h}, region);
+    if (kind == ScreenKind::NotFound) {
         if (s.locatedInWindow && !s.lostSince) s.lostSince = now;
         return NotLocated(locator, origin);
     }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "discovery/ScaleSearch.h"
+#include "discovery/ScreenKind.h"
 #include "imaging/Search.h"
 #include "platform/Desktop.h"
 #include "platform/EventLoop.h"
@@ -17,7 +18,7 @@ struct AnchorReading {
     // The sight's LookGeneration of the anchor pictures searched.
     std::uint64_t lookGeneration = 0;
     Rect region{};
-    std::int32_t kind = 0;
+    ScreenKind kind = ScreenKind::NotFound;
 };
 
 // What FindGame remembers from one call to the next.
@@ -57,9 +58,8 @@ struct GameLocator {
 
     Sight& sight;
     EventLoop& loop;
-    // Which anchor located the game: 0 not found, 1 the board screen, 4 the
-    // end-of-game screen with the Play button, 2, 3, 5, 6 the other screens.
-    std::int32_t screenKind = 0;
+    // Which anchor located the game; NotFound while it is not located.
+    ScreenKind screenKind = ScreenKind::NotFound;
     // A new game window was seen and has not yet had its 3-second settle.
     bool windowSettling = false;
     // The game was located by the Play button's edge in the left third of the window.

@@ -8,8 +8,6 @@
 
 namespace {
 constexpr std::int32_t ElementMismatchPercent = 10;
-constexpr std::size_t ElementZero = 0;
-constexpr std::size_t ElementSix = 6;
 
 bool SearchTemplate(Sight& sight, WindowId window, const ElementSpec& spec, int templateId, const Rect& r,
                     Point& hit) {
@@ -27,7 +25,7 @@ bool SearchElement(Sight& sight, WindowId window, const ElementSpec& spec, const
 }
 
 // The rectangle is moved around the tile so that a click lands on it wherever it showed.
-bool DetectElementZero(Sight& sight, WindowId window, const ElementSpec& spec, Rect& rect) {
+bool DetectStartTile(Sight& sight, WindowId window, const ElementSpec& spec, Rect& rect) {
     Point hit;
     if (!SearchElement(sight, window, spec, rect, hit)) return false;
     rect = Rect{hit.x - 89, hit.y - 29, hit.x + 50, hit.y + 16};
@@ -35,11 +33,10 @@ bool DetectElementZero(Sight& sight, WindowId window, const ElementSpec& spec, R
 }
 
 // The same button shows in one of two places; the rectangle stays where it was looked for last.
-bool DetectElementSix(Sight& sight, WindowId window, const ElementSpec& spec, const Point& origin,
-                      Rect& rect) {
+bool DetectYes(Sight& sight, WindowId window, const ElementSpec& spec, const Point& origin, Rect& rect) {
     Point hit;
     if (SearchElement(sight, window, spec, rect, hit)) return true;
-    rect = RectAround(origin, ElementSixSecondOffsets);
+    rect = RectAround(origin, YesSecondOffsets);
     return SearchElement(sight, window, spec, rect, hit);
 }
 
@@ -62,16 +59,16 @@ bool DetectPlayButton(Sight& sight, WindowId window, const ElementSpec& spec, co
 }
 }  // namespace
 
-bool DetectScreenElement(Sight& sight, WindowId gameWindow, const Point& origin, std::size_t element,
+bool DetectScreenElement(Sight& sight, WindowId gameWindow, const Point& origin, ScreenElement element,
                          Rect& rect) {
     const ElementSpec& spec = ElementSpecOf(element);
     if (!spec.hasDetector) return false;
     MatchToleranceScope toleranceScope(sight);
     sight.tolerance = spec.tolerance;
     switch (element) {
-    case ElementZero: return DetectElementZero(sight, gameWindow, spec, rect);
-    case ElementSix: return DetectElementSix(sight, gameWindow, spec, origin, rect);
-    case PlayButtonElement: return DetectPlayButton(sight, gameWindow, spec, origin, rect);
+    case ScreenElement::StartTile: return DetectStartTile(sight, gameWindow, spec, rect);
+    case ScreenElement::Yes: return DetectYes(sight, gameWindow, spec, origin, rect);
+    case ScreenElement::PlayButton: return DetectPlayButton(sight, gameWindow, spec, origin, rect);
     default: {
         Point hit;
         return SearchElement(sight, gameWindow, spec, rect, hit);

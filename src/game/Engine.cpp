@@ -8,12 +8,12 @@
 namespace {
 
 constexpr Point NoPoint{-1, -1};
-constexpr std::size_t DecidedElements = 10;  // signature positions 0 to 9 are pressed when found
-constexpr std::size_t BlueMarkPosition = 10;
+// The elements before the blue mark are pressed when found, the first found first.
+constexpr std::size_t DecidedElements = Index(ScreenElement::BlueMark);
 constexpr std::int32_t ClickPointCount = 5;
 
-bool HasX(const std::string& signature, std::size_t position) {
-    return position < signature.size() && signature[position] == ElementFound;
+bool HasX(const std::string& signature, ScreenElement element) {
+    return Index(element) < signature.size() && signature[Index(element)] == ElementFound;
 }
 
 }  // namespace
@@ -76,16 +76,16 @@ ActionList Engine::Decide(const std::string& signature, const std::vector<mainTy
     }
 
     for (std::size_t i = 0; i < DecidedElements; ++i) {
-        if (HasX(signature, i)) {
+        if (HasX(signature, ElementAt(i))) {
             SolverSignature.clear();
             ResetTarget();
-            return ActionList{static_cast<std::int32_t>(i)};
+            return ActionList{PressCodeOf(ElementAt(i))};
         }
     }
     if (!SolverInput.empty()) {
         const mainType& record = SolverInput.front();
-        if (record.layoutNumber == 0 && HasX(signature, BlueMarkPosition)) {
-            return ActionList{static_cast<std::int32_t>(BlueMarkPosition)};
+        if (record.layoutNumber == 0 && HasX(signature, ScreenElement::BlueMark)) {
+            return ActionList{PressCodeOf(ScreenElement::BlueMark)};
         }
         if (!record.markerPoints.empty()) {
             // The marker's point replaces the solver's: a board read as the one the solver last

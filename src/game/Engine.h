@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "game/Board.h"
+#include "game/ScreenSignature.h"
 #include "platform/Geometry.h"
 
 // Ordered action codes: 0 to 12 press that screen element, 13 presses the TargetPoint.
 using ActionList = std::vector<std::int32_t>;
 constexpr std::int32_t PressTargetCode = 13;
+// The code that presses a screen element: its number.
+constexpr std::int32_t PressCodeOf(ScreenElement element) { return static_cast<std::int32_t>(element); }
 
 // A point held as one 64-bit atomic value, so that both coordinates are always
 // read and written together across threads.

@@ -11,10 +11,6 @@
 #include "game/ScreenState.h"
 #include "imaging/Search.h"
 
-namespace {
-constexpr std::int32_t BoardScreen = 1;
-}  // namespace
-
 GameScreen::GameScreen(Desktop& desktop, EventLoop& loop, SharedLook look) : sight(desktop), locator(sight, loop) {
     UseLook(std::move(look));
 }
@@ -46,19 +42,20 @@ void GameScreen::ActivateGame() { TheDesktop().Activate(gameWindow); }
 
 void GameScreen::SetupRects() {
     for (std::size_t i = 0; i < ScreenElementCount; ++i) {
-        const ElementSpec& spec = ElementSpecOf(i);
+        const ElementSpec& spec = ElementSpecOf(ElementAt(i));
         if (spec.hasDetector) elementRects[i] = RectAround(origin, spec.offsets);
     }
 }
 
-char GameScreen::DetectElement(std::size_t element) {
-    if (element >= ScreenElementCount) return ElementMissing;
-    return DetectScreenElement(sight, gameWindow, origin, element, elementRects[element]) ? ElementFound
-                                                                                          : ElementMissing;
+char GameScreen::DetectElement(ScreenElement element) {
+    if (Index(element) >= ScreenElementCount) return ElementMissing;
+    return DetectScreenElement(sight, gameWindow, origin, element, elementRects[Index(element)])
+               ? ElementFound
+               : ElementMissing;
 }
 
-void GameScreen::DetectInto(ScreenSignature& signature, std::size_t element) {
-    signature[element] = DetectElement(element);
+void GameScreen::DetectInto(ScreenSignature& signature, ScreenElement element) {
+    signature[Index(element)] = DetectElement(element);
 }
 
 bool GameScreen::FindGame() {
@@ -72,7 +69,7 @@ ScreenSignature GameScreen::BuildSignature() {
     if (TheDesktop().PrimaryButtonHeld()) return state.keptSignature;
 
     const ScreenSignature signature = ReadScreen();
-    if (Kind() == BoardScreen) {
+    if (Kind() == ScreenKind::Board) {
         for (const mainType& record : state.currentReading) {
             if (record.layoutNumber != 0 && !record.markerPoints.empty()) state.fastPace = true;
         }
@@ -93,7 +90,7 @@ ScreenSignature GameScreen::ReadScreen() {
         state.currentReading = last.reading;
         elementRects = last.rectsAfter;
         // Only the board's reading leaves the number readers set.
-        if (Kind() == BoardScreen)
+        if (Kind() == ScreenKind::Board)
             textRecog.Init(last.readerWindow, last.readerOrigin.x, last.readerOrigin.y, last.readerGlyphSet);
         return last.signature;
     }
@@ -101,24 +98,27 @@ ScreenSignature GameScreen::ReadScreen() {
     last.rectsBefore = elementRects;
 
     ScreenSignature signature = BlankSignature;
-    if (Kind() == BoardScreen) {
-        for (std::size_t element : {4, 3, 10, 6}) DetectInto(signature, element);
+    if (Kind() == ScreenKind::Board) {
+        for (const ScreenElement element :
+             {ScreenElement::Ok, ScreenElement::Save, ScreenElement::BlueMark, ScreenElement::Yes})
+            DetectInto(signature, element);
         ReadBoard();
     } else {
         state.currentReading.clear();
     }
     switch (Kind()) {
-    case 2:
-        DetectInto(signature, 8);
-        if (signature[8] != ElementFound) DetectInto(signature, 5);
+    case ScreenKind::Bonus:
+        DetectInto(signature, ScreenElement::BonusCard);
+        if (signature[Index(ScreenElement::BonusCard)] != ElementFound)
+            DetectInto(signature, ScreenElement::Menu);
         break;
-    case 3:
-        DetectInto(signature, 7);
-        DetectInto(signature, 6);
+    case ScreenKind::Question:
+        DetectInto(signature, ScreenElement::NewGame);
+        DetectInto(signature, ScreenElement::Yes);
         break;
-    case 4: DetectInto(signature, PlayButtonElement); break;
-    case 5: DetectInto(signature, 0); break;
-    case 6: DetectInto(signature, 1); break;
+    case ScreenKind::EndOfGame: DetectInto(signature, ScreenElement::PlayButton); break;
+    case ScreenKind::Start: DetectInto(signature, ScreenElement::StartTile); break;
+    case ScreenKind::Next: DetectInto(signature, ScreenElement::NextArrow); break;
     default: break;
     }
     last.snapshotVersion = sight.SnapshotVersion();

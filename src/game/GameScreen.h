@@ -35,9 +35,8 @@ public:
 
     Desktop& TheDesktop() const { return sight.TheDesktop(); }
     EventLoop& TheEventLoop() const { return locator.loop; }
-    // Which anchor located the game (the locator's screenKind): 0 not found, 1 the board screen,
-    // 4 the end of the game.
-    std::int32_t Kind() const { return locator.screenKind; }
+    // Which anchor located the game (the locator's screenKind).
+    ScreenKind Kind() const { return locator.screenKind; }
 
     // The device scale the game is read at: where it is located, the scale it was found at; else
     // the scale it was last found at in this window, while the sweeps read at it, or 1.
@@ -58,7 +57,7 @@ public:
     // Places every element rectangle at its first position around the origin.
     void SetupRects();
     // 'X' when the element's detector finds it now, '.' otherwise.
-    char DetectElement(std::size_t element);
+    char DetectElement(ScreenElement element);
     // Locates the game and reads the screen now showing.
     ScreenSignature BuildSignature();
     void CaptureBoardPicture(const Rect& rect);
@@ -88,7 +87,7 @@ public:
 private:
     SharedLook look_;
 
-    void DetectInto(ScreenSignature& signature, std::size_t element);
+    void DetectInto(ScreenSignature& signature, ScreenElement element);
     // The detectors of the current ScreenKind and, on the board, ReadBoard: the signature,
     // the current reading and the element rectangles from the window's snapshot. Of the very
     // same pixels, kind, origin and rectangles, the last build's reading is taken as it is.

@@ -34,7 +34,7 @@ std::vector<GlyphSet> DecodeTable() {
     while (i + 2 < GlyphTableSize) {
         std::size_t end = i + 3;
         while (end < GlyphTableSize && GlyphTable[end] != GlyphSectionEnd) ++end;
-        sets.push_back(GlyphSet{GlyphTable[i], GlyphTable[i + 1], DecodeModels(i + 3, end)});
+        sets.push_back(GlyphSet{GlyphSetIdOf(GlyphTable[i]), GlyphTable[i + 1], DecodeModels(i + 3, end)});
         i = end + 1;
     }
     return sets;
@@ -46,7 +46,7 @@ const std::vector<GlyphSet>& BuiltInSets() {
     return sets;
 }
 
-const GlyphSet* FindIn(const std::vector<GlyphSet>& sets, std::int32_t id) {
+const GlyphSet* FindIn(const std::vector<GlyphSet>& sets, GlyphSetId id) {
     for (const GlyphSet& set : sets) {
         if (set.id == id) return &set;
     }
@@ -54,13 +54,13 @@ const GlyphSet* FindIn(const std::vector<GlyphSet>& sets, std::int32_t id) {
 }
 }  // namespace
 
-const GlyphSet* FindBuiltInGlyphSet(std::int32_t id) { return FindIn(BuiltInSets(), id); }
+const GlyphSet* FindBuiltInGlyphSet(GlyphSetId id) { return FindIn(BuiltInSets(), id); }
 
-const GlyphSet* GlyphBook::Find(std::int32_t id) const {
+const GlyphSet* GlyphBook::Find(GlyphSetId id) const {
     return FindIn(sets_.empty() ? BuiltInSets() : sets_, id);
 }
 
-GlyphBook::GlyphBook(const std::map<std::int32_t, std::vector<GlyphModel>>& models) {
+GlyphBook::GlyphBook(const std::map<GlyphSetId, std::vector<GlyphModel>>& models) {
     if (models.empty()) return;
     sets_ = BuiltInSets();
     for (GlyphSet& set : sets_) {

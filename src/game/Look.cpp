@@ -11,6 +11,7 @@ std::string TeachingTime() {
     return text;
 }
 
-bool IsReaderGlyphSet(std::int32_t glyphSet) {
-    return glyphSet == 2001 || glyphSet == 2003 || glyphSet == 2004 || glyphSet == 2005;
+bool IsReaderGlyphSet(GlyphSetId glyphSet) {
+    return glyphSet == GlyphSetId::Tokens || glyphSet == GlyphSetId::Score ||
+           glyphSet == GlyphSetId::LayoutNumber || glyphSet == GlyphSetId::ChoiceNumber;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/GlyphCode.h"
+#include "game/GlyphSetId.h"
 #include "platform/Bitmap.h"
 
 // A look is what the reading compares the screen with: the game's reference pictures and the
@@ -28,7 +29,7 @@
 
 // One taught glyph model of a number reader's set.
 struct LookDigit {
-    std::int32_t glyphSet = 0;
+    GlyphSetId glyphSet = GlyphSetId::NoSet;
     char character = '0';
     GlyphRuns runs;
     std::string taught;
@@ -46,4 +47,4 @@ struct Look {
 };
 
 // The glyph sets of the four number readers, the only sets a look holds digits of.
-bool IsReaderGlyphSet(std::int32_t glyphSet);
+bool IsReaderGlyphSet(GlyphSetId glyphSet);

@@ -85,9 +85,10 @@ std::string TakeLine(std::string_view line, Look& look) {
     }
     if (words[0] == "digit") {
         LookDigit digit;
-        if (words.size() != 5 || !Number(words[1], digit.glyphSet) || words[2].size() != 1 ||
-            !ValidWhen(words[3]))
+        std::int32_t set = 0;
+        if (words.size() != 5 || !Number(words[1], set) || words[2].size() != 1 || !ValidWhen(words[3]))
             return "a digit line is \"digit SET CHARACTER WHEN RUNS\"";
+        digit.glyphSet = GlyphSetIdOf(set);
         if (!IsReaderGlyphSet(digit.glyphSet))
             return "glyph set " + std::string(words[1]) + " is no reader's";
         digit.character = words[2][0];
@@ -133,8 +134,8 @@ std::string FormatLookFile(const Look& look) {
         if (look.pictures.count(id)) text << "picture " << id << ' ' << when << '\n';
     }
     for (const LookDigit& d : look.digits)
-        text << "digit " << d.glyphSet << ' ' << d.character << ' ' << d.taught << ' ' << RunsText(d.runs)
-             << '\n';
+        text << "digit " << ToNumber(d.glyphSet) << ' ' << d.character << ' ' << d.taught << ' '
+             << RunsText(d.runs) << '\n';
     return text.str();
 }
 

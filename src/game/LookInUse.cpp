@@ -3,8 +3,8 @@
 #include <utility>
 
 namespace {
-std::map<std::int32_t, std::vector<GlyphModel>> ModelsOf(const Look& look) {
-    std::map<std::int32_t, std::vector<GlyphModel>> models;
+std::map<GlyphSetId, std::vector<GlyphModel>> ModelsOf(const Look& look) {
+    std::map<GlyphSetId, std::vector<GlyphModel>> models;
     for (const LookDigit& d : look.digits) models[d.glyphSet].push_back(GlyphModel{d.runs, d.character});
     return models;
 }

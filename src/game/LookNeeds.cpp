@@ -12,7 +12,7 @@ namespace {
 bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 // The digits the built-in set of a reader reads, each once, ascending.
-std::string DigitsOf(std::int32_t glyphSet) {
+std::string DigitsOf(GlyphSetId glyphSet) {
     std::string digits;
     if (const GlyphSet* set = FindBuiltInGlyphSet(glyphSet)) {
         for (const GlyphModel& m : set->models) {
@@ -30,7 +30,7 @@ bool IsBuiltInLook(const Look& look) { return look.pictures.empty(); }
 std::vector<ScreenNeeds> LookNeeds(const Look& look) {
     const bool builtIn = IsBuiltInLook(look);
     std::vector<ScreenNeeds> all;
-    for (std::int32_t kind = 1; kind <= 6; ++kind) {
+    for (const ScreenKind kind : ScreenKinds) {
         ScreenNeeds needs;
         needs.screenKind = kind;
         needs.anchors = AnchorTemplatesOf(kind);
@@ -64,8 +64,8 @@ std::vector<ScreenNeeds> LookNeeds(const Look& look) {
     return all;
 }
 
-std::vector<std::int32_t> UnrecognisedScreens(const Look& look) {
-    std::vector<std::int32_t> kinds;
+std::vector<ScreenKind> UnrecognisedScreens(const Look& look) {
+    std::vector<ScreenKind> kinds;
     for (const ScreenNeeds& needs : LookNeeds(look)) {
         if (!needs.Recognised()) kinds.push_back(needs.screenKind);
     }

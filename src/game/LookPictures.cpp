@@ -8,44 +8,51 @@
 
 namespace {
 using R = PictureRole;
+using E = ScreenElement;
+constexpr std::optional<ScreenElement> NoElement;
 
-constexpr unsigned Board = 1u << 1, Bonus = 1u << 2, Question = 1u << 3, End = 1u << 4, Start = 1u << 5,
-                   Next = 1u << 6;
+// A screen's bit in LookPicture::screens.
+constexpr unsigned ScreenBit(ScreenKind kind) { return 1u << ToNumber(kind); }
+constexpr unsigned Board = ScreenBit(ScreenKind::Board), Bonus = ScreenBit(ScreenKind::Bonus),
+                   Question = ScreenBit(ScreenKind::Question), End = ScreenBit(ScreenKind::EndOfGame),
+                   Start = ScreenBit(ScreenKind::Start), Next = ScreenBit(ScreenKind::Next);
 constexpr unsigned Every = Board | Bonus | Question | End | Start | Next;
 
 constexpr LookPicture Pictures[] = {
-    {157, R::Anchor, Bonus, -1, "a piece of a gold element, on the bonus screen"},
-    {166, R::Element, Bonus, 8, "a blue digit one on white (the bonus card)"},
-    {167, R::Element, Bonus, 8, "a blue digit one on white, the card's second rendering"},
-    {168, R::Anchor, Board, -1, "a blue face on blue, on the board screen"},
-    {170, R::Anchor, Question, -1, "a green oval, on the question screen"},
-    {171, R::Element, Question, 7, "white letters of the words new game on pink"},
-    {172, R::Element, Question, 7, "white letters of the words new game on pink, highlighted"},
-    {173, R::Anchor, Question, -1, "a green oval, its second form"},
-    {174, R::Element, Board | Question, 6, "the label YES in blue"},
-    {175, R::Element, Board | Question, 6, "the label YES, yellow highlighted"},
-    {176, R::Element, Bonus, 5, "the label Menu in white on blue"},
-    {177, R::Element, Bonus, 5, "the label Menu, highlighted"},
-    {178, R::Anchor, Board, -1, "a blue face on blue, its second form"},
-    {179, R::Element, Board, 4, "the label OK in blue"},
-    {180, R::Element, Board, 4, "the label OK, yellow highlighted"},
-    {181, R::Element, Board, 3, "the lower part of a blue button label whose last letter is an E"},
-    {182, R::Element, Board, 3, "the lower part of that label, yellow highlighted"},
-    {183, R::Element, End, 9, "the Play button's yellow fill between its orange top and bottom borders"},
-    {184, R::Element, End, 9, "the Play button's fill under the pointer"},
-    {187, R::Marker, Board, -1, "a yellow marker on the board"},
-    {188, R::Element, Board, 10, "a blue T-shaped mark on light blue"},
-    {189, R::Element, Board, 10, "the blue T-shaped mark, its second form"},
-    {190, R::Anchor, Board, -1, "a dark grey-green rounded tile, on the board screen"},
-    {191, R::Anchor, Board, -1, "a dark grey-green rounded tile, its second form"},
-    {192, R::Anchor, Start, 0, "a magenta tile with a small white up-pointing triangle"},
-    {193, R::Anchor, Start, 0, "the magenta tile with its triangle in its second place"},
-    {194, R::Anchor, Next, 1, "a pink right-pointing arrow"},
-    {195, R::Anchor, Next, 1, "the pink arrow, its second form"},
-    {988, R::HomeIcon, Every, -1, "the home icon at the browser window's right edge"},
-    {996, R::Edge, End, 9, "the Play button's left edge: two orange columns, then yellow (third form)"},
-    {997, R::Edge, End, 9, "the Play button's left edge, six columns wide"},
-    {998, R::Edge, End, 9, "the Play button's left edge: two orange columns, then yellow"},
+    {157, R::Anchor, Bonus, NoElement, "a piece of a gold element, on the bonus screen"},
+    {166, R::Element, Bonus, E::BonusCard, "a blue digit one on white (the bonus card)"},
+    {167, R::Element, Bonus, E::BonusCard, "a blue digit one on white, the card's second rendering"},
+    {168, R::Anchor, Board, NoElement, "a blue face on blue, on the board screen"},
+    {170, R::Anchor, Question, NoElement, "a green oval, on the question screen"},
+    {171, R::Element, Question, E::NewGame, "white letters of the words new game on pink"},
+    {172, R::Element, Question, E::NewGame, "white letters of the words new game on pink, highlighted"},
+    {173, R::Anchor, Question, NoElement, "a green oval, its second form"},
+    {174, R::Element, Board | Question, E::Yes, "the label YES in blue"},
+    {175, R::Element, Board | Question, E::Yes, "the label YES, yellow highlighted"},
+    {176, R::Element, Bonus, E::Menu, "the label Menu in white on blue"},
+    {177, R::Element, Bonus, E::Menu, "the label Menu, highlighted"},
+    {178, R::Anchor, Board, NoElement, "a blue face on blue, its second form"},
+    {179, R::Element, Board, E::Ok, "the label OK in blue"},
+    {180, R::Element, Board, E::Ok, "the label OK, yellow highlighted"},
+    {181, R::Element, Board, E::Save, "the lower part of a blue button label whose last letter is an E"},
+    {182, R::Element, Board, E::Save, "the lower part of that label, yellow highlighted"},
+    {183, R::Element, End, E::PlayButton,
+     "the Play button's yellow fill between its orange top and bottom borders"},
+    {184, R::Element, End, E::PlayButton, "the Play button's fill under the pointer"},
+    {187, R::Marker, Board, NoElement, "a yellow marker on the board"},
+    {188, R::Element, Board, E::BlueMark, "a blue T-shaped mark on light blue"},
+    {189, R::Element, Board, E::BlueMark, "the blue T-shaped mark, its second form"},
+    {190, R::Anchor, Board, NoElement, "a dark grey-green rounded tile, on the board screen"},
+    {191, R::Anchor, Board, NoElement, "a dark grey-green rounded tile, its second form"},
+    {192, R::Anchor, Start, E::StartTile, "a magenta tile with a small white up-pointing triangle"},
+    {193, R::Anchor, Start, E::StartTile, "the magenta tile with its triangle in its second place"},
+    {194, R::Anchor, Next, E::NextArrow, "a pink right-pointing arrow"},
+    {195, R::Anchor, Next, E::NextArrow, "the pink arrow, its second form"},
+    {988, R::HomeIcon, Every, NoElement, "the home icon at the browser window's right edge"},
+    {996, R::Edge, End, E::PlayButton,
+     "the Play button's left edge: two orange columns, then yellow (third form)"},
+    {997, R::Edge, End, E::PlayButton, "the Play button's left edge, six columns wide"},
+    {998, R::Edge, End, E::PlayButton, "the Play button's left edge: two orange columns, then yellow"},
 };
 
 // The strip of the window where the home icon is looked for: the 55 columns at its right edge.
@@ -74,28 +81,30 @@ const LookPicture* FindLookPicture(int id) {
     return nullptr;
 }
 
-std::vector<LookPicture> PicturesOfScreen(std::int32_t screenKind) {
+std::vector<LookPicture> PicturesOfScreen(ScreenKind screenKind) {
+    if (ScreenKindOf(ToNumber(screenKind)) == ScreenKind::NotFound) return {};
     std::vector<LookPicture> shown;
     for (const LookPicture& p : Pictures) {
-        if (screenKind >= 1 && screenKind <= 6 && (p.screens & (1u << screenKind))) shown.push_back(p);
+        if (p.screens & ScreenBit(screenKind)) shown.push_back(p);
     }
     std::stable_sort(shown.begin(), shown.end(),
                      [](const LookPicture& a, const LookPicture& b) { return Order(a) < Order(b); });
     return shown;
 }
 
-const char* ScreenName(std::int32_t screenKind) {
-    return screenKind >= 1 && screenKind <= 6 ? ScreenNames[screenKind - 1] : "";
+const char* ScreenName(ScreenKind screenKind) {
+    if (ScreenKindOf(ToNumber(screenKind)) == ScreenKind::NotFound) return "";
+    return ScreenNames[ToNumber(screenKind) - 1];
 }
 
-std::int32_t ScreenKindNamed(const char* name) {
-    if (!name) return 0;
-    for (std::int32_t kind = 1; kind <= 6; ++kind) {
-        if (std::strcmp(name, ScreenNames[kind - 1]) == 0 ||
-            std::strcmp(name, std::to_string(kind).c_str()) == 0)
+ScreenKind ScreenKindNamed(const char* name) {
+    if (!name) return ScreenKind::NotFound;
+    for (const ScreenKind kind : ScreenKinds) {
+        if (std::strcmp(name, ScreenName(kind)) == 0 ||
+            std::strcmp(name, std::to_string(ToNumber(kind)).c_str()) == 0)
             return kind;
     }
-    return std::strcmp(name, "end") == 0 ? 4 : 0;
+    return std::strcmp(name, "end") == 0 ? ScreenKind::EndOfGame : ScreenKind::NotFound;
 }
 
 Rect PictureSearchRect(const LookPicture& picture, Point origin, Size window, Size pictureSize) {
@@ -108,7 +117,7 @@ Rect PictureSearchRect(const LookPicture& picture, Point origin, Size window, Si
     case R::Marker: return RectAround(origin, MarkerAreaOffsets);
     case R::HomeIcon: return {window.width - HomeStripWidth, HomeStripTop, window.width, HomeStripBottom};
     case R::Element:
-        return RectAround(origin, ElementSpecOf(static_cast<std::size_t>(picture.element)).offsets);
+        return RectAround(origin, picture.element ? ElementSpecOf(*picture.element).offsets : Rect{});
     }
     return {};
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
+#include "game/ScreenSignature.h"
 #include "platform/Geometry.h"
 
 // The game's reference pictures, as a look holds them: every template the reading searches for,
@@ -22,8 +25,8 @@ struct LookPicture {
     PictureRole role;
     // The screens it shows on: bit k for ScreenKind k (1 to 6).
     unsigned screens;
-    // The screen element it is the picture of, or -1.
-    std::int32_t element;
+    // The screen element it is the picture of, if any.
+    std::optional<ScreenElement> element;
     // What it shows, in words a player recognises on the screen; held, not pointed to, so that the
     // table is read-only data.
     char description[80];
@@ -35,13 +38,13 @@ std::span<const LookPicture> LookPictureTable();
 const LookPicture* FindLookPicture(int id);
 // The pictures shown on a screen (those of any screen too), in the order they are taught: its
 // anchors, its elements' pictures, then the rest.
-std::vector<LookPicture> PicturesOfScreen(std::int32_t screenKind);
+std::vector<LookPicture> PicturesOfScreen(ScreenKind screenKind);
 
-// The names of the screens as the player picks them: 1 "board", 2 "bonus", 3 "question",
-// 4 "end of game", 5 "start", 6 "next"; empty for any other kind.
-const char* ScreenName(std::int32_t screenKind);
-// The kind of a name (as above, or "end", or the number itself), or 0.
-std::int32_t ScreenKindNamed(const char* name);
+// The names of the screens as the player picks them: "board", "bonus", "question", "end of game",
+// "start", "next"; empty for NotFound.
+const char* ScreenName(ScreenKind screenKind);
+// The kind of a name (as above, or "end", or the kind's number), or NotFound.
+ScreenKind ScreenKindNamed(const char* name);
 
 // Where a picture is looked for, in window coordinates, for a game whose origin is `origin` in a
 // window `window` wide and high: the element's (or edge's, or marker's) search rectangle, the

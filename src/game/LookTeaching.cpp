@@ -12,9 +12,8 @@
 #include "imaging/TemplatePictures.h"
 
 namespace {
-constexpr std::int32_t BoardScreenKind = 1;
-constexpr std::int32_t EndOfGameScreenKind = 4;
-constexpr std::size_t YesElement = 6;
+constexpr ScreenKind BoardScreenKind = ScreenKind::Board;
+constexpr ScreenKind EndOfGameScreenKind = ScreenKind::EndOfGame;
 // As the reader searches for an anchor: each channel this close, and a tenth of the pixels may not be.
 constexpr std::int32_t AnchorTolerance = 25;
 constexpr std::int32_t MismatchShare = 10;
@@ -43,8 +42,8 @@ std::string RectText(const Rect& r) {
 // Where the reader looks for the picture; YES has a second place, looked at when the first is empty.
 std::vector<Rect> SearchRects(const LookPicture& picture, Point origin, Size window, Size size) {
     std::vector<Rect> rects{PictureSearchRect(picture, origin, window, size)};
-    if (picture.role == PictureRole::Element && picture.element == static_cast<std::int32_t>(YesElement))
-        rects.push_back(RectAround(origin, ElementSixSecondOffsets));
+    if (picture.role == PictureRole::Element && picture.element == ScreenElement::Yes)
+        rects.push_back(RectAround(origin, YesSecondOffsets));
     return rects;
 }
 
@@ -181,7 +180,7 @@ void TeachNumber(const TaughtScreen& screen, const NamedReader& named, const std
     }
     taught.push_back(
         name + " " + digits + ": " + std::to_string(glyphs.size()) + " glyphs of set " +
-        std::to_string(reader.glyphSetId) + ", " + std::to_string(added) + " new" +
+        std::to_string(ToNumber(reader.glyphSetId)) + ", " + std::to_string(added) + " new" +
         (replaced ? ", " + std::to_string(replaced) + " of other digits replaced" : std::string()));
 }
 }  // namespace
@@ -205,7 +204,8 @@ bool TeachScreen(const TaughtScreen& screen, Look& look, std::vector<std::string
     const std::size_t refusedBefore = refused.size();
     const char* screenName = ScreenName(screen.screenKind);
     if (!*screenName) {
-        refused.push_back("screen " + std::to_string(screen.screenKind) + " is none of the game's six");
+        refused.push_back("screen " + std::to_string(ToNumber(screen.screenKind)) +
+                          " is none of the game's six");
         return false;
     }
     if (screen.window.IsNull()) {
@@ -264,7 +264,7 @@ std::vector<CutGlyph> NumberGlyphs(const Bitmap& window, Point origin, const Nam
     return cut;
 }
 
-char KnownDigit(const Look& look, std::int32_t glyphSet, const GlyphRuns& code) {
+char KnownDigit(const Look& look, GlyphSetId glyphSet, const GlyphRuns& code) {
     for (const LookDigit& d : look.digits) {
         if (d.glyphSet == glyphSet && d.runs == code) return d.character;
     }
@@ -297,7 +297,7 @@ std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, cons
     return fewest <= limit ? best : std::nullopt;
 }
 
-int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look) {
+int ShownAnchor(const Bitmap& window, ScreenKind screenKind, Point origin, const Look& look) {
     std::vector<int> anchors;
     for (const LookPicture& p : PicturesOfScreen(screenKind)) {
         if (p.role == PictureRole::Anchor || p.role == PictureRole::Edge) anchors.push_back(p.id);
@@ -344,7 +344,7 @@ int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, con
     return untaught != anchors.end() ? *untaught : anchors.front();
 }
 
-AnchorPlace AnchorAt(const Bitmap& window, std::int32_t screenKind, int selected, Point clicked,
+AnchorPlace AnchorAt(const Bitmap& window, ScreenKind screenKind, int selected, Point clicked,
                      const Look& look) {
     const LookPicture* chosen = FindLookPicture(selected);
     // The Play button's edges run on into the button: they stay where they are clicked.

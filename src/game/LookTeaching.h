@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
 #include "game/GlyphCode.h"
 #include "game/Look.h"
 #include "game/TextRecog.h"
@@ -21,7 +22,7 @@
 // reader rather than point to them, so that the table is read-only data.
 struct NamedReader {
     char name[8];
-    std::int32_t screenKind;
+    ScreenKind screenKind;
     NumberReader reader;
 };
 std::span<const NamedReader> NamedReaders();
@@ -30,7 +31,7 @@ const NamedReader* FindNamedReader(const std::string& name);
 struct TaughtScreen {
     // The game window's picture, in window coordinates.
     Bitmap window;
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     // The centre of the screen's anchor: the GameOrigin the reading would find.
     Point origin{};
     // The centre of each picture to teach, by id. An anchor without a place is at the origin.
@@ -63,7 +64,7 @@ struct CutGlyph {
 // right; none where the number's rectangle reaches past the picture.
 std::vector<CutGlyph> NumberGlyphs(const Bitmap& window, Point origin, const NamedReader& named);
 // The digit of the look's model of the set with the very same ink as `code`; 0 where it has none.
-char KnownDigit(const Look& look, std::int32_t glyphSet, const GlyphRuns& code);
+char KnownDigit(const Look& look, GlyphSetId glyphSet, const GlyphRuns& code);
 
 // How far a place a player clicks may be off a picture's true place, on each axis.
 inline constexpr std::int32_t PlaceSlack = 3;
@@ -80,7 +81,7 @@ std::optional<Point> BestMatch(const Bitmap& window, const Bitmap& picture, cons
 // look matches there best; else, as a taught one that does not match is not the one shown, of the
 // Play button's edges not taught the one whose colours Zentaro's own has there, else the first the
 // look has not taught; else the first.
-int ShownAnchor(const Bitmap& window, std::int32_t screenKind, Point origin, const Look& look);
+int ShownAnchor(const Bitmap& window, ScreenKind screenKind, Point origin, const Look& look);
 
 // Which anchor of the screen a player clicked near, and where it truly is: a taught one where it
 // matches up to PlaceSlack off; else of those not taught the one whose box, refined as RefinedPlace
@@ -91,7 +92,7 @@ struct AnchorPlace {
     Point centre{};
     std::int64_t perimeter = 0;
 };
-AnchorPlace AnchorAt(const Bitmap& window, std::int32_t screenKind, int selected, Point clicked,
+AnchorPlace AnchorAt(const Bitmap& window, ScreenKind screenKind, int selected, Point clicked,
                      const Look& look);
 
 // Whether the box stands out on each of its four sides: a picture drawn there does; a ground, a line

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr auto PlayButtonCode = static_cast<std::int32_t>(PlayButtonElement);
+constexpr std::int32_t PlayButtonCode = PressCodeOf(ScreenElement::PlayButton);
 constexpr std::int32_t TargetMargin = 3;
 constexpr std::uint32_t TargetHoldMs = 100;
 constexpr std::uint32_t CursorReturnMs = 20;
@@ -69,7 +69,7 @@ void ForgetAnsweredPress(GameScreen& screen) {
 
 void NotePress(GameScreen& screen, std::int32_t code, std::uint32_t tick) {
     // Without a screen read in this tick there is nothing to tell the answer by.
-    if (screen.Kind() == 0) {
+    if (screen.Kind() == ScreenKind::NotFound) {
         screen.run.lastButtonPress = UnansweredPress{};
         return;
     }

@@ -8,11 +8,13 @@
 #include "game/TextRecog.h"
 
 namespace {
+using E = ScreenElement;
+
 // Half the side of the largest anchor picture (the Play button's 21 × 27 fill).
 constexpr std::int32_t AnchorReach = 14;
 constexpr Rect AnchorOffsets{-AnchorReach, -AnchorReach, AnchorReach, AnchorReach};
 
-Rect ElementOffsets(std::size_t element) { return ElementSpecOf(element).offsets; }
+Rect ElementOffsets(ScreenElement element) { return ElementSpecOf(element).offsets; }
 
 Rect UnionOfAll(std::initializer_list<Rect> rects) {
     Rect area = AnchorOffsets;
@@ -28,19 +30,20 @@ Rect UnionOf(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-Rect ReadingAreaOffsets(std::int32_t screenKind) {
+Rect ReadingAreaOffsets(ScreenKind screenKind) {
     switch (screenKind) {
-    case 1:
-        return UnionOfAll({ElementOffsets(3), ElementOffsets(4), ElementOffsets(6), ElementSixSecondOffsets,
-                           ElementOffsets(10), BoardPictureOffsets, MarkerAreaOffsets,
-                           LayoutNumberReader.offsets, ChoiceNumberReader.offsets});
-    case 2: return UnionOfAll({ElementOffsets(8), ElementOffsets(5)});
-    case 3: return UnionOfAll({ElementOffsets(7), ElementOffsets(6), ElementSixSecondOffsets});
-    case 4:
-        return UnionOfAll(
-            {ElementOffsets(9), PlayButtonEdgeAreaOffsets, ScoreReader.offsets, TokensReader.offsets});
-    case 5: return UnionOfAll({ElementOffsets(0)});
-    case 6: return UnionOfAll({ElementOffsets(1)});
+    case ScreenKind::Board:
+        return UnionOfAll({ElementOffsets(E::Save), ElementOffsets(E::Ok), ElementOffsets(E::Yes),
+                           YesSecondOffsets, ElementOffsets(E::BlueMark), BoardPictureOffsets,
+                           MarkerAreaOffsets, LayoutNumberReader.offsets, ChoiceNumberReader.offsets});
+    case ScreenKind::Bonus: return UnionOfAll({ElementOffsets(E::BonusCard), ElementOffsets(E::Menu)});
+    case ScreenKind::Question:
+        return UnionOfAll({ElementOffsets(E::NewGame), ElementOffsets(E::Yes), YesSecondOffsets});
+    case ScreenKind::EndOfGame:
+        return UnionOfAll({ElementOffsets(E::PlayButton), PlayButtonEdgeAreaOffsets, ScoreReader.offsets,
+                           TokensReader.offsets});
+    case ScreenKind::Start: return UnionOfAll({ElementOffsets(E::StartTile)});
+    case ScreenKind::Next: return UnionOfAll({ElementOffsets(E::NextArrow)});
     default: return {};
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "discovery/ScreenKind.h"
 #include "game/ScreenSignature.h"
 #include "platform/Desktop.h"
 #include "platform/Geometry.h"
@@ -10,7 +11,7 @@ struct UnansweredPress {
     std::int32_t code = -1;  // -1: none
     std::uint32_t tick = 0;
     WindowId window = NoWindow;
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     ScreenSignature signature;
     Rect rect{};
 };

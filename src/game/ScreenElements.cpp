@@ -25,8 +25,8 @@ constexpr std::array<ElementSpec, ScreenElementCount> Elements = {{
 }};
 }  // namespace
 
-const ElementSpec& ElementSpecOf(std::size_t element) {
-    return element < Elements.size() ? Elements[element] : NoDetector;
+const ElementSpec& ElementSpecOf(ScreenElement element) {
+    return Index(element) < Elements.size() ? Elements[Index(element)] : NoDetector;
 }
 
 Rect RectAround(const Point& origin, const Rect& offsets) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/ScreenSignature.h"
 #include "platform/Geometry.h"
 
 // How one screen element is looked for: two templates (the second searched only
@@ -17,12 +18,12 @@ struct ElementSpec {
     bool lenient = false;
 };
 
-const ElementSpec& ElementSpecOf(std::size_t element);
+const ElementSpec& ElementSpecOf(ScreenElement element);
 
 // Rectangle offsets moved to the origin.
 Rect RectAround(const Point& origin, const Rect& offsets);
 
-// Element 6 is looked for a second time lower down when it is missing from its first place.
-constexpr Rect ElementSixSecondOffsets{218, 314, 337, 352};
-// Element 9, the Play button, is looked for by its left edge when its fill is missing.
+// YES is looked for a second time lower down when it is missing from its first place.
+constexpr Rect YesSecondOffsets{218, 314, 337, 352};
+// The Play button is looked for by its left edge when its fill is missing.
 constexpr Rect PlayButtonEdgeAreaOffsets{-82, -66, 216, 86};

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
 #include "game/Board.h"
+#include "game/GlyphSetId.h"
 #include "game/ScreenSignature.h"
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
@@ -17,17 +19,18 @@ struct ScreenReading {
     // The sight's LookGeneration of the pictures and glyph models read with.
     std::uint64_t lookGeneration = 0;
     WindowId window = NoWindow;
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     Point origin{};
     std::array<Rect, ScreenElementCount> rectsBefore{};
     ScreenSignature signature;
     std::vector<mainType> reading;
-    // The detectors of elements 0, 6 and 9 move their rectangles to where they looked or found.
+    // The detectors of the start tile, YES and the Play button move their rectangles to where they
+    // looked or found.
     std::array<Rect, ScreenElementCount> rectsAfter{};
     // The number readers' last Init, on the board screen.
     WindowId readerWindow = NoWindow;
     Point readerOrigin{};
-    std::int32_t readerGlyphSet = 0;
+    GlyphSetId readerGlyphSet = GlyphSetId::NoSet;
 };
 // What the screen model keeps between builds.
 struct ScreenState {

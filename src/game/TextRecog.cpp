@@ -21,7 +21,7 @@ bool ColumnHasInk(const CxImage& picture, std::int32_t x, std::int32_t height, C
 
 TextRecog::~TextRecog() = default;
 
-void TextRecog::Init(WindowId w, std::int32_t originX, std::int32_t originY, std::int32_t setId) {
+void TextRecog::Init(WindowId w, std::int32_t originX, std::int32_t originY, GlyphSetId setId) {
     window = w;
     origin = {originX, originY};
     glyphSetId = setId;

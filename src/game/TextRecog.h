@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GlyphSetId.h"
 #include "game/GlyphSets.h"
 #include "imaging/Colour.h"
 #include "imaging/CxImage.h"
@@ -18,10 +19,10 @@
 // The four number readers (the screen model's ReadLayoutNumber, ReadChoiceNumber,
 // ReadTokens and ReadScore call these; qualify them with :: inside GameScreen):
 //
-//   ReadLayoutNumber  set 2004
-//   ReadChoiceNumber  set 2005
-//   ReadTokens        set 2001
-//   ReadScore         set 2003
+//   ReadLayoutNumber  set LayoutNumber (2004)
+//   ReadChoiceNumber  set ChoiceNumber (2005)
+//   ReadTokens        set Tokens (2001)
+//   ReadScore         set Score (2003)
 //
 // Each calls Init with the window, the GameOrigin and its set, reads its rectangle
 // (offsets from the origin, window coordinates, cut from the sight's snapshot) with
@@ -30,24 +31,28 @@
 
 // Where a number is shown and how it is inked.
 struct NumberReader {
-    std::int32_t glyphSetId;
+    GlyphSetId glyphSetId;
     Rect offsets;  // dx1, dy1, dx2, dy2 from the GameOrigin, corners inclusive
     COLORREF ink;
     std::int32_t tolerance;
     COLORREF paper;
 };
 
-constexpr NumberReader LayoutNumberReader{2004, {240, 479, 324, 507}, RGB(251, 251, 252), 5, RGB(0, 0, 0)};
-constexpr NumberReader ChoiceNumberReader{2005, {-32, 22, 27, 54}, RGB(251, 251, 252), 5, RGB(255, 0, 0)};
-constexpr NumberReader TokensReader{2001, {99, 190, 237, 217}, RGB(36, 35, 35), 25, RGB(255, 255, 255)};
-constexpr NumberReader ScoreReader{2003, {-94, -222, 164, -172}, RGB(18, 72, 106), 5, RGB(255, 255, 255)};
+constexpr NumberReader LayoutNumberReader{
+    GlyphSetId::LayoutNumber, {240, 479, 324, 507}, RGB(251, 251, 252), 5, RGB(0, 0, 0)};
+constexpr NumberReader ChoiceNumberReader{
+    GlyphSetId::ChoiceNumber, {-32, 22, 27, 54}, RGB(251, 251, 252), 5, RGB(255, 0, 0)};
+constexpr NumberReader TokensReader{
+    GlyphSetId::Tokens, {99, 190, 237, 217}, RGB(36, 35, 35), 25, RGB(255, 255, 255)};
+constexpr NumberReader ScoreReader{
+    GlyphSetId::Score, {-94, -222, 164, -172}, RGB(18, 72, 106), 5, RGB(255, 255, 255)};
 
 class TextRecog {
 public:
     TextRecog() = default;
     virtual ~TextRecog();
 
-    void Init(WindowId window, std::int32_t originX, std::int32_t originY, std::int32_t glyphSetId);
+    void Init(WindowId window, std::int32_t originX, std::int32_t originY, GlyphSetId glyphSetId);
 
     // Reads the rectangle `offsets` (from the origin given to Init, corners inclusive):
     // one character per glyph, '.' for a glyph no model accepts.
@@ -75,7 +80,7 @@ public:
 
     WindowId window = NoWindow;
     Point origin{};
-    std::int32_t glyphSetId = 0;
+    GlyphSetId glyphSetId = GlyphSetId::NoSet;
     // The sets the glyphs are matched with: a look's, or the table's own while null.
     const GlyphBook* glyphs = nullptr;
 };

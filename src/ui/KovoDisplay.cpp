@@ -17,7 +17,7 @@ constexpr Point NoMarker{-1, -1};
 constexpr std::int32_t MarkerOffset = 12;
 // Positions before this one show their picture whenever found; this one only while
 // a hint for it is showing.
-constexpr std::size_t HintOnlyPosition = 10;
+constexpr std::size_t HintOnlyPosition = Index(ScreenElement::BlueMark);
 }  // namespace
 
 KovoDisplay::KovoDisplay(QWidget* parent)
@@ -26,9 +26,9 @@ KovoDisplay::KovoDisplay(QWidget* parent)
       MarkerPicture(LoadResourceBitmap(HintMarkerPictureId)) {
     HintMarkers.fill(NoMarker);
     for (std::size_t i = 0; i < PanelElementCount; ++i) SnapshotPoints[i] = {60, 80};
-    SnapshotPoints[0] = {60, 60};
-    SnapshotPoints[PlayButtonElement] = {60, 60};
-    SnapshotPoints[10] = {61, 60};
+    SnapshotPoints[Index(ScreenElement::StartTile)] = {60, 60};
+    SnapshotPoints[Index(ScreenElement::PlayButton)] = {60, 60};
+    SnapshotPoints[Index(ScreenElement::BlueMark)] = {61, 60};
     // The paint covers the whole panel; nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -70,7 +70,7 @@ KovoDisplay::Underlay KovoDisplay::CurrentUnderlay() const {
     if (Signature.empty()) return {};
     std::size_t first = 0;
     while (first < HintOnlyPosition && !Shows(first)) ++first;
-    // Element 10 only while a hint for it is showing; otherwise the board.
+    // The blue mark only while a hint for it is showing; otherwise the board.
     if (first == HintOnlyPosition && !(Shows(HintOnlyPosition) && HintMarkers[0] == SnapshotPoints[first])) {
         const std::uint64_t* version = pictures_.BoardPictureVersion;
         return {-1, true, version ? *version : 0};

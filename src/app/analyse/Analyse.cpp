@@ -20,7 +20,6 @@ namespace {
 // Six calls sweep the six parts of the window; one more covers a search that
 // starts around an anchor remembered from before.
 constexpr int FullSweepCalls = 7;
-constexpr std::int32_t EndOfGameScreenKind = 4;
 // The AutoPlay step polls the solver every 20 ms; 500 polls is 10 s of virtual time.
 constexpr std::uint32_t SolverPollMs = 20;
 constexpr int MaxSolverPolls = 500;
@@ -64,7 +63,7 @@ ActionList WaitForSolver(SimEventLoop& loop, const Engine& engine, const ActionL
 void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResult& result) {
     for (std::size_t i = 0; i < signature.size() && i < screen.elementRects.size(); ++i) {
         if (signature[i] == ElementFound) {
-            result.elementRects.emplace_back(static_cast<std::int32_t>(i), screen.elementRects[i]);
+            result.elementRects.emplace_back(ElementAt(i), screen.elementRects[i]);
         }
     }
     if (!screen.state.currentReading.empty()) {
@@ -72,7 +71,7 @@ void ReadFound(GameScreen& screen, const ScreenSignature& signature, AnalyseResu
         result.reading =
             AnalyseReading{record.layoutNumber, record.choiceNumber, record.markerPoints, record.clickPoints};
     }
-    if (screen.Kind() == EndOfGameScreenKind) {
+    if (screen.Kind() == ScreenKind::EndOfGame) {
         result.tokens = screen.ReadTokens();
         result.score = screen.ReadScore();
     }

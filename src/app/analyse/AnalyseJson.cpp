@@ -38,12 +38,12 @@ void AppendReading(std::string& out, const std::optional<AnalyseReading>& readin
     out += '}';
 }
 
-void AppendRects(std::string& out, const std::vector<std::pair<std::int32_t, Rect>>& rects) {
+void AppendRects(std::string& out, const std::vector<std::pair<ScreenElement, Rect>>& rects) {
     out += '{';
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const Rect& r = rects[i].second;
         if (i) out += ", ";
-        AppendString(out, std::to_string(rects[i].first));
+        AppendString(out, std::to_string(Index(rects[i].first)));
         out += ": [" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
                std::to_string(r.right) + ", " + std::to_string(r.bottom) + ']';
     }
@@ -55,7 +55,7 @@ void AppendRects(std::string& out, const std::vector<std::pair<std::int32_t, Rec
 std::string AnalyseJson(const AnalyseResult& result) {
     std::string out = "{\"located\": ";
     out += result.located ? "true" : "false";
-    out += ", \"screenKind\": " + std::to_string(result.screenKind);
+    out += ", \"screenKind\": " + std::to_string(ToNumber(result.screenKind));
     out += ", \"origin\": ";
     AppendPoint(out, result.origin);
     out += ", \"signature\": ";

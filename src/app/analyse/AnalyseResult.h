@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "discovery/ScreenKind.h"
+#include "game/ScreenSignature.h"
 #include "platform/Geometry.h"
 
 // What one picture of the game window reads as. Points and rectangles are in
@@ -18,7 +20,7 @@ struct AnalyseReading {
 
 struct AnalyseResult {
     bool located = false;
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     Point origin{};
     std::string signature;
     bool noGameCount = false;
@@ -27,8 +29,8 @@ struct AnalyseResult {
     std::optional<std::int32_t> score;
     std::vector<std::int32_t> actions;
     std::optional<Point> target;
-    // The rectangles of the elements found, by element index, ascending.
-    std::vector<std::pair<std::int32_t, Rect>> elementRects;
+    // The rectangles of the elements found, ascending.
+    std::vector<std::pair<ScreenElement, Rect>> elementRects;
 };
 
 // One JSON object on one line.

@@ -11,8 +11,6 @@
 #include "imaging/TemplatePictures.h"
 
 namespace {
-constexpr std::int32_t BoardKind = 1;
-constexpr std::int32_t EndKind = 4;
 constexpr int MarkerPicture = 187;
 constexpr int FillPicture = 183;
 constexpr int FillUnderPointer = 184;
@@ -21,7 +19,6 @@ constexpr Rect PlayButtonReach{-18, -16, 160, 16};
 // Around an anchor's box: the ring compared with the screen laid out, each channel this close, and
 // this share of its pixels alike for the same screen with another form of its anchor.
 constexpr std::int32_t SurroundWidth = 12;
-constexpr std::int32_t YesElement = 6;
 constexpr std::int32_t SurroundTolerance = 40;
 constexpr std::int32_t SurroundShare = 4;  // three in four
 
@@ -50,18 +47,18 @@ std::uint64_t BoxHash(const Bitmap& window, Point centre, Size size) {
 
 // An element's pictures on this screen, first and second form.
 struct ElementPictures {
-    std::int32_t element = -1;
+    ScreenElement element;
     std::vector<int> ids;
 };
 
-std::vector<ElementPictures> ElementsOf(std::int32_t kind) {
+std::vector<ElementPictures> ElementsOf(ScreenKind kind) {
     std::vector<ElementPictures> elements;
     for (const LookPicture& p : PicturesOfScreen(kind)) {
-        if (p.role != PictureRole::Element) continue;
+        if (p.role != PictureRole::Element || !p.element) continue;
         auto same = std::find_if(elements.begin(), elements.end(),
                                  [&](const ElementPictures& e) { return e.element == p.element; });
         if (same == elements.end()) {
-            elements.push_back({p.element, {p.id}});
+            elements.push_back({*p.element, {p.id}});
         } else {
             same->ids.push_back(p.id);
         }
@@ -75,7 +72,7 @@ bool Matches(const Bitmap& window, const Bitmap& picture, Point centre) {
 
 // The anchor a screen shows at the origin that the look has not taught, or 0 where it shows a taught
 // one.
-int NewAnchor(const Bitmap& window, std::int32_t kind, Point origin, const Look& look) {
+int NewAnchor(const Bitmap& window, ScreenKind kind, Point origin, const Look& look) {
     const int shown = ShownAnchor(window, kind, origin, look);
     return shown && !look.pictures.count(shown) ? shown : 0;
 }
@@ -106,7 +103,7 @@ std::string DigitsOf(const std::vector<CutGlyph>& glyphs, const NamedReader& nam
 
 // Whether what surrounds the anchors' place is as on the screen laid out: a form of the anchor not yet
 // taught stands on the same screen; another screen shows something else around there.
-bool SurroundAlike(const Bitmap& window, const Bitmap& laidOut, std::int32_t kind, Point origin) {
+bool SurroundAlike(const Bitmap& window, const Bitmap& laidOut, ScreenKind kind, Point origin) {
     Size largest{};
     for (const LookPicture& p : PicturesOfScreen(kind)) {
         if (p.role != PictureRole::Anchor && p.role != PictureRole::Edge) continue;
@@ -132,7 +129,7 @@ bool ReadsBack(const TaughtScreen& screen, const Look& look) {
 }  // namespace
 
 std::vector<DigitSheet> DigitSheets(const ScreenCollector& screens, const std::vector<std::size_t>& group,
-                                    std::int32_t screenKind, Point origin, const Look& look) {
+                                    ScreenKind screenKind, Point origin, const Look& look) {
     std::vector<DigitSheet> sheets;
     for (const NamedReader& named : NamedReaders()) {
         if (named.screenKind != screenKind) continue;
@@ -156,7 +153,7 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
     GroupTaught out;
     out.look = look;
     if (laidOut >= group.size()) return out;
-    const std::int32_t kind = layout.screenKind;
+    const ScreenKind kind = layout.screenKind;
     const std::vector<DigitSheet> sheets = DigitSheets(screens, group, kind, layout.origin, look);
 
     // The numbers whose glyphs the look or the sheets tell, where any is new to the look.
@@ -208,32 +205,32 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
     const std::vector<ElementPictures> elements = ElementsOf(kind);
     const Bitmap laidOutScreen = screens.Screen(group[laidOut]);
     std::optional<Point> fill;
-    if (kind == EndKind) {
+    if (kind == ScreenKind::EndOfGame) {
         for (const int id : {FillPicture, FillUnderPointer}) {
             if (!fill && layout.chosen.count(id) && layout.places.count(id)) fill = layout.places.at(id);
         }
     }
     const auto placeOf = [&](const ElementPictures& e) -> std::optional<Point> {
         // The Play button's fill is where the player put it, or nowhere known.
-        if (kind == EndKind) return fill;
+        if (kind == ScreenKind::EndOfGame) return fill;
         const auto place = layout.places.find(e.ids.front());
         return place == layout.places.end() ? std::nullopt : std::optional<Point>(place->second);
     };
     const auto litOn = [&](std::size_t s) {
         const std::optional<Point> pointer = screens.Pointer(s);
-        return kind == EndKind && pointer && Inside(RectAround(layout.origin, PlayButtonReach), *pointer);
+        return kind == ScreenKind::EndOfGame && pointer &&
+               Inside(RectAround(layout.origin, PlayButtonReach), *pointer);
     };
     // Where the player pointed into an element's rectangle while a screen showed: a player points at
     // the button they are about to press. The place of its picture there; none where they did not.
     const auto pointedPlace = [&](std::size_t s, const ElementPictures& e) -> std::optional<Point> {
         const std::optional<Point> place = placeOf(e);
         if (!place) return std::nullopt;
-        const Rect first =
-            RectAround(layout.origin, ElementSpecOf(static_cast<std::size_t>(e.element)).offsets);
-        const Rect second = RectAround(layout.origin, ElementSixSecondOffsets);
+        const Rect first = RectAround(layout.origin, ElementSpecOf(e.element).offsets);
+        const Rect second = RectAround(layout.origin, YesSecondOffsets);
         for (const Point p : screens.Pointers(s)) {
             if (Inside(first, p)) return place;
-            if (e.element == YesElement && Inside(second, p)) {
+            if (e.element == ScreenElement::Yes && Inside(second, p)) {
                 // Centred there as at its first place.
                 const Point off{place->x - (first.left + first.right) / 2,
                                 place->y - (first.top + first.bottom) / 2};
@@ -245,9 +242,9 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
     };
     // What most of the screens on which the player did not point at an element show at its place, where
     // that is two screens or more: the place empty.
-    std::map<std::int32_t, std::uint64_t> empty;
+    std::map<ScreenElement, std::uint64_t> empty;
     {
-        std::map<std::int32_t, std::map<std::uint64_t, std::size_t>> counts;
+        std::map<ScreenElement, std::map<std::uint64_t, std::size_t>> counts;
         for (const std::size_t s : group) {
             if (litOn(s)) continue;
             const Bitmap window = screens.Screen(s);
@@ -316,7 +313,7 @@ GroupTaught TeachGroup(const ScreenCollector& screens, const std::vector<std::si
                 });
                 if (untaught != e.ids.end()) screen.places[*untaught] = *place;
             }
-            if (kind == BoardKind && !known.pictures.count(MarkerPicture)) {
+            if (kind == ScreenKind::Board && !known.pictures.count(MarkerPicture)) {
                 const Bitmap own = BuiltInTemplate(MarkerPicture);
                 const Rect area = RectAround(layout.origin, MarkerAreaOffsets);
                 const Rect centres{area.left + own.width / 2, area.top + own.height / 2,

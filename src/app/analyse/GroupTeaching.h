@@ -21,10 +21,10 @@ struct DigitSheet {
     std::vector<CutGlyph> glyphs;
 };
 std::vector<DigitSheet> DigitSheets(const ScreenCollector& screens, const std::vector<std::size_t>& group,
-                                    std::int32_t screenKind, Point origin, const Look& look);
+                                    ScreenKind screenKind, Point origin, const Look& look);
 
 struct GroupLayout {
-    std::int32_t screenKind = 0;
+    ScreenKind screenKind = ScreenKind::NotFound;
     // The anchor's centre on every screen of the group.
     Point origin{};
     // Where each picture of the screen is, and those the player placed on the screen laid out.

@@ -9,12 +9,9 @@
 #include "game/TextRecog.h"
 
 namespace {
-constexpr std::int32_t MenuElement = 5;
-constexpr std::int32_t BonusCardElement = 8;
-
 std::string PointText(Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
-bool Found(const AnalyseResult& r, std::int32_t element) {
+bool Found(const AnalyseResult& r, ScreenElement element) {
     return std::any_of(r.elementRects.begin(), r.elementRects.end(),
                        [&](const auto& found) { return found.first == element; });
 }
@@ -44,19 +41,20 @@ LookCheck CheckTaughtScreen(const TaughtScreen& screen, const Look& look) {
                            r.located ? PointText(r.origin) : "nothing",
                            r.located && r.origin == screen.origin});
 
-    std::set<std::int32_t> elements;
+    std::set<ScreenElement> elements;
     for (const auto& [id, place] : screen.places) {
         const LookPicture* picture = FindLookPicture(id);
-        if (picture && picture->element >= 0) elements.insert(picture->element);
+        if (picture && picture->element) elements.insert(*picture->element);
     }
-    for (const std::int32_t element : elements) {
+    for (const ScreenElement element : elements) {
+        const std::string name = "element " + std::to_string(Index(element));
         // Menu is looked for only while the bonus card does not show.
-        if (element == MenuElement && Found(r, BonusCardElement)) {
-            check.lines.push_back({"element 5", "not looked for while the bonus card shows", true});
+        if (element == ScreenElement::Menu && Found(r, ScreenElement::BonusCard)) {
+            check.lines.push_back({name, "not looked for while the bonus card shows", true});
             continue;
         }
         const bool found = Found(r, element);
-        check.lines.push_back({"element " + std::to_string(element), found ? "found" : "not found", found});
+        check.lines.push_back({name, found ? "found" : "not found", found});
     }
     for (const auto& [name, digits] : screen.numbers) {
         const std::string read = ReadNumber(r, name);

@@ -111,7 +111,7 @@ int RunTeach(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     TaughtScreen screen;
     screen.screenKind = ScreenKindNamed(given.screen.c_str());
-    if (screen.screenKind == 0) {
+    if (screen.screenKind == ScreenKind::NotFound) {
         err << "zentaro: no screen is called " << given.screen << '\n' << Usage;
         return ExitUsage;
     }

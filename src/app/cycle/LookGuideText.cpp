@@ -17,7 +17,7 @@ std::string Described(int id) {
     return std::to_string(id) + " (" + (p ? p->description : "") + ")";
 }
 
-const char* ReaderOf(std::int32_t glyphSet) {
+const char* ReaderOf(GlyphSetId glyphSet) {
     for (const NamedReader& n : NamedReaders()) {
         if (n.reader.glyphSetId == glyphSet) return n.name;
     }
@@ -88,7 +88,7 @@ std::string NextStep(const std::vector<ScreenNeeds>& all) {
 
 std::string UnrecognisedScreensText(const Look& look) {
     std::vector<std::string> names;
-    for (const std::int32_t kind : UnrecognisedScreens(look)) names.push_back(ScreenName(kind));
+    for (const ScreenKind kind : UnrecognisedScreens(look)) names.push_back(ScreenName(kind));
     if (names.empty()) return {};
     return "the " + Listed(names) + (names.size() == 1 ? " screen" : " screens");
 }
@@ -112,7 +112,7 @@ std::string LookLacksText(const Look& look) {
 }
 
 std::string UnrecognisedStatus(const Look& look) {
-    const std::vector<std::int32_t> kinds = UnrecognisedScreens(look);
+    const std::vector<ScreenKind> kinds = UnrecognisedScreens(look);
     if (kinds.empty()) return {};
     std::string text = "Look lacks: ";
     for (std::size_t i = 0; i < kinds.size() && i < StatusScreens; ++i)

@@ -18,13 +18,13 @@ Rect PlayButtonClickArea(const GameScreenSpec& endOfGame) {
 PlayedGame TestGame() {
     PlayedGame game;
     game.marker = {620, 520};
-    game.board.kind = 1;
+    game.board.kind = ScreenKind::Board;
     game.board.origin = {400, 300};
     game.board.window = {1200, 860};
     game.board.layoutNumber = 2;
     game.board.markers = {game.marker};
     game.end = game.board;
-    game.end.kind = 4;
+    game.end.kind = ScreenKind::EndOfGame;
     game.end.markers.clear();
     game.end.score = 1500;
     game.end.tokens = 20;

@@ -11,7 +11,7 @@ constexpr std::int32_t MarkerReach = 5;
 
 GameScreenSpec BoardSpec(std::int32_t layout, std::vector<Point> markers, std::int32_t choice) {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = SimGame::Origin;
     spec.window = SimGame::WindowSize;
     spec.layoutNumber = layout;
@@ -22,7 +22,7 @@ GameScreenSpec BoardSpec(std::int32_t layout, std::vector<Point> markers, std::i
 
 GameScreenSpec EndOfGameSpec(std::int32_t score, std::int32_t tokens) {
     GameScreenSpec spec;
-    spec.kind = 4;
+    spec.kind = ScreenKind::EndOfGame;
     spec.origin = SimGame::Origin;
     spec.window = SimGame::WindowSize;
     spec.score = score;

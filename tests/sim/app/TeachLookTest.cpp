@@ -31,6 +31,7 @@
 #include "app/cycle/TimerIds.h"
 #include "fixtures/FileFaults.h"
 #include "fixtures/GameScreens.h"
+#include "fixtures/ValuePrinters.h"
 #include "game/Look.h"
 #include "game/LookChoice.h"
 #include "game/LookFolder.h"
@@ -50,7 +51,7 @@ constexpr Point Origin{300, 300};
 // the reading, so that Zentaro's own pictures find nothing on it.
 GameScreenSpec OtherLookBoard() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Origin;
     spec.elements[3] = Shows::First;
     spec.layoutNumber = 2345;
@@ -66,7 +67,7 @@ Bitmap Cut(const Bitmap& screen, Point centre, int id) {
 }
 
 // A screen of the practice page's second look, none of whose pictures is Zentaro's own.
-GameScreenSpec LookTwo(int kind, int anchorPicture, Point origin) {
+GameScreenSpec LookTwo(ScreenKind kind, int anchorPicture, Point origin) {
     GameScreenSpec spec;
     spec.kind = kind;
     spec.origin = origin;
@@ -148,7 +149,7 @@ TEST_F(TeachLook, AlignPlaceTypeSaveAndReadBack) {
     teach.show();
     teach.UsePicture(screen);
     EXPECT_NE(teach.ProposalText().find("does not recognise"), std::string::npos) << teach.ProposalText();
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     ASSERT_EQ(teach.Layout().selected, 168) << "the board's first anchor is placed first";
 
     // The layout is dragged near the anchor and nudged onto it by one pixel.
@@ -185,7 +186,8 @@ TEST_F(TeachLook, AlignPlaceTypeSaveAndReadBack) {
     EXPECT_EQ(saved.pictures.at(168).pixels, Cut(screen, Origin, 168).pixels);
     EXPECT_EQ(saved.pictures.at(181).pixels, Cut(screen, label, 181).pixels);
     std::string layout;
-    for (const LookDigit& d : saved.digits) layout += d.glyphSet == 2004 ? std::string(1, d.character) : "";
+    for (const LookDigit& d : saved.digits)
+        layout += d.glyphSet == GlyphSetId::LayoutNumber ? std::string(1, d.character) : "";
     EXPECT_EQ(layout, "2345");
     EXPECT_EQ(LoadLookChoice(), "board-only");
     const AnalyseResult read = AnalysePicture(screen, MakeLookInUse(inUse));
@@ -250,7 +252,7 @@ TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) 
     Look mine;
     mine.pictures[157] = Bitmap(11, 11, Rgb32(5, 50, 150));
     mine.pictureTaught[157] = "2026-12-13T10:00:00";
-    mine.digits = {LookDigit{2003, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
+    mine.digits = {LookDigit{GlyphSetId::Score, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
     std::string why;
     ASSERT_TRUE(WriteLookFolder(mine, (looks / "mine").string(), why)) << why;
     const std::string shared = (folder / "from-a-friend.zlook").string();
@@ -295,7 +297,7 @@ TEST_F(TeachLook, ALookIsExportedAsOneFileAndImportedUnderItsNameForSaveToKeep) 
 
 TEST_F(TeachLook, APictureIsTakenOnceTheWindowHasSteppedAsideAndTheCountdownRunOut) {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Origin;
     const WindowId game = AddGameWindow(desktop, ComposeGameScreen(spec));
     CTeachLookDlg teach(game);
@@ -398,7 +400,7 @@ void ShrinkToNothing(SimDesktop& d, WindowId w) { d.MoveWindow(w, {500, 500, 500
 
 TEST_P(TeachLookFault, AFailedCaptureSaysWhyBothAtOnceAndAfterTheCountdown) {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Origin;
     const auto saysWhy = [&](CTeachLookDlg& teach) {
         EXPECT_TRUE(teach.isVisible());
@@ -488,7 +490,7 @@ QListWidgetItem* LookRow(CTeachLookDlg& teach, const QString& start) {
 // E placed, the layout number typed.
 void TeachOtherBoard(CTeachLookDlg& teach, const GameScreenSpec& spec) {
     teach.UsePicture(ComposeGameScreen(spec));
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     teach.Layout().origin = spec.origin;
     teach.Layout().PlaceDefaults();
     teach.SelectPicture(181);
@@ -498,7 +500,7 @@ void TeachOtherBoard(CTeachLookDlg& teach, const GameScreenSpec& spec) {
     teach.TeachThisScreen();
 }
 
-std::string Digits(const Look& look, std::int32_t set) {
+std::string Digits(const Look& look, GlyphSetId set) {
     std::string digits;
     for (const LookDigit& d : look.digits) digits += d.glyphSet == set ? std::string(1, d.character) : "";
     std::sort(digits.begin(), digits.end());
@@ -514,7 +516,7 @@ TEST_F(TeachLook, NothingIsCutWhereTheAnchorDoesNotReadBackWhereTheLayoutPutsIt)
     }
     CTeachLookDlg teach(NoWindow);
     teach.UsePicture(screen);
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     QTest::keyClicks(teach.NumberField("layout"), "2345");
     Drag(teach.Canvas(), QPoint(teach.Layout().origin.x, teach.Layout().origin.y), QPoint(900, 700));
     ASSERT_EQ(teach.Layout().origin, (Point{900, 700}));
@@ -529,7 +531,7 @@ TEST_F(TeachLook, NothingIsCutWhereTheAnchorDoesNotReadBackWhereTheLayoutPutsIt)
 
 TEST_F(TeachLook, EachNewPictureStartsWithItsOwnScreenAndNoNumbers) {
     GameScreenSpec end;
-    end.kind = 4;
+    end.kind = ScreenKind::EndOfGame;
     end.origin = Origin;
     end.score = 1500;
     end.tokens = 20;
@@ -537,12 +539,12 @@ TEST_F(TeachLook, EachNewPictureStartsWithItsOwnScreenAndNoNumbers) {
     board.origin = Origin;
     const struct {
         Bitmap picture;
-        int screen;  // 0: none said yet
-    } pictures[] = {{ComposeGameScreen(end), 4},
-                    {ComposeGameScreen(OtherLookBoard()), 0},
-                    {ComposeGameScreen(board), 1},
-                    {ComposeGameScreen(board), 1},
-                    {ComposeGameScreen(OtherLookBoard()), 0}};
+        ScreenKind screen;  // NotFound: none said yet
+    } pictures[] = {{ComposeGameScreen(end), ScreenKind::EndOfGame},
+                    {ComposeGameScreen(OtherLookBoard()), ScreenKind::NotFound},
+                    {ComposeGameScreen(board), ScreenKind::Board},
+                    {ComposeGameScreen(board), ScreenKind::Board},
+                    {ComposeGameScreen(OtherLookBoard()), ScreenKind::NotFound}};
     CTeachLookDlg teach(NoWindow);
     auto* screen = teach.findChild<QComboBox*>();
     for (const auto& p : pictures) {
@@ -551,10 +553,10 @@ TEST_F(TeachLook, EachNewPictureStartsWithItsOwnScreenAndNoNumbers) {
         }
         teach.UsePicture(p.picture);
         EXPECT_EQ(teach.Layout().screenKind, p.screen);
-        EXPECT_EQ(screen->currentIndex() < 0 ? 0 : screen->currentData().toInt(), p.screen);
-        EXPECT_EQ(Button(teach, "Teach this screen")->isEnabled(), p.screen != 0);
+        EXPECT_EQ(screen->currentIndex() < 0 ? 0 : screen->currentData().toInt(), ToNumber(p.screen));
+        EXPECT_EQ(Button(teach, "Teach this screen")->isEnabled(), p.screen != ScreenKind::NotFound);
         for (const char* name : {"choice", "layout", "score", "tokens"})
-            EXPECT_EQ(teach.NumberField(name)->text(), "") << name << " on screen " << p.screen;
+            EXPECT_EQ(teach.NumberField(name)->text(), "") << name << " on screen " << ToNumber(p.screen);
     }
 }
 
@@ -595,7 +597,7 @@ TEST_F(TeachLook, EachPictureAndDigitGoesBackToBuiltInAloneAndEachStepIsUndone) 
     CTeachLookDlg teach(NoWindow);
     TeachOtherBoard(teach, OtherLookBoard());
     ASSERT_EQ(teach.PendingLook().pictures.size(), 2u);
-    ASSERT_EQ(Digits(teach.PendingLook(), 2004), "2345");
+    ASSERT_EQ(Digits(teach.PendingLook(), GlyphSetId::LayoutNumber), "2345");
     QPushButton* builtIn = Button(teach, "Back to built-in");
     QPushButton* undo = Button(teach, "Undo");
 
@@ -605,12 +607,12 @@ TEST_F(TeachLook, EachPictureAndDigitGoesBackToBuiltInAloneAndEachStepIsUndone) 
     EXPECT_EQ(teach.PendingLook().pictures.count(168), 1u);
     ASSERT_NE(LookRow(teach, "    layout digit 3"), nullptr);
     builtIn->click();
-    EXPECT_EQ(Digits(teach.PendingLook(), 2004), "245");
+    EXPECT_EQ(Digits(teach.PendingLook(), GlyphSetId::LayoutNumber), "245");
     ASSERT_NE(LookRow(teach, "157  built-in"), nullptr);
     EXPECT_FALSE(builtIn->isEnabled()) << "a built-in picture is built-in already";
 
     undo->click();
-    EXPECT_EQ(Digits(teach.PendingLook(), 2004), "2345");
+    EXPECT_EQ(Digits(teach.PendingLook(), GlyphSetId::LayoutNumber), "2345");
     EXPECT_EQ(teach.PendingLook().pictures.count(181), 0u);
     undo->click();
     EXPECT_EQ(teach.PendingLook().pictures.size(), 2u);
@@ -731,11 +733,12 @@ TEST_F(TeachLook, OnASmallScreenItFitsBesideTheGameShowsEnoughAndOpensWhereItWas
             EXPECT_EQ(Placed(again),
                       (Rect{first.left + 10, first.top + 5, first.right - 10, first.bottom - 25}));
             // With screens collected, their groups and a board's digits to type: it still fits.
-            GameScreenSpec board = LookTwo(1, 0, Origin);
+            GameScreenSpec board = LookTwo(ScreenKind::Board, 0, Origin);
             board.choiceNumber = 3;
             board.layoutNumber = 45;
-            again.CollectPictures({ComposeGameScreen(board), ComposeGameScreen(LookTwo(5, 0, {380, 300}))});
-            again.ChooseScreen(1);
+            again.CollectPictures(
+                {ComposeGameScreen(board), ComposeGameScreen(LookTwo(ScreenKind::Start, 0, {380, 300}))});
+            again.ChooseScreen(ScreenKind::Board);
             const QSize least = again.minimumSizeHint();
             EXPECT_LE(least.width() + 16, s.monitor.right - s.monitor.left);
             EXPECT_LE(least.height() + 48, s.monitor.bottom - s.monitor.top);
@@ -760,7 +763,7 @@ TEST_F(TeachLook, NoLabelHidesTheAnchorsFrameNorThePictureInIt) {
     const std::uint32_t yellow = 0xFFD600, red = 0xFF2020;
     CTeachLookDlg teach(NoWindow);
     teach.UsePicture(Bitmap(600, 500, yellow));
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     const QImage drawn = teach.Canvas()->grab().toImage();
     const Point o = teach.Layout().origin;
     // From the box's centre, the picture's yellow up to the frame, as far on each side.
@@ -780,7 +783,7 @@ TEST_F(TeachLook, TheLayoutsLabelsReadOnAPictureOfTheirOwnColour) {
     const std::uint32_t yellow = 0xFFD600;
     CTeachLookDlg teach(NoWindow);
     teach.UsePicture(Bitmap(600, 500, yellow));
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     const QImage drawn = teach.Canvas()->grab().toImage();
     const Point o = teach.Layout().origin;
     // Dark pixels round the label's text, where only the picture's yellow shows otherwise.
@@ -792,13 +795,13 @@ TEST_F(TeachLook, TheLayoutsLabelsReadOnAPictureOfTheirOwnColour) {
 }
 
 TEST_F(TeachLook, AClickNearTheAnchorPutsTheLayoutOnItAndADragMovesItAsDragged) {
-    GameScreenSpec spec = LookTwo(1, 0, Origin);
+    GameScreenSpec spec = LookTwo(ScreenKind::Board, 0, Origin);
     spec.elements[3] = Shows::First;
     const Bitmap screen = ComposeGameScreen(spec);
     CTeachLookDlg teach(NoWindow);
     teach.show();
     teach.UsePicture(screen);
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     TeachCanvas* canvas = teach.Canvas();
     const Point start = teach.Layout().origin;
     ASSERT_EQ(start, (Point{275, 215})) << "a quarter into the picture";
@@ -824,8 +827,8 @@ TEST_F(TeachLook, AClickNearTheAnchorPutsTheLayoutOnItAndADragMovesItAsDragged) 
 TEST_F(TeachLook, ASecondPictureOfAKindIsAlignedByItselfAndTheAnchorTickedIsTheOneShown) {
     CTeachLookDlg teach(NoWindow);
     teach.show();
-    teach.UsePicture(ComposeGameScreen(LookTwo(3, 0, Origin)));
-    teach.ChooseScreen(3);
+    teach.UsePicture(ComposeGameScreen(LookTwo(ScreenKind::Question, 0, Origin)));
+    teach.ChooseScreen(ScreenKind::Question);
     Click(teach.Canvas(), {Origin.x - 1, Origin.y + 2});
     ASSERT_EQ(teach.Layout().chosen, (std::set<int>{170}));
     Button(teach, "Teach this screen")->click();
@@ -847,10 +850,10 @@ TEST_F(TeachLook, ASecondPictureOfAKindIsAlignedByItselfAndTheAnchorTickedIsTheO
         {"173 in another window", 1, {340, 280}, {1000, 800}, {250, 200}, 173},
     };
     for (const auto& c : cases) {
-        GameScreenSpec spec = LookTwo(3, c.anchorPicture, c.origin);
+        GameScreenSpec spec = LookTwo(ScreenKind::Question, c.anchorPicture, c.origin);
         spec.window = c.window;
         teach.UsePicture(ComposeGameScreen(spec));
-        teach.ChooseScreen(3);
+        teach.ChooseScreen(ScreenKind::Question);
         EXPECT_EQ(teach.Layout().origin, c.aligned) << c.what;
         EXPECT_EQ(teach.Layout().selected, c.ticked) << c.what;
         EXPECT_EQ(teach.Layout().chosen, (std::set<int>{c.ticked})) << c.what;
@@ -859,7 +862,7 @@ TEST_F(TeachLook, ASecondPictureOfAKindIsAlignedByItselfAndTheAnchorTickedIsTheO
 
 TEST_F(TeachLook, EachPictureIsProposedWhereItShows) {
     // The label YES moved within where it is looked for, and already taught: proposed where it is.
-    GameScreenSpec spec = LookTwo(1, 0, Origin);
+    GameScreenSpec spec = LookTwo(ScreenKind::Board, 0, Origin);
     for (const int e : {3, 4, 6}) spec.elements[static_cast<std::size_t>(e)] = Shows::First;
     const Point yes = ElementPictureCentre(spec, 6);
     spec.changes[6].topLeft = Point{yes.x - 27 + 9, yes.y - 9 - 4};
@@ -873,7 +876,7 @@ TEST_F(TeachLook, EachPictureIsProposedWhereItShows) {
     ASSERT_TRUE(WriteSharedLook(taught, shared, why)) << why;
     ASSERT_TRUE(teach.ImportFrom(shared));
     teach.UsePicture(screen);
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     Click(teach.Canvas(), Origin);
     const std::map<int, Point>& places = teach.Layout().places;
     EXPECT_EQ(places.at(174), (Point{yes.x + 9, yes.y - 4}));
@@ -883,7 +886,7 @@ TEST_F(TeachLook, EachPictureIsProposedWhereItShows) {
 
 namespace {
 // A look of pictures of the player's (here Zentaro's own, cut as they are) and digits.
-Look Taught(const std::vector<int>& ids, const std::vector<std::pair<std::int32_t, std::string>>& digits) {
+Look Taught(const std::vector<int>& ids, const std::vector<std::pair<GlyphSetId, std::string>>& digits) {
     Look look;
     for (const int id : ids) look.pictures[id] = BuiltInTemplate(id);
     for (const auto& [set, characters] : digits) {
@@ -966,8 +969,10 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
     std::vector<int> all = anchors;
     for (const int id : {166, 167, 171, 172, 174, 175, 176, 177, 179, 180, 181, 182, 187, 188, 189})
         all.push_back(id);
-    const std::vector<std::pair<std::int32_t, std::string>> digits = {
-        {2001, "0123456789"}, {2003, "0123456789"}, {2004, "12345"}, {2005, "012345"}};
+    const std::vector<std::pair<GlyphSetId, std::string>> digits = {{GlyphSetId::Tokens, "0123456789"},
+                                                                    {GlyphSetId::Score, "0123456789"},
+                                                                    {GlyphSetId::LayoutNumber, "12345"},
+                                                                    {GlyphSetId::ChoiceNumber, "012345"}};
     std::vector<int> allBut182 = all;
     allBut182.erase(std::find(allBut182.begin(), allBut182.end(), 182));
     std::vector<int> allBut191 = all;
@@ -995,7 +1000,10 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
          "On the board screen, still needed:\n"
          "  anchor 191 (a dark grey-green rounded tile, its second form)"},
         {"all but the score's 7",
-         Taught(all, {{2001, "0123456789"}, {2003, "012345689"}, {2004, "12345"}, {2005, "012345"}}),
+         Taught(all, {{GlyphSetId::Tokens, "0123456789"},
+                      {GlyphSetId::Score, "012345689"},
+                      {GlyphSetId::LayoutNumber, "12345"},
+                      {GlyphSetId::ChoiceNumber, "012345"}}),
          "Next: the digits 7 of the score on the end of game screen. Take a picture where the score shows "
          "them, "
          "type it as it shows and press Teach this screen.\n\n"
@@ -1018,15 +1026,15 @@ TEST_F(TeachLook, TheGuideSaysWhatIsStillNeededAndTheNextStepAfterEveryChange) {
 
 TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) {
     desktop.SetMonitors({{0, 0, 2560, 1440}});
-    GameScreenSpec first = LookTwo(1, 0, Origin);
+    GameScreenSpec first = LookTwo(ScreenKind::Board, 0, Origin);
     first.markers = {{400, 450}};
     first.choiceNumber = 2;
     first.layoutNumber = 3;
-    GameScreenSpec second = LookTwo(1, 1, Origin);
+    GameScreenSpec second = LookTwo(ScreenKind::Board, 1, Origin);
     second.choiceNumber = 4;
     second.layoutNumber = 21;
-    const GameScreenSpec start = LookTwo(5, 0, {380, 300});
-    GameScreenSpec end = LookTwo(4, 0, {500, 300});
+    const GameScreenSpec start = LookTwo(ScreenKind::Start, 0, {380, 300});
+    GameScreenSpec end = LookTwo(ScreenKind::EndOfGame, 0, {500, 300});
     end.score = 350;
     const WindowId game = AddGameWindow(desktop, ComposeGameScreen(first));
     CTeachLookDlg teach(game);
@@ -1084,7 +1092,7 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     }
 
     // One board laid out: the screen said, the anchor clicked, the glyphs' digits typed in order.
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     Click(teach.Canvas(), {Origin.x + 2, Origin.y - 1});
     EXPECT_EQ(teach.Layout().origin, Origin);
     // The group's other screen, and back: the screen said and the layout placed stay.
@@ -1093,7 +1101,7 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
               ComposeGameScreen(second).At(Origin.x, Origin.y));
     EXPECT_NE(ComposeGameScreen(second).At(Origin.x, Origin.y),
               ComposeGameScreen(first).At(Origin.x, Origin.y));
-    EXPECT_EQ(teach.Layout().screenKind, 1);
+    EXPECT_EQ(teach.Layout().screenKind, ScreenKind::Board);
     EXPECT_EQ(teach.Layout().origin, Origin);
     Button(teach, QStringLiteral("\u25C0"))->click();
     EXPECT_EQ(teach.Layout().picture.At(Origin.x, Origin.y), ComposeGameScreen(first).At(Origin.x, Origin.y));
@@ -1109,17 +1117,18 @@ TEST_F(TeachLook, WatchingThePlayerKeepsEachScreenOnceAndAGroupIsTaughtInOneGo) 
     const Look& look = teach.PendingLook();
     for (const int id : {168, 178, 187})
         EXPECT_EQ(look.pictures.count(id), 1u) << id << "\n" << teach.CheckReport();
-    EXPECT_EQ(Digits(look, 2005), "24");
-    EXPECT_EQ(Digits(look, 2004), "123");
+    EXPECT_EQ(Digits(look, GlyphSetId::ChoiceNumber), "24");
+    EXPECT_EQ(Digits(look, GlyphSetId::LayoutNumber), "123");
     EXPECT_EQ(groups->item(0)->text(), "2 screens, board, taught");
     EXPECT_EQ(groups->currentRow(), 1) << "on to the next group";
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     EXPECT_FALSE(choiceDigits->isVisible()) << "no glyph left to read";
 }
 
 TEST_F(TeachLook, SeveralScreenshotsOpenedAtOnceAreOfferedInGroupsAsScreensWatched) {
-    std::vector<GameScreenSpec> shots = {LookTwo(1, 0, Origin), LookTwo(1, 1, Origin),
-                                         LookTwo(5, 0, {380, 300}), LookTwo(4, 0, {500, 300})};
+    std::vector<GameScreenSpec> shots = {
+        LookTwo(ScreenKind::Board, 0, Origin), LookTwo(ScreenKind::Board, 1, Origin),
+        LookTwo(ScreenKind::Start, 0, {380, 300}), LookTwo(ScreenKind::EndOfGame, 0, {500, 300})};
     shots[0].layoutNumber = 3;
     shots[1].layoutNumber = 4;
     std::string names;
@@ -1153,16 +1162,16 @@ TEST_F(TeachLook, AClickOnAnAnchorOfAnotherSizeThanTheOneTickedTakesThatAnchorEx
     CTeachLookDlg teach(NoWindow);
     teach.show();
     // The board with its 15 x 15 tile (191), nothing taught: 168, 17 x 17, is ticked at first.
-    teach.UsePicture(ComposeGameScreen(LookTwo(1, 3, Origin)));
-    teach.ChooseScreen(1);
+    teach.UsePicture(ComposeGameScreen(LookTwo(ScreenKind::Board, 3, Origin)));
+    teach.ChooseScreen(ScreenKind::Board);
     ASSERT_EQ(teach.Layout().selected, 168);
     Click(teach.Canvas(), {Origin.x + 2, Origin.y - 1});
     EXPECT_EQ(teach.Layout().origin, Origin) << "on the tile to the pixel";
     EXPECT_EQ(teach.Layout().selected, 190) << "a tile's size, the first of the two not taught";
     EXPECT_EQ(teach.Layout().chosen, (std::set<int>{190}));
     // The 17 x 17 face is taken as it is.
-    teach.UsePicture(ComposeGameScreen(LookTwo(1, 1, Origin)));
-    teach.ChooseScreen(1);
+    teach.UsePicture(ComposeGameScreen(LookTwo(ScreenKind::Board, 1, Origin)));
+    teach.ChooseScreen(ScreenKind::Board);
     Click(teach.Canvas(), {Origin.x - 3, Origin.y + 2});
     EXPECT_EQ(teach.Layout().origin, Origin);
     EXPECT_EQ(teach.Layout().selected, 168);
@@ -1170,7 +1179,7 @@ TEST_F(TeachLook, AClickOnAnAnchorOfAnotherSizeThanTheOneTickedTakesThatAnchorEx
 
 TEST_F(TeachLook, WatchedAtDeviceScaleTwoThePointerIsKeptInThePagesPixels) {
     desktop.SetMonitors({{0, 0, 3840, 2160}});
-    const Bitmap page = ComposeGameScreen(LookTwo(1, 0, Origin));
+    const Bitmap page = ComposeGameScreen(LookTwo(ScreenKind::Board, 0, Origin));
     const Bitmap shown = DrawAtDeviceScale(page, 2.0, {0, 0}, {page.width * 2, page.height * 2});
     const WindowId game = AddGameWindow(desktop, shown);
     Rect outer;

@@ -53,8 +53,8 @@ PracticeGame::PracticeGame(SimDesktop& desktop, std::uint32_t seed, Point topLef
 
 int PracticeGame::Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
-Point PracticeGame::Origin(int kind) const {
-    const Point o = Layout().screens.at(kind).origin;
+Point PracticeGame::Origin(ScreenKind kind) const {
+    const Point o = Layout().screens.at(ToNumber(kind)).origin;
     return {CanvasInWindow.x + o.x, CanvasInWindow.y + o.y};
 }
 
@@ -65,8 +65,8 @@ void PracticeGame::StartGame() {
     tokens_ = 0;
     queue_.clear();
     const int intro = Random(0, 2);
-    if (intro == 1) queue_.push_back(Intro(5));
-    if (intro == 2) queue_.push_back(Intro(6));
+    if (intro == 1) queue_.push_back(Intro(ScreenKind::Start));
+    if (intro == 2) queue_.push_back(Intro(ScreenKind::Next));
     const int rounds = Random(2, 4);
     std::vector<std::vector<std::string>> after(static_cast<std::size_t>(rounds));
     std::vector<std::string> plan;
@@ -88,8 +88,8 @@ void PracticeGame::StartGame() {
 
 PracticeGame::Screen PracticeGame::Board(const std::string& round) {
     Screen s;
-    s.spec.kind = 1;
-    s.spec.origin = Origin(1);
+    s.spec.kind = ScreenKind::Board;
+    s.spec.origin = Origin(ScreenKind::Board);
     s.spec.window = WindowSize;
     s.spec.anchorPicture = Random(0, 3);
     s.spec.layoutHeight = Pick(Layout().Number("layout").heights);
@@ -130,12 +130,15 @@ PracticeGame::Screen PracticeGame::Board(const std::string& round) {
 PracticeGame::Screen PracticeGame::BetweenRounds(const std::string& step) {
     const std::string what = step.substr(0, step.find(':'));
     const std::string which = step.find(':') == std::string::npos ? "" : step.substr(step.find(':') + 1);
-    if (what == "next") return Intro(6);
+    if (what == "next") return Intro(ScreenKind::Next);
     Screen s;
-    s.spec.kind = what == "bonus" ? 2 : what == "question" ? 3 : 1;
+    s.spec.kind = what == "bonus"      ? ScreenKind::Bonus
+                  : what == "question" ? ScreenKind::Question
+                                       : ScreenKind::Board;
     s.spec.origin = Origin(s.spec.kind);
     s.spec.window = WindowSize;
-    s.spec.anchorPicture = Random(0, static_cast<int>(Layout().screens.at(s.spec.kind).anchors.size()) - 1);
+    s.spec.anchorPicture =
+        Random(0, static_cast<int>(Layout().screens.at(ToNumber(s.spec.kind)).anchors.size()) - 1);
     s.button = std::stoi(which);
     const bool second = which == "6b";
     s.spec.yesAtSecondPosition = second;
@@ -148,22 +151,22 @@ PracticeGame::Screen PracticeGame::BetweenRounds(const std::string& step) {
     return s;
 }
 
-PracticeGame::Screen PracticeGame::Intro(int kind) {
+PracticeGame::Screen PracticeGame::Intro(ScreenKind kind) {
     Screen s;
     s.spec.kind = kind;
     s.spec.origin = Origin(kind);
     s.spec.window = WindowSize;
     s.spec.anchorPicture = Random(0, 1);
-    s.button = kind == 5 ? 0 : 1;
-    s.targets = {kind == 5 ? At(s.spec.origin, *Layout().Element(0).pressAroundMatch)
-                           : ElementArea(1, s.spec.origin, false)};
+    s.button = kind == ScreenKind::Start ? 0 : 1;
+    s.targets = {kind == ScreenKind::Start ? At(s.spec.origin, *Layout().Element(0).pressAroundMatch)
+                                           : ElementArea(1, s.spec.origin, false)};
     return s;
 }
 
 PracticeGame::Screen PracticeGame::EndOfGame() {
     Screen s;
-    s.spec.kind = 4;
-    s.spec.origin = Origin(4);
+    s.spec.kind = ScreenKind::EndOfGame;
+    s.spec.origin = Origin(ScreenKind::EndOfGame);
     s.spec.window = WindowSize;
     s.spec.play = Pick(Edges);
     s.spec.tokensHeight = Pick(Layout().Number("tokens").heights);
@@ -175,7 +178,7 @@ PracticeGame::Screen PracticeGame::EndOfGame() {
 void PracticeGame::NextScreen() {
     screen_ = queue_.front();
     queue_.erase(queue_.begin());
-    if (screen_.spec.kind == 4) {
+    if (screen_.spec.kind == ScreenKind::EndOfGame) {
         screen_.spec.score = score_;
         screen_.spec.tokens = tokens_;
         ++ended;

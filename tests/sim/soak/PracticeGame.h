@@ -43,9 +43,9 @@ private:
 
     Screen Board(const std::string& round);
     Screen BetweenRounds(const std::string& step);
-    Screen Intro(int kind);
+    Screen Intro(ScreenKind kind);
     Screen EndOfGame();
-    Point Origin(int kind) const;
+    Point Origin(ScreenKind kind) const;
     int Random(int low, int high);  // low to high, both included
     template <typename T>
     const T& Pick(const std::vector<T>& from) {

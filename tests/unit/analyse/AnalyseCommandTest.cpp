@@ -85,7 +85,7 @@ std::string PngFile(std::uint32_t width, std::uint32_t height) {
 
 Bitmap BoardPicture() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Point{300, 300};
     spec.layoutNumber = 3;
     spec.choiceNumber = 2;
@@ -263,14 +263,14 @@ TEST(AnalyseCommand, UsageErrorsExitTwo) {
 TEST(AnalyseJson, WritesEveryFieldInOrder) {
     AnalyseResult r;
     r.located = true;
-    r.screenKind = 1;
+    r.screenKind = ScreenKind::Board;
     r.origin = {300, 300};
     r.signature = "....X.........";
     r.reading = AnalyseReading{3, 2, {{500, 380}}, {{1, 2}, {3, 4}}};
     r.tokens = std::nullopt;
     r.score = 7;
     r.actions = {4};
-    r.elementRects = {{4, Rect{611, 686, 714, 717}}};
+    r.elementRects = {{ScreenElement::Ok, Rect{611, 686, 714, 717}}};
     EXPECT_EQ(
         AnalyseJson(r),
         "{\"located\": true, \"screenKind\": 1, \"origin\": [300, 300], \"signature\": \"....X.........\", "

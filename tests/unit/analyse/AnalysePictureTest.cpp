@@ -6,6 +6,7 @@
 
 #include "app/analyse/Analyse.h"
 #include "fixtures/GameScreens.h"
+#include "fixtures/ValuePrinters.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string SignatureWith(std::initializer_list<int> found) {
 
 GameScreenSpec Board(std::int32_t layout, std::int32_t choice, std::vector<Point> markers) {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = BoardOrigin;
     spec.layoutNumber = layout;
     spec.choiceNumber = choice;
@@ -51,7 +52,7 @@ GameScreenSpec Board(std::int32_t layout, std::int32_t choice, std::vector<Point
 
 GameScreenSpec EndOfGame(Point origin) {
     GameScreenSpec spec;
-    spec.kind = 4;
+    spec.kind = ScreenKind::EndOfGame;
     spec.origin = origin;
     spec.play = PlayLook::Edge998;
     spec.elements[9] = Shows::First;
@@ -85,7 +86,7 @@ std::vector<PictureCase> Cases() {
         // Three markers: the top row comes first, then left to right.
         AnalyseResult r;
         r.located = true;
-        r.screenKind = 1;
+        r.screenKind = ScreenKind::Board;
         r.origin = BoardOrigin;
         r.signature = SignatureWith({});
         r.reading = AnalyseReading{3, 2, {{500, 380}, {420, 450}, {560, 450}}, Layout3Points(BoardOrigin)};
@@ -97,7 +98,7 @@ std::vector<PictureCase> Cases() {
     {
         AnalyseResult r;
         r.located = true;
-        r.screenKind = 1;
+        r.screenKind = ScreenKind::Board;
         r.origin = BoardOrigin;
         r.signature = SignatureWith({});
         r.reading = AnalyseReading{3, 2, {}, Layout3Points(BoardOrigin)};
@@ -110,41 +111,41 @@ std::vector<PictureCase> Cases() {
         spec.elements[4] = Shows::First;
         AnalyseResult r;
         r.located = true;
-        r.screenKind = 1;
+        r.screenKind = ScreenKind::Board;
         r.origin = BoardOrigin;
         r.signature = SignatureWith({4});
         r.reading = AnalyseReading{4, 1, {}, Layout4Points(BoardOrigin)};
         r.actions = {4};
-        r.elementRects = {{4, Around(BoardOrigin, {311, 386, 414, 417})}};
+        r.elementRects = {{ScreenElement::Ok, Around(BoardOrigin, {311, 386, 414, 417})}};
         cases.push_back({"BoardWithOkButton", ComposeGameScreen(spec), r});
     }
     for (const Point origin : {EndOrigin, Point{300, 400}}) {
         const GameScreenSpec spec = EndOfGame(origin);
         AnalyseResult r;
         r.located = true;
-        r.screenKind = 4;
+        r.screenKind = ScreenKind::EndOfGame;
         r.origin = origin;
         r.signature = SignatureWith({9});
         r.noGameCount = origin.x < spec.window.width / 3;
         r.tokens = 120;
         r.score = 4560;
         r.actions = {9};
-        r.elementRects = {{9, PlayButtonRect(spec)}};
+        r.elementRects = {{ScreenElement::PlayButton, PlayButtonRect(spec)}};
         cases.push_back(
             {origin.x == EndOrigin.x ? "EndOfGame" : "EndOfGameInLeftThird", ComposeGameScreen(spec), r});
     }
     {
         GameScreenSpec spec;
-        spec.kind = 3;
+        spec.kind = ScreenKind::Question;
         spec.origin = EndOrigin;
         spec.elements[7] = Shows::First;
         AnalyseResult r;
         r.located = true;
-        r.screenKind = 3;
+        r.screenKind = ScreenKind::Question;
         r.origin = EndOrigin;
         r.signature = SignatureWith({7});
         r.actions = {7};
-        r.elementRects = {{7, Around(EndOrigin, {-36, -169, 91, -140})}};
+        r.elementRects = {{ScreenElement::NewGame, Around(EndOrigin, {-36, -169, 91, -140})}};
         cases.push_back({"NewGameScreen", ComposeGameScreen(spec), r});
     }
     {
@@ -155,12 +156,12 @@ std::vector<PictureCase> Cases() {
     {
         // Smaller than any browser window: padded, still read where it is.
         GameScreenSpec spec;
-        spec.kind = 3;
+        spec.kind = ScreenKind::Question;
         spec.origin = Point{200, 200};
         spec.window = Size{420, 300};
         AnalyseResult r;
         r.located = true;
-        r.screenKind = 3;
+        r.screenKind = ScreenKind::Question;
         r.origin = spec.origin;
         r.signature = SignatureWith({});
         cases.push_back({"SmallPicture", ComposeGameScreen(spec), r});

@@ -14,7 +14,7 @@ struct CommandRun {
 // reading, so that Zentaro's own pictures locate nothing on it.
 inline GameScreenSpec OtherLookBoard() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = {300, 300};
     spec.elements[4] = Shows::First;
     spec.anchorChange.shade = 90;

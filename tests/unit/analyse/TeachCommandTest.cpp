@@ -152,7 +152,7 @@ TEST_F(TeachCommand, AFolderOfThePlayersThatIsNoLookIsRefusedAndLeftAsItWas) {
 
 TEST_F(TeachCommand, ADigitMistypedIsMendedByTeachingTheScreenAgain) {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Origin;
     spec.choiceNumber = 120;
     picture = (root / "plain.bmp").string();

@@ -15,7 +15,7 @@ namespace {
 
 constexpr Point Origin{300, 300};
 
-GameScreenSpec OfLook2(int kind) {
+GameScreenSpec OfLook2(ScreenKind kind) {
     GameScreenSpec spec;
     spec.kind = kind;
     spec.origin = Origin;
@@ -24,7 +24,7 @@ GameScreenSpec OfLook2(int kind) {
 }
 
 GameScreenSpec Board(int anchor, std::vector<Point> markers, std::int32_t layout, std::int32_t choice) {
-    GameScreenSpec spec = OfLook2(1);
+    GameScreenSpec spec = OfLook2(ScreenKind::Board);
     spec.anchorPicture = anchor;
     spec.markers = std::move(markers);
     spec.layoutNumber = layout;
@@ -33,7 +33,7 @@ GameScreenSpec Board(int anchor, std::vector<Point> markers, std::int32_t layout
 }
 
 GameScreenSpec End(PlayLook play, std::int32_t score, std::int32_t tokens) {
-    GameScreenSpec spec = OfLook2(4);
+    GameScreenSpec spec = OfLook2(ScreenKind::EndOfGame);
     spec.play = play;
     spec.score = score;
     spec.tokens = tokens;
@@ -62,7 +62,7 @@ bool Same(const Bitmap& a, const Bitmap& b) {
     return ::testing::AssertionSuccess();
 }
 
-std::string Digits(const Look& look, std::int32_t set) {
+std::string Digits(const Look& look, GlyphSetId set) {
     std::string digits;
     for (const LookDigit& d : look.digits) {
         if (d.glyphSet == set && digits.find(d.character) == std::string::npos) digits += d.character;
@@ -100,13 +100,13 @@ TEST(ScreenCollector, GroupsAlikeScreensAndKeepsScreensOfTheirOwnApart) {
     ScreenCollector screens;
     std::vector<GameScreenSpec> shown = {
         Board(0, {{400, 450}}, 3, 2),              // 0 board
-        OfLook2(5),                                // 1 start
+        OfLook2(ScreenKind::Start),                // 1 start
         Board(1, {{600, 560}, {700, 420}}, 5, 1),  // 2 board, its other anchor
         End(PlayLook::Edge998, 1250, 17),          // 3 end
-        OfLook2(6),                                // 4 next
+        OfLook2(ScreenKind::Next),                 // 4 next
         End(PlayLook::Edge997, 300, 4),            // 5 end, other edge
-        OfLook2(2),                                // 6 bonus
-        OfLook2(3),                                // 7 question
+        OfLook2(ScreenKind::Bonus),                // 6 bonus
+        OfLook2(ScreenKind::Question),             // 7 question
     };
     shown[1].anchorPicture = 0;
     shown[4].anchorPicture = 1;
@@ -144,7 +144,7 @@ TEST(GroupTeaching, OneBoardLaidOutTeachesTheGroupsAnchorsButtonsMarkerAndDigits
     const std::vector<std::size_t> group = {0, 1, 2, 3, 4, 5};
 
     Look look;
-    const std::vector<DigitSheet> sheets = DigitSheets(screens, group, 1, Origin, look);
+    const std::vector<DigitSheet> sheets = DigitSheets(screens, group, ScreenKind::Board, Origin, look);
     ASSERT_EQ(sheets.size(), 2u);
     // Choice 2, 1, 5 and layout 3, 4, 5, 1, 2: each glyph once, in the order shown.
     EXPECT_EQ(sheets[0].reader->name, std::string("choice"));
@@ -153,7 +153,7 @@ TEST(GroupTeaching, OneBoardLaidOutTeachesTheGroupsAnchorsButtonsMarkerAndDigits
     EXPECT_EQ(sheets[1].glyphs.size(), 5u);
 
     GroupLayout layout;
-    layout.screenKind = 1;
+    layout.screenKind = ScreenKind::Board;
     layout.origin = Origin;
     layout.when = "2026-12-14T01:00:00";
     layout.places[168] = Origin;
@@ -169,8 +169,8 @@ TEST(GroupTeaching, OneBoardLaidOutTeachesTheGroupsAnchorsButtonsMarkerAndDigits
     for (const int id : {168, 178, 190, 179, 180, 187}) EXPECT_TRUE(TaughtAsLook2(l, id));
     // Not pointed at, or nothing there: nothing is cut.
     for (const int id : {181, 182, 174, 175, 188, 189, 191}) EXPECT_EQ(l.pictures.count(id), 0u) << id;
-    EXPECT_EQ(Digits(l, 2005), "125");
-    EXPECT_EQ(Digits(l, 2004), "12345");
+    EXPECT_EQ(Digits(l, GlyphSetId::ChoiceNumber), "125");
+    EXPECT_EQ(Digits(l, GlyphSetId::LayoutNumber), "12345");
 }
 
 TEST(GroupTeaching, TheEndOfTheGameTeachesEachEdgeAsItsOwnAndTheLitFillWhereThePointerWas) {
@@ -190,7 +190,7 @@ TEST(GroupTeaching, TheEndOfTheGameTeachesEachEdgeAsItsOwnAndTheLitFillWhereTheP
                       i == 3 ? std::optional<Point>(Point{fill.x + 40, fill.y + 2}) : std::nullopt);
 
     GroupLayout layout;
-    layout.screenKind = 4;
+    layout.screenKind = ScreenKind::EndOfGame;
     layout.origin = Origin;
     layout.when = "2026-12-14T01:00:00";
     layout.places[998] = Origin;

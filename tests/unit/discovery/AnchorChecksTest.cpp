@@ -13,7 +13,7 @@ namespace {
 constexpr Size Window{1000, 800};
 constexpr Point O{300, 300};
 
-GameScreenSpec Screen(int kind, int anchorPicture = 0) {
+GameScreenSpec Screen(ScreenKind kind, int anchorPicture = 0) {
     GameScreenSpec spec;
     spec.kind = kind;
     spec.origin = O;
@@ -53,28 +53,28 @@ protected:
 struct OrderCase {
     const char* name;
     GameScreenSpec spec;
-    int other;  // picture of the later anchor
-    int kind;   // the kind that must win
+    int other;        // picture of the later anchor
+    ScreenKind kind;  // the kind that must win
 };
 
 GameScreenSpec Hover() {
-    GameScreenSpec spec = Screen(4);
+    GameScreenSpec spec = Screen(ScreenKind::EndOfGame);
     spec.play = PlayLook::Hover184;
     return spec;
 }
-GameScreenSpec Play998() { return Screen(4); }
+GameScreenSpec Play998() { return Screen(ScreenKind::EndOfGame); }
 
 const OrderCase Orders[] = {
-    {"PlayEdgeBeforeGold", Play998(), 157, 4},
-    {"GoldBeforeBoard", Screen(2), 168, 2},
-    {"BoardBeforeOval", Screen(1), 170, 1},
-    {"OvalBeforePlayFill", Screen(3), 184, 3},
-    {"PlayFillBeforeTile", Hover(), 192, 4},
-    {"TileBeforeArrow", Screen(5), 194, 5},
+    {"PlayEdgeBeforeGold", Play998(), 157, ScreenKind::EndOfGame},
+    {"GoldBeforeBoard", Screen(ScreenKind::Bonus), 168, ScreenKind::Bonus},
+    {"BoardBeforeOval", Screen(ScreenKind::Board), 170, ScreenKind::Board},
+    {"OvalBeforePlayFill", Screen(ScreenKind::Question), 184, ScreenKind::Question},
+    {"PlayFillBeforeTile", Hover(), 192, ScreenKind::EndOfGame},
+    {"TileBeforeArrow", Screen(ScreenKind::Start), 194, ScreenKind::Start},
     // Within a row, the templates in their order.
-    {"Board168Before190", Screen(1, 0), 190, 1},
-    {"Board178Before191", Screen(1, 1), 191, 1},
-    {"Tile192Before193", Screen(5, 0), 193, 5},
+    {"Board168Before190", Screen(ScreenKind::Board, 0), 190, ScreenKind::Board},
+    {"Board178Before191", Screen(ScreenKind::Board, 1), 191, ScreenKind::Board},
+    {"Tile192Before193", Screen(ScreenKind::Start, 0), 193, ScreenKind::Start},
 };
 
 class AnchorOrderTest : public AnchorTest, public ::testing::WithParamInterface<OrderCase> {};
@@ -99,16 +99,18 @@ struct ToleranceCase {
 };
 
 GameScreenSpec FillAnchor() {
-    GameScreenSpec spec = Screen(4);
+    GameScreenSpec spec = Screen(ScreenKind::EndOfGame);
     spec.playLabel = false;  // without its label the edge does not count, and the fill locates the game
     return spec;
 }
 
 const ToleranceCase Tolerances[] = {
-    {"Gold157", Screen(2)},     {"Board168", Screen(1, 0)}, {"Board178", Screen(1, 1)},
-    {"Board190", Screen(1, 2)}, {"Board191", Screen(1, 3)}, {"Oval170", Screen(3, 0)},
-    {"Oval173", Screen(3, 1)},  {"Tile192", Screen(5, 0)},  {"Tile193", Screen(5, 1)},
-    {"Arrow194", Screen(6, 0)}, {"Arrow195", Screen(6, 1)}, {"PlayFill184", Hover()},
+    {"Gold157", Screen(ScreenKind::Bonus)},       {"Board168", Screen(ScreenKind::Board, 0)},
+    {"Board178", Screen(ScreenKind::Board, 1)},   {"Board190", Screen(ScreenKind::Board, 2)},
+    {"Board191", Screen(ScreenKind::Board, 3)},   {"Oval170", Screen(ScreenKind::Question, 0)},
+    {"Oval173", Screen(ScreenKind::Question, 1)}, {"Tile192", Screen(ScreenKind::Start, 0)},
+    {"Tile193", Screen(ScreenKind::Start, 1)},    {"Arrow194", Screen(ScreenKind::Next, 0)},
+    {"Arrow195", Screen(ScreenKind::Next, 1)},    {"PlayFill184", Hover()},
 };
 
 class AnchorToleranceTest : public AnchorTest, public ::testing::WithParamInterface<ToleranceCase> {};
@@ -116,10 +118,10 @@ class AnchorToleranceTest : public AnchorTest, public ::testing::WithParamInterf
 TEST_P(AnchorToleranceTest, FoundWithinTwentyFive) {
     GameScreenSpec spec = GetParam().spec;
     spec.anchorChange.shade = 25;
-    if (spec.kind == 4) spec.changes[9].shade = 25;
+    if (spec.kind == ScreenKind::EndOfGame) spec.changes[9].shade = 25;
     EXPECT_TRUE(LocatedOn(ComposeGameScreen(spec)));
     spec.anchorChange.shade = 26;
-    if (spec.kind == 4) spec.changes[9].shade = 26;
+    if (spec.kind == ScreenKind::EndOfGame) spec.changes[9].shade = 26;
     EXPECT_FALSE(LocatedOn(ComposeGameScreen(spec)));
 }
 
@@ -130,7 +132,7 @@ TEST_F(AnchorTest, TheFillOfAPlayButtonWithoutItsLabelLocatesTheGameAtTwentyFive
     GameScreenSpec spec = FillAnchor();
     spec.changes[9].shade = 25;
     ASSERT_TRUE(LocatedOn(ComposeGameScreen(spec)));
-    EXPECT_EQ(locator.screenKind, 4);
+    EXPECT_EQ(locator.screenKind, ScreenKind::EndOfGame);
     EXPECT_NE(origin, O) << "the fill, not the edge";
     spec.changes[9].shade = 26;
     EXPECT_FALSE(LocatedOn(ComposeGameScreen(spec)));
@@ -141,7 +143,7 @@ TEST_F(AnchorTest, TheFillOfAPlayButtonWithoutItsLabelLocatesTheGameAtTwentyFive
 class PlayEdgeCheckTest : public AnchorTest {
 protected:
     static GameScreenSpec EdgeOnly(bool label = true) {
-        GameScreenSpec spec = Screen(4);
+        GameScreenSpec spec = Screen(ScreenKind::EndOfGame);
         spec.play = PlayLook::Edge997;
         spec.playLabel = label;
         return spec;
@@ -177,7 +179,7 @@ protected:
 
 TEST_F(PlayEdgeCheckTest, TheComposedButtonCounts) {
     EXPECT_TRUE(LocatedOn(ComposeGameScreen(EdgeOnly())));
-    EXPECT_EQ(locator.screenKind, 4);
+    EXPECT_EQ(locator.screenKind, ScreenKind::EndOfGame);
     EXPECT_EQ(origin, O);
     EXPECT_FALSE(LocatedOn(ComposeGameScreen(EdgeOnly(false)))) << "no label";
 }

@@ -123,7 +123,7 @@ protected:
         ASSERT_TRUE(desktop.OuterRect(browser, r));
         const Size size{r.right - r.left, r.bottom - r.top};
         GameScreenSpec spec;
-        spec.kind = 5;
+        spec.kind = ScreenKind::Start;
         spec.origin = Point{200, 200};
         spec.window = size;
         spec.homeIcon = DefaultHomeIconPoint(size);
@@ -239,7 +239,7 @@ protected:
 
     bool Found(Point topLeft, int spoiled = 0) {
         GameScreenSpec spec;
-        spec.kind = 5;
+        spec.kind = ScreenKind::Start;
         spec.origin = Point{200, 200};
         spec.window = Window;
         Bitmap screen = ComposeGameScreen(spec);

@@ -7,7 +7,7 @@
 
 namespace {
 
-GameScreenSpec Screen(int kind, Point origin, Size window, int anchorPicture = 0) {
+GameScreenSpec Screen(ScreenKind kind, Point origin, Size window, int anchorPicture = 0) {
     GameScreenSpec spec;
     spec.kind = kind;
     spec.origin = origin;
@@ -17,7 +17,7 @@ GameScreenSpec Screen(int kind, Point origin, Size window, int anchorPicture = 0
 }
 
 GameScreenSpec PlayScreen(PlayLook look, Point origin, Size window) {
-    GameScreenSpec spec = Screen(4, origin, window);
+    GameScreenSpec spec = Screen(ScreenKind::EndOfGame, origin, window);
     spec.play = look;
     return spec;
 }
@@ -52,7 +52,7 @@ TEST_P(LocateKindTest, FindsTheAnchorAndItsKind) {
     // The rectangles are placed once the origin is known and before the kind is told.
     EXPECT_EQ(placements, 1);
     EXPECT_EQ(originAtPlacement, spec.origin);
-    EXPECT_EQ(kindAtPlacement, 0);
+    EXPECT_EQ(kindAtPlacement, ScreenKind::NotFound);
 
     // Located: the next call looks only around the anchor, and finds it again.
     EXPECT_TRUE(Locate());
@@ -63,22 +63,22 @@ TEST_P(LocateKindTest, FindsTheAnchorAndItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LocateKindTest,
-    ::testing::Values(KindCase{"Board168", Screen(1, {300, 300}, {1100, 860}, 0)},
-                      KindCase{"Board178", Screen(1, {200, 150}, {1000, 760}, 1)},
-                      KindCase{"Board190", Screen(1, {250, 520}, {1100, 1000}, 2)},
-                      KindCase{"Board191", Screen(1, {320, 260}, {1280, 800}, 3)},
-                      KindCase{"Gold157", Screen(2, {400, 300}, {1000, 700})},
-                      KindCase{"Gold157Right", Screen(2, {700, 600}, {1200, 900})},
-                      KindCase{"Oval170", Screen(3, {300, 300}, {900, 700}, 0)},
-                      KindCase{"Oval173", Screen(3, {650, 400}, {1000, 720}, 1)},
+    ::testing::Values(KindCase{"Board168", Screen(ScreenKind::Board, {300, 300}, {1100, 860}, 0)},
+                      KindCase{"Board178", Screen(ScreenKind::Board, {200, 150}, {1000, 760}, 1)},
+                      KindCase{"Board190", Screen(ScreenKind::Board, {250, 520}, {1100, 1000}, 2)},
+                      KindCase{"Board191", Screen(ScreenKind::Board, {320, 260}, {1280, 800}, 3)},
+                      KindCase{"Gold157", Screen(ScreenKind::Bonus, {400, 300}, {1000, 700})},
+                      KindCase{"Gold157Right", Screen(ScreenKind::Bonus, {700, 600}, {1200, 900})},
+                      KindCase{"Oval170", Screen(ScreenKind::Question, {300, 300}, {900, 700}, 0)},
+                      KindCase{"Oval173", Screen(ScreenKind::Question, {650, 400}, {1000, 720}, 1)},
                       KindCase{"PlayEdge998", PlayScreen(PlayLook::Edge998, {300, 300}, {1000, 800})},
                       KindCase{"PlayEdge997", PlayScreen(PlayLook::Edge997, {600, 250}, {1100, 700})},
                       KindCase{"PlayEdge996", PlayScreen(PlayLook::Edge996, {200, 600}, {900, 900})},
                       KindCase{"PlayHover184", PlayScreen(PlayLook::Hover184, {350, 300}, {1000, 800})},
-                      KindCase{"Tile192", Screen(5, {200, 200}, {800, 600}, 0)},
-                      KindCase{"Tile193", Screen(5, {600, 450}, {1000, 800}, 1)},
-                      KindCase{"Arrow194", Screen(6, {150, 100}, {700, 500}, 0)},
-                      KindCase{"Arrow195", Screen(6, {700, 500}, {1000, 700}, 1)}),
+                      KindCase{"Tile192", Screen(ScreenKind::Start, {200, 200}, {800, 600}, 0)},
+                      KindCase{"Tile193", Screen(ScreenKind::Start, {600, 450}, {1000, 800}, 1)},
+                      KindCase{"Arrow194", Screen(ScreenKind::Next, {150, 100}, {700, 500}, 0)},
+                      KindCase{"Arrow195", Screen(ScreenKind::Next, {700, 500}, {1000, 700}, 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FindGameTest, SweepsSixPartsThenStartsAgain) {
@@ -89,7 +89,7 @@ TEST_F(FindGameTest, SweepsSixPartsThenStartsAgain) {
         EXPECT_FALSE(Locate());
         EXPECT_EQ(locator.state.SearchPhase, phase);
         EXPECT_EQ(origin, Point{});
-        EXPECT_EQ(locator.screenKind, 0);
+        EXPECT_EQ(locator.screenKind, ScreenKind::NotFound);
     }
     EXPECT_EQ(placements, 0);
 }
@@ -116,7 +116,7 @@ class SweepTest : public FindGameTest, public ::testing::WithParamInterface<Swee
 // A 15 × 15 arrow in a 1000 × 800 window is found only by the part of the
 // window that holds it whole.
 TEST_P(SweepTest, FindsTheAnchorInItsPartOfTheWindow) {
-    Show(Screen(6, GetParam().anchor, {1000, 800}));
+    Show(Screen(ScreenKind::Next, GetParam().anchor, {1000, 800}));
     EXPECT_EQ(LocateWithin(6), GetParam().foundAtCall);
     EXPECT_EQ(locator.state.SearchPhase, GetParam().foundAtCall);
 }
@@ -143,14 +143,14 @@ class SquareTest : public FindGameTest, public ::testing::WithParamInterface<Squ
 TEST_P(SquareTest, SearchesAroundTheLastAnchor) {
     const SquareCase& c = GetParam();
     const Point start{300, 300};
-    const WindowId w = Show(Screen(2, start, {1000, 800}));
+    const WindowId w = Show(Screen(ScreenKind::Bonus, start, {1000, 800}));
     ASSERT_EQ(LocateWithin(6), 1);
     const Point moved{start.x + c.shift.x, start.y + c.shift.y};
-    Replace(w, Screen(2, moved, {1000, 800}));
+    Replace(w, Screen(ScreenKind::Bonus, moved, {1000, 800}));
     EXPECT_EQ(Locate(), c.found);
     EXPECT_EQ(locator.state.SearchPhase, 7);
     EXPECT_EQ(origin, c.found ? moved : Point{});
-    EXPECT_EQ(locator.screenKind, c.found ? 2 : 0);
+    EXPECT_EQ(locator.screenKind, c.found ? ScreenKind::Bonus : ScreenKind::NotFound);
     // A miss drops the location: the sweep starts again with the top-left quarter.
     EXPECT_TRUE(Locate());
     EXPECT_EQ(locator.state.SearchPhase, c.found ? 7 : 1);
@@ -173,7 +173,7 @@ class RectChangeTest : public FindGameTest, public ::testing::WithParamInterface
 
 TEST_P(RectChangeTest, ResizingRestartsTheSweepMovingDoesNot) {
     const RectChangeCase& c = GetParam();
-    const WindowId w = Show(Screen(5, {200, 200}, {900, 700}));
+    const WindowId w = Show(Screen(ScreenKind::Start, {200, 200}, {900, 700}));
     ASSERT_EQ(LocateWithin(6), 1);
     ASSERT_TRUE(Locate());
     ASSERT_EQ(locator.state.SearchPhase, 7);
@@ -194,23 +194,23 @@ INSTANTIATE_TEST_SUITE_P(RectChanges, RectChangeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FindGameTest, AnotherGameWindowLosesTheLocation) {
-    Show(Screen(5, {200, 200}, {900, 700}));
+    Show(Screen(ScreenKind::Start, {200, 200}, {900, 700}));
     ASSERT_EQ(LocateWithin(6), 1);
     // A new browser window in front shows the origin point before the first is locked.
     loop.Advance(1000);
-    const WindowId second = Show(Screen(6, {700, 100}, {900, 700}));
+    const WindowId second = Show(Screen(ScreenKind::Next, {700, 100}, {900, 700}));
     EXPECT_TRUE(Locate());
     EXPECT_EQ(gameWindow, second);
     EXPECT_EQ(locator.lockedWindow, second);
     EXPECT_EQ(locator.state.SearchPhase, 2);  // the sweep goes on instead of the square
-    EXPECT_EQ(locator.screenKind, 6);
+    EXPECT_EQ(locator.screenKind, ScreenKind::Next);
     EXPECT_EQ(origin, (Point{700, 100}));
     EXPECT_TRUE(locator.windowSettling);
     EXPECT_EQ(locator.state.SettleStart, loop.TickCount());
 }
 
 TEST_F(FindGameTest, CoveredOriginGivesUpTheLocation) {
-    Show(Screen(5, {200, 200}, {900, 700}), GameWindowSpec{{100, 100}});
+    Show(Screen(ScreenKind::Start, {200, 200}, {900, 700}), GameWindowSpec{{100, 100}});
     ASSERT_EQ(LocateWithin(6), 1);
     EXPECT_EQ(locator.lockedWindow, NoWindow);           // the first success had no origin to check yet
     AddWindow("Popup", "Notice", {290, 290, 320, 320});  // over screen (300, 300), the origin
@@ -218,11 +218,11 @@ TEST_F(FindGameTest, CoveredOriginGivesUpTheLocation) {
     EXPECT_EQ(gameWindow, NoWindow);
     EXPECT_EQ(origin, Point{});
     EXPECT_EQ(locator.lockedWindow, NoWindow);
-    EXPECT_EQ(locator.screenKind, 0);
+    EXPECT_EQ(locator.screenKind, ScreenKind::NotFound);
 }
 
 TEST_F(FindGameTest, UncoveredOriginLocksTheWindow) {
-    const WindowId w = Show(Screen(5, {200, 200}, {900, 700}), GameWindowSpec{{100, 100}});
+    const WindowId w = Show(Screen(ScreenKind::Start, {200, 200}, {900, 700}), GameWindowSpec{{100, 100}});
     ASSERT_EQ(LocateWithin(6), 1);
     EXPECT_TRUE(Locate());
     EXPECT_EQ(locator.lockedWindow, w);
@@ -238,12 +238,12 @@ TEST_F(FindGameTest, NoWindowAtAll) {
     EXPECT_FALSE(Locate());
     EXPECT_EQ(gameWindow, NoWindow);
     EXPECT_EQ(origin, Point{});
-    EXPECT_EQ(locator.screenKind, 0);
+    EXPECT_EQ(locator.screenKind, ScreenKind::NotFound);
     EXPECT_FALSE(locator.state.GameFound);
 }
 
 TEST_F(FindGameTest, WindowGoneBeforeItsRectangleIsRead) {
-    const WindowId w = Show(Screen(5, {200, 200}, {900, 700}));
+    const WindowId w = Show(Screen(ScreenKind::Start, {200, 200}, {900, 700}));
     // Five questions choose the window (visible, minimised, title, class, rectangle); then it is gone.
     desktop.VanishAfterCalls(w, 5);
     EXPECT_FALSE(Locate());
@@ -253,7 +253,7 @@ TEST_F(FindGameTest, WindowGoneBeforeItsRectangleIsRead) {
 }
 
 TEST_F(FindGameTest, HeldPrimaryButtonRepeatsTheLastAnswer) {
-    const WindowId w = Show(Screen(5, {200, 200}, {900, 700}));
+    const WindowId w = Show(Screen(ScreenKind::Start, {200, 200}, {900, 700}));
     desktop.UserHoldPrimary(true);
     EXPECT_FALSE(Locate());
     EXPECT_EQ(desktop.CaptureCount(), 0u);
@@ -266,7 +266,7 @@ TEST_F(FindGameTest, HeldPrimaryButtonRepeatsTheLastAnswer) {
     desktop.UserHoldPrimary(true);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(Locate());
-        EXPECT_EQ(locator.screenKind, 0);
+        EXPECT_EQ(locator.screenKind, ScreenKind::NotFound);
         EXPECT_EQ(origin, (Point{200, 200}));
     }
     EXPECT_EQ(desktop.CaptureCount(), captures);
@@ -291,7 +291,7 @@ TEST_P(PlayEdgeTest, EdgeInTheLeftThirdSetsNoGameCount) {
     spec.playLabel = c.label;
     Show(spec);
     ASSERT_EQ(LocateWithin(6), 1);
-    EXPECT_EQ(locator.screenKind, 4);
+    EXPECT_EQ(locator.screenKind, ScreenKind::EndOfGame);
     EXPECT_EQ(locator.noGameCount, c.noGameCount);
     if (c.label) {
         EXPECT_EQ(origin, spec.origin);
@@ -353,7 +353,7 @@ protected:
         }
         return chords;
     }
-    const GameScreenSpec game = Screen(5, {200, 200}, LossWindow);
+    const GameScreenSpec game = Screen(ScreenKind::Start, {200, 200}, LossWindow);
 };
 
 TEST_P(ZoomResetAfterLoss, SendsCtrlZeroOncePerLoss) {

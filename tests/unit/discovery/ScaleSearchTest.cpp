@@ -12,7 +12,7 @@ constexpr Size Page{900, 700};
 
 GameScreenSpec Arrow(Point origin) {
     GameScreenSpec spec;
-    spec.kind = 6;
+    spec.kind = ScreenKind::Next;
     spec.origin = origin;
     spec.window = Page;
     return spec;
@@ -20,7 +20,7 @@ GameScreenSpec Arrow(Point origin) {
 
 GameScreenSpec Board(Point origin) {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = origin;
     spec.window = Page;
     spec.layoutNumber = 3;

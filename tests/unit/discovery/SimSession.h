@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "discovery/GameLocation.h"
 #include "discovery/GameWindow.h"
 #include "discovery/WindowFilters.h"
+#include "fixtures/ValuePrinters.h"
 #include "imaging/Search.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
@@ -69,5 +71,5 @@ protected:
     bool playing = false;
     int placements = 0;
     Point originAtPlacement{};
-    std::int32_t kindAtPlacement = -1;
+    std::optional<ScreenKind> kindAtPlacement;
 };

@@ -7,6 +7,7 @@
 
 #include "discovery/GameLocation.h"
 #include "fixtures/GameScreens.h"
+#include "fixtures/ValuePrinters.h"
 #include "imaging/Search.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventLoop.h"
@@ -18,7 +19,7 @@ struct Found {
     bool located = false;
     WindowId window = NoWindow;
     Point origin{};
-    std::int32_t kind = 0;
+    ScreenKind kind = ScreenKind::NotFound;
     PixelBlock pixels;
     friend bool operator==(const Found&, const Found&) = default;
 };
@@ -47,7 +48,7 @@ struct Reading {
 
 GameScreenSpec Board() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = {300, 300};
     spec.layoutNumber = 3;
     return spec;
@@ -55,7 +56,7 @@ GameScreenSpec Board() {
 
 GameScreenSpec EndOfGame() {
     GameScreenSpec spec;
-    spec.kind = 4;
+    spec.kind = ScreenKind::EndOfGame;
     spec.origin = {620, 420};
     spec.score = 950;
     return spec;
@@ -76,9 +77,9 @@ TEST(TwoReadings, EachReadsWhatItReadsAlone) {
     const std::vector<Found> end = Alone(EndOfGame());
     ASSERT_TRUE(board.back().located);
     ASSERT_TRUE(end.back().located);
-    EXPECT_EQ(board.back().kind, 1);
+    EXPECT_EQ(board.back().kind, ScreenKind::Board);
     EXPECT_EQ(board.back().origin, (Point{300, 300}));
-    EXPECT_EQ(end.back().kind, 4);
+    EXPECT_EQ(end.back().kind, ScreenKind::EndOfGame);
     EXPECT_EQ(end.back().origin, (Point{620, 420}));
 
     Reading first(Board()), second(EndOfGame());
@@ -107,7 +108,7 @@ TEST(TwoReadings, DroppingOneLeavesTheOtherUntouched) {
     EXPECT_EQ(second.sight.SnapshotVersion(), version);
     EXPECT_EQ(second.locator.state.LastAnchor, state.LastAnchor);
     EXPECT_EQ(second.locator.state.SearchPhase, state.SearchPhase);
-    EXPECT_EQ(second.locator.screenKind, 4);
+    EXPECT_EQ(second.locator.screenKind, ScreenKind::EndOfGame);
     // The same pixels: the last anchor search holds and is taken again.
     EXPECT_EQ(second.Locate(), located);
     EXPECT_EQ(second.sight.SnapshotVersion(), version);

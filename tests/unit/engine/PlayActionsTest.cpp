@@ -21,8 +21,8 @@ using Kind = SimDesktop::Event::Kind;
 // The game window's outer rectangle on the screen: 900 × 700 at (100, 50).
 constexpr Rect GameWindowRect{100, 50, 1000, 750};
 constexpr std::int32_t WindowWidth = GameWindowRect.right - GameWindowRect.left;
-constexpr std::size_t PlayButton = 9;
-constexpr std::size_t OkButton = 4;
+constexpr std::size_t PlayButton = Index(ScreenElement::PlayButton);
+constexpr std::size_t OkButton = Index(ScreenElement::Ok);
 
 class PlayActionsTest : public ::testing::Test {
 public:
@@ -226,12 +226,12 @@ public:
     void SetUp() override {
         PlayActionsTest::SetUp();
         screen.run.lastButtonPress = UnansweredPress{};
-        screen.locator.screenKind = 4;
+        screen.locator.screenKind = ScreenKind::EndOfGame;
         screen.state.keptSignature = EndOfGame;
     }
     void TearDown() override {
         screen.run.lastButtonPress = UnansweredPress{};
-        screen.locator.screenKind = 0;
+        screen.locator.screenKind = ScreenKind::NotFound;
         screen.state.keptSignature.clear();
         PlayActionsTest::TearDown();
     }
@@ -246,7 +246,8 @@ std::vector<AgainCase> AgainCases() {
         {"SameScreenOnceTheWaitIsOver", none, 2000, true},
         {"OtherSignature", [](PlayActionsTest& t) { t.screen.state.keptSignature = ".........X...X"; }, 300,
          true},
-        {"OtherScreen", [](PlayActionsTest& t) { t.screen.locator.screenKind = 1; }, 300, true},
+        {"OtherScreen", [](PlayActionsTest& t) { t.screen.locator.screenKind = ScreenKind::Board; }, 300,
+         true},
         // The same button at its other place: another screen of the same kind.
         {"ButtonElsewhere",
          [](PlayActionsTest& t) {
@@ -273,9 +274,9 @@ std::vector<AgainCase> AgainCases() {
         // The answer seen once counts, whatever the screen shows later.
         {"AnsweredThenBack",
          [](PlayActionsTest& t) {
-             t.screen.locator.screenKind = 1;
+             t.screen.locator.screenKind = ScreenKind::Board;
              PlayActions(t.screen, t.engine, {});
-             t.screen.locator.screenKind = 4;
+             t.screen.locator.screenKind = ScreenKind::EndOfGame;
          },
          300, true},
     };

@@ -92,14 +92,14 @@ std::vector<Point> FindAll(const Bitmap& picture, int id) {
 
 std::string Describe(const GameScreenSpec& spec) {
     std::ostringstream out;
-    out << "kind " << spec.kind << " anchor " << spec.anchorPicture << " play " << static_cast<int>(spec.play)
-        << " origin (" << spec.origin.x << ", " << spec.origin.y << ")";
+    out << "kind " << ToNumber(spec.kind) << " anchor " << spec.anchorPicture << " play "
+        << static_cast<int>(spec.play) << " origin (" << spec.origin.x << ", " << spec.origin.y << ")";
     return out.str();
 }
 
 std::vector<GameScreenSpec> Screens(Point origin) {
     std::vector<GameScreenSpec> screens;
-    auto add = [&](int kind, int anchor, Shows look, bool yesSecond = false) {
+    auto add = [&](ScreenKind kind, int anchor, Shows look, bool yesSecond = false) {
         GameScreenSpec spec;
         spec.kind = kind;
         spec.origin = origin;
@@ -112,7 +112,8 @@ std::vector<GameScreenSpec> Screens(Point origin) {
         return &screens.back();
     };
     for (int anchor = 0; anchor < 4; ++anchor) {
-        GameScreenSpec* board = add(1, anchor, anchor % 2 ? Shows::Second : Shows::First, anchor >= 2);
+        GameScreenSpec* board =
+            add(ScreenKind::Board, anchor, anchor % 2 ? Shows::Second : Shows::First, anchor >= 2);
         board->layoutNumber = 1 + anchor;
         board->layoutHeight = anchor % 2 ? 15 : 13;
         board->choiceNumber = anchor;
@@ -120,22 +121,22 @@ std::vector<GameScreenSpec> Screens(Point origin) {
                           {origin.x + 400, origin.y + 100},
                           {origin.x + 641, origin.y + 384}};
     }
-    add(2, 0, Shows::First);
-    add(2, 0, Shows::Second);
-    add(3, 0, Shows::First);
-    add(3, 1, Shows::Second, true);
+    add(ScreenKind::Bonus, 0, Shows::First);
+    add(ScreenKind::Bonus, 0, Shows::Second);
+    add(ScreenKind::Question, 0, Shows::First);
+    add(ScreenKind::Question, 1, Shows::Second, true);
     for (const PlayLook play :
          {PlayLook::Edge998, PlayLook::Edge997, PlayLook::Edge996, PlayLook::Hover184}) {
-        GameScreenSpec* end = add(4, 0, Shows::Hidden);
+        GameScreenSpec* end = add(ScreenKind::EndOfGame, 0, Shows::Hidden);
         end->play = play;
         end->tokens = 1234567;
         end->tokensHeight = 13;
         end->score = 8675309;
     }
-    add(5, 0, Shows::First);
-    add(5, 1, Shows::First);
-    add(6, 0, Shows::First);
-    add(6, 1, Shows::First);
+    add(ScreenKind::Start, 0, Shows::First);
+    add(ScreenKind::Start, 1, Shows::First);
+    add(ScreenKind::Next, 0, Shows::First);
+    add(ScreenKind::Next, 1, Shows::First);
     return screens;
 }
 
@@ -240,7 +241,7 @@ TEST_P(ComposedScreens, PlayButtonEdgePassesTheLabelAndBorderChecks) {
     for (const Case c :
          {Case{PlayLook::Edge998, 998}, Case{PlayLook::Edge997, 997}, Case{PlayLook::Edge996, 996}}) {
         GameScreenSpec spec;
-        spec.kind = 4;
+        spec.kind = ScreenKind::EndOfGame;
         spec.origin = GetParam();
         spec.play = c.look;
         spec.tokens = 12;
@@ -284,7 +285,7 @@ TEST_P(ComposedScreens, MarkerPatchIsFoundOnlyAtMarkers) {
 
 TEST_P(ComposedScreens, HomeIconIsFoundInTheLocatorsStrip) {
     GameScreenSpec spec;
-    spec.kind = 3;
+    spec.kind = ScreenKind::Question;
     spec.origin = GetParam();
     spec.homeIcon = DefaultHomeIconPoint(spec.window);
     const Bitmap screen = ComposeGameScreen(spec);

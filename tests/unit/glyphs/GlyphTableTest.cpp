@@ -66,7 +66,7 @@ TEST(GlyphTable, SetsHoldTheirCharactersAtTheirHeights) {
                                {2005, Each("012345", 1), {17}},
                                {2003, Each("0123456789", 1), {37}}};
     for (const SetShape& shape : shapes) {
-        const GlyphSet* set = GlyphBook().Find(shape.id);
+        const GlyphSet* set = GlyphBook().Find(GlyphSetIdOf(shape.id));
         ASSERT_TRUE(set) << shape.id;
         std::multiset<char> characters;
         std::set<std::size_t> heights;
@@ -85,7 +85,7 @@ TEST(GlyphTable, SetsHoldTheirCharactersAtTheirHeights) {
         EXPECT_EQ(characters, shape.characters) << shape.id;
         EXPECT_EQ(heights, shape.heights) << shape.id;
     }
-    EXPECT_FALSE(GlyphBook().Find(2002));
+    EXPECT_FALSE(GlyphBook().Find(GlyphSetIdOf(2002)));
 }
 
 TEST(GlyphTable, EveryDigitPictureIsAModelOfItsSet) {
@@ -96,7 +96,7 @@ TEST(GlyphTable, EveryDigitPictureIsAModelOfItsSet) {
         const COLORREF paper = paperOf.at(g->glyphSet);
         const Bitmap glyph = GlyphBitmap(RowsOf(*g), RGB(1, 2, 3), paper);
         TextRecog recog;
-        recog.Init(NoWindow, 0, 0, g->glyphSet);
+        recog.Init(NoWindow, 0, 0, GlyphSetIdOf(g->glyphSet));
         EXPECT_EQ(recog.RecognizeGlyph(glyph, paper, true), g->character)
             << g->glyphSet << "/" << g->height << " '" << g->character << "'";
     }

@@ -38,7 +38,7 @@ TEST_F(LearnGlyphTest, PrefixIsTheUnknownFolderBesideTheProgram) {
 
 TEST_F(LearnGlyphTest, SavesEachNewGlyphOnceAndLogsItsModel) {
     TextRecog recog;
-    recog.Init(NoWindow, 0, 0, 2001);
+    recog.Init(NoWindow, 0, 0, GlyphSetId::Tokens);
     const Bitmap seven = GlyphBitmap(RowsOf(2001, 13, '7'), InkColour, PaperColour);
     const Bitmap blob = GlyphBitmap({"##", "#."}, InkColour, PaperColour);
 
@@ -88,7 +88,7 @@ TEST_F(LearnGlyphTest, ReadingWithLearningSavesUnmatchedGlyphsOnce) {
     DrawDigits(b, 2001, 13, "4", {90, 10}, PixelOfColour(InkColour));
     Snap(b);
     TextRecog recog;
-    recog.Init(window, 0, 0, 2001);
+    recog.Init(window, 0, 0, GlyphSetId::Tokens);
     EXPECT_EQ(recog.ReadText(sight, {20, 5, 120, 28}, InkColour, PaperColour, true, 25, 1, true), "..4");
     EXPECT_EQ(LearnedFiles().size(), 1u);
     EXPECT_EQ(LogLines(folder / "DebugLog.txt").size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(LearnGlyphTest, ReadingWithoutLearningSavesNothing) {
     for (std::int32_t y = 14; y < 20; ++y) b.Set(40, y, PixelOfColour(InkColour));
     Snap(b);
     TextRecog recog;
-    recog.Init(window, 0, 0, 2001);
+    recog.Init(window, 0, 0, GlyphSetId::Tokens);
     EXPECT_EQ(recog.ReadText(sight, {20, 5, 120, 28}, InkColour, PaperColour, false, 25, 1, true), ".");
     EXPECT_TRUE(LearnedFiles().empty());
 }

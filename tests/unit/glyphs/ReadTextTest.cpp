@@ -22,7 +22,7 @@ protected:
                      bool learn = false, bool trim = true, std::int32_t step = 1) {
         Snap(picture);
         TextRecog recog;
-        recog.Init(window, 100, 50, 2001);
+        recog.Init(window, 100, 50, GlyphSetId::Tokens);
         // Offsets from the origin (100, 50).
         return recog.ReadText(sight, {x - 100, 5 - 50, x + width - 1 - 100, 5 + height - 1 - 50}, InkColour,
                               PaperColour, learn, 25, step, trim);

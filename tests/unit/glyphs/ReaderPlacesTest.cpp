@@ -41,7 +41,7 @@ protected:
         GameScreenSpec spec;
         spec.origin = O;
         const std::string name = c.number;
-        spec.kind = name == "layout" || name == "choice" ? 1 : 4;
+        spec.kind = name == "layout" || name == "choice" ? ScreenKind::Board : ScreenKind::EndOfGame;
         if (name == "layout") {
             spec.layoutNumber = std::stoi(c.digits);
             spec.layoutHeight = c.height;
@@ -121,7 +121,9 @@ TEST_P(ReaderInkTest, ReadsWithinItsTolerance) {
     for (const int off : {c.tolerance, c.tolerance + 1}) {
         GameScreenSpec spec;
         spec.origin = O;
-        spec.kind = std::string(c.number) == "layout" || std::string(c.number) == "choice" ? 1 : 4;
+        spec.kind = std::string(c.number) == "layout" || std::string(c.number) == "choice"
+                        ? ScreenKind::Board
+                        : ScreenKind::EndOfGame;
         Bitmap screen = ComposeGameScreen(spec);
         // The plate behind the digits, then the digits in the moved ink.
         for (std::int32_t y = at.y; y < at.y + s.height; ++y) {

@@ -1,4 +1,5 @@
 // The four number readers read back numbers drawn with our digits on composed screens.
+#include "fixtures/ValuePrinters.h"
 #include "game/TextRecog.h"
 #include "unit/glyphs/GlyphTestSupport.h"
 
@@ -16,7 +17,8 @@ struct ReaderCase {
 GameScreenSpec SpecFor(const ReaderCase& c) {
     GameScreenSpec spec;
     spec.origin = c.origin;
-    spec.kind = c.reader == Reader::Layout || c.reader == Reader::Choice ? 1 : 4;
+    spec.kind =
+        c.reader == Reader::Layout || c.reader == Reader::Choice ? ScreenKind::Board : ScreenKind::EndOfGame;
     switch (c.reader) {
     case Reader::Layout:
         spec.layoutNumber = c.shown;
@@ -86,7 +88,7 @@ TEST_F(GlyphDesktopTest, EveryTokenDigitReadsAtEveryHeight) {
     TextRecog recog;
     for (const int height : {13, 10, 9}) {
         GameScreenSpec spec;
-        spec.kind = 4;
+        spec.kind = ScreenKind::EndOfGame;
         spec.tokensHeight = height;
         spec.tokens = 1234567890;
         Snap(ComposeGameScreen(spec));
@@ -102,8 +104,11 @@ TEST_F(GlyphDesktopTest, ReadersUseTheirGlyphSets) {
     spec.layoutNumber = 2;
     const WindowId w = Snap(ComposeGameScreen(spec));
     TextRecog recog;
-    const std::pair<std::int32_t (*)(const Sight&, TextRecog&, WindowId, Point), std::int32_t> readers[] = {
-        {ReadLayoutNumber, 2004}, {ReadChoiceNumber, 2005}, {ReadTokens, 2001}, {ReadScore, 2003}};
+    const std::pair<std::int32_t (*)(const Sight&, TextRecog&, WindowId, Point), GlyphSetId> readers[] = {
+        {ReadLayoutNumber, GlyphSetId::LayoutNumber},
+        {ReadChoiceNumber, GlyphSetId::ChoiceNumber},
+        {ReadTokens, GlyphSetId::Tokens},
+        {ReadScore, GlyphSetId::Score}};
     for (const auto& [read, set] : readers) {
         read(sight, recog, w, spec.origin);
         EXPECT_EQ(recog.glyphSetId, set);

@@ -55,7 +55,7 @@ std::vector<std::string> Union(const std::vector<std::string>& a, const std::vec
 
 char Recognize(std::int32_t set, const std::vector<std::string>& rows, bool exact = false) {
     TextRecog recog;
-    recog.Init(NoWindow, 0, 0, set);
+    recog.Init(NoWindow, 0, 0, GlyphSetIdOf(set));
     return recog.RecognizeGlyph(GlyphBitmap(rows, InkColour, PaperColour), PaperColour, exact);
 }
 
@@ -63,7 +63,7 @@ char Recognize(std::int32_t set, const std::vector<std::string>& rows, bool exac
 std::vector<std::pair<std::int32_t, char>> Ranking(std::int32_t set, const std::vector<std::string>& rows) {
     const GlyphRuns code = CodeGlyph(GlyphBitmap(rows, InkColour, PaperColour), PaperColour);
     std::vector<std::pair<std::int32_t, char>> scores;
-    const GlyphSet* models = GlyphBook().Find(set);
+    const GlyphSet* models = GlyphBook().Find(GlyphSetIdOf(set));
     for (const GlyphModel& m : models->models) scores.emplace_back(GlyphScore(code, m.rows), m.character);
     std::stable_sort(scores.begin(), scores.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -131,7 +131,7 @@ TEST(RecognizeGlyph, OfEqualScoresTheEarlierModelWins) {
         const auto ranking = Ranking(c.set, glyph);
         ASSERT_GE(ranking.size(), 2u);
         ASSERT_EQ(ranking[0].first, ranking[1].first) << "a tie at the top";
-        ASSERT_GE(ranking[0].first, GlyphBook().Find(c.set)->threshold);
+        ASSERT_GE(ranking[0].first, GlyphBook().Find(GlyphSetIdOf(c.set))->threshold);
         EXPECT_EQ(ranking[0].second, c.first);
         EXPECT_EQ(ranking[1].second, c.second);
         EXPECT_EQ(Recognize(c.set, glyph), c.first);

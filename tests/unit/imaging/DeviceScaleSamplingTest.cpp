@@ -11,7 +11,7 @@ namespace {
 // A board screen: grained background, pictures and digits, as the practice page draws them.
 Bitmap Page() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = {260, 200};
     spec.window = {620, 460};
     spec.layoutNumber = 4;

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/ValuePrinters.h"
 #include "game/Look.h"
 #include "game/LookFile.h"
 
 namespace {
 
-LookDigit Digit(std::int32_t set, char c, GlyphRuns runs) {
+LookDigit Digit(GlyphSetId set, char c, GlyphRuns runs) {
     return LookDigit{set, c, std::move(runs), "2026-12-13T10:02:40"};
 }
 
@@ -17,7 +18,8 @@ TEST(LookFile, WritesAndReadsBackEveryDigitAndDate) {
     Look look;
     look.pictures[168] = Bitmap(17, 17);
     look.pictureTaught[168] = "2026-12-13T10:00:00";
-    look.digits = {Digit(2004, '3', {{1, 7, 1}, {0, 9}, {9}}), Digit(2001, '0', {{3, 3, 3}})};
+    look.digits = {Digit(GlyphSetId::LayoutNumber, '3', {{1, 7, 1}, {0, 9}, {9}}),
+                   Digit(GlyphSetId::Tokens, '0', {{3, 3, 3}})};
     const std::string text = FormatLookFile(look);
     EXPECT_NE(text.find("picture 168 2026-12-13T10:00:00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("digit 2004 3 2026-12-13T10:02:40 1,7,1/0,9/9\n"), std::string::npos) << text;
@@ -49,13 +51,13 @@ TEST(LookFile, ALineItCannotTakeRefusesTheWholeFileAndSaysWhichLine) {
     };
     for (const auto& c : cases) {
         Look look;
-        look.digits = {Digit(2005, '1', {{1}})};
+        look.digits = {Digit(GlyphSetId::ChoiceNumber, '1', {{1}})};
         std::string why;
         EXPECT_FALSE(ParseLookFile(good + c.line + "\n", look, why)) << c.line;
         EXPECT_EQ(why.rfind("line 4: ", 0), 0u) << why;
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
         ASSERT_EQ(look.digits.size(), 1u) << "a refused file changes nothing";
-        EXPECT_EQ(look.digits[0].glyphSet, 2005);
+        EXPECT_EQ(look.digits[0].glyphSet, GlyphSetId::ChoiceNumber);
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(LookFolderTest, AWrittenLookReadsBackWhole) {
     look.pictures[168] = Plain(17, 17, Rgb32(10, 200, 30));
     look.pictures[997] = Plain(6, 25, Rgb32(1, 2, 3));
     look.pictureTaught[168] = "2026-12-13T10:00:00";
-    look.digits = {LookDigit{2003, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
+    look.digits = {LookDigit{GlyphSetId::Score, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
     std::string why;
     ASSERT_TRUE(WriteLookFolder(look, Folder("mine"), why)) << why;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/ValuePrinters.h"
 #include "game/LookNeeds.h"
 #include "imaging/TemplatePictures.h"
 
@@ -14,10 +15,10 @@ std::string Ids(const std::vector<int>& ids) {
     return text;
 }
 
-std::string Digits(const std::map<std::int32_t, std::string>& digits) {
+std::string Digits(const std::map<GlyphSetId, std::string>& digits) {
     std::string text;
     for (const auto& [set, characters] : digits)
-        text += (text.empty() ? "" : " ") + std::to_string(set) + ":" + characters;
+        text += (text.empty() ? "" : " ") + std::to_string(ToNumber(set)) + ":" + characters;
     return text;
 }
 
@@ -34,7 +35,7 @@ std::string Lacking(const ScreenNeeds& n) {
 }
 
 Look WithPictures(const std::vector<int>& ids,
-                  const std::vector<std::pair<std::int32_t, std::string>>& digits) {
+                  const std::vector<std::pair<GlyphSetId, std::string>>& digits) {
     Look look;
     for (const int id : ids) look.pictures[id] = BuiltInTemplate(id);
     for (const auto& [set, characters] : digits) {
@@ -48,7 +49,8 @@ Look WithPictures(const std::vector<int>& ids,
 TEST(LookNeeds, EachScreenNeedsItsAnchorsItsButtonsAndTheDigitsItReads) {
     const std::vector<ScreenNeeds> needs = LookNeeds(Look{});
     std::vector<std::string> lines;
-    for (const ScreenNeeds& n : needs) lines.push_back(std::to_string(n.screenKind) + ": " + Needed(n));
+    for (const ScreenNeeds& n : needs)
+        lines.push_back(std::to_string(ToNumber(n.screenKind)) + ": " + Needed(n));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "1: 168 178 190 191 | 174 175 179 180 181 182 188 189 187 | 2004:12345 2005:012345",
                          "2: 157 | 166 167 176 177 | ",
@@ -63,32 +65,35 @@ TEST(LookNeeds, ALookLacksWhatItHasNotTaughtTheBuiltInLookNothing) {
     const std::vector<int> everyPicture = {157, 166, 167, 168, 170, 171, 172, 173, 174, 175, 176,
                                            177, 178, 179, 180, 181, 182, 183, 184, 187, 188, 189,
                                            190, 191, 192, 193, 194, 195, 996, 997, 998};
-    const std::vector<std::pair<std::int32_t, std::string>> everyDigit = {
-        {2001, "0123456789"}, {2003, "0123456789"}, {2004, "12345"}, {2005, "012345"}};
+    const std::vector<std::pair<GlyphSetId, std::string>> everyDigit = {{GlyphSetId::Tokens, "0123456789"},
+                                                                        {GlyphSetId::Score, "0123456789"},
+                                                                        {GlyphSetId::LayoutNumber, "12345"},
+                                                                        {GlyphSetId::ChoiceNumber, "012345"}};
     const struct {
         const char* name;
         Look look;
         std::vector<std::string> lacking;  // screens 1 to 6
-        std::vector<std::int32_t> unrecognised;
+        std::vector<ScreenKind> unrecognised;
     } cases[] = {
         {"built-in", Look{}, {"R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | "}, {}},
         // Digits alone do not make the pictures the player's: the game is found as by the built-in look.
         {"digits only",
-         WithPictures({}, {{2003, "7"}}),
+         WithPictures({}, {{GlyphSetId::Score, "7"}}),
          {"R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | "},
          {}},
         {"the board only: its first anchor, the label ending in E, the layout 2345",
-         WithPictures({168, 181}, {{2004, "2345"}}),
+         WithPictures({168, 181}, {{GlyphSetId::LayoutNumber, "2345"}}),
          {"R 178 190 191 | 174 175 179 180 182 188 189 187 | 2004:1 2005:012345",
           "- 157 | 166 167 176 177 | ", "- 170 173 | 171 172 174 175 | ",
           "- 998 997 996 183 184 |  | 2001:0123456789 2003:0123456789", "- 192 193 |  | ", "- 194 195 |  | "},
-         {2, 3, 4, 5, 6}},
+         {ScreenKind::Bonus, ScreenKind::Question, ScreenKind::EndOfGame, ScreenKind::Start,
+          ScreenKind::Next}},
         {"the end screen by the fill under the pointer, the YES label",
          WithPictures({184, 174}, {}),
          {"- 168 178 190 191 | 175 179 180 181 182 188 189 187 | 2004:12345 2005:012345",
           "- 157 | 166 167 176 177 | ", "- 170 173 | 171 172 175 | ",
           "R 998 997 996 183 |  | 2001:0123456789 2003:0123456789", "- 192 193 |  | ", "- 194 195 |  | "},
-         {1, 2, 3, 5, 6}},
+         {ScreenKind::Board, ScreenKind::Bonus, ScreenKind::Question, ScreenKind::Start, ScreenKind::Next}},
         {"everything",
          WithPictures(everyPicture, everyDigit),
          {"R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | ", "R  |  | "},

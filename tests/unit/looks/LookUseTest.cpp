@@ -42,24 +42,28 @@ TEST(LookUse, ALooksPicturesStandInForTheirIdsAndTheRestStayBuiltIn) {
 }
 
 TEST(LookUse, ALooksDigitsReplaceTheBuiltInModelsOfTheirCharactersAndComeFirst) {
-    const GlyphSet* builtIn = FindBuiltInGlyphSet(2004);
+    const GlyphSet* builtIn = FindBuiltInGlyphSet(GlyphSetId::LayoutNumber);
     ASSERT_NE(builtIn, nullptr);
     ASSERT_EQ(ModelsOf(*builtIn, '3'), 2u) << "the layout set has a '3' at 13 and at 15 rows";
     const std::size_t others = builtIn->models.size() - 2;
 
     Look look;
-    look.digits = {LookDigit{2004, '3', {{2, 3}, {5}}, "t"}, LookDigit{2005, '9', {{1, 1}}, "t"}};
+    look.digits = {LookDigit{GlyphSetId::LayoutNumber, '3', {{2, 3}, {5}}, "t"},
+                   LookDigit{GlyphSetId::ChoiceNumber, '9', {{1, 1}}, "t"}};
     const SharedLook taught = MakeLookInUse(look);
-    const GlyphSet* used = taught->Glyphs().Find(2004);
+    const GlyphSet* used = taught->Glyphs().Find(GlyphSetId::LayoutNumber);
     ASSERT_NE(used, nullptr);
     ASSERT_EQ(used->models.size(), others + 1);
     EXPECT_EQ(used->models.front().character, '3');
     EXPECT_EQ(used->models.front().rows, (GlyphRuns{{2, 3}, {5}}));
     EXPECT_EQ(ModelsOf(*used, '3'), 1u);
     EXPECT_EQ(used->threshold, builtIn->threshold);
-    EXPECT_EQ(ModelsOf(*taught->Glyphs().Find(2005), '9'), 1u) << "a digit the set lacked is added";
-    EXPECT_EQ(taught->Glyphs().Find(2001)->models.size(), FindBuiltInGlyphSet(2001)->models.size());
-    EXPECT_EQ(ModelsOf(*MakeLookInUse(Look{})->Glyphs().Find(2004), '3'), 2u) << "the built-in look's own";
+    EXPECT_EQ(ModelsOf(*taught->Glyphs().Find(GlyphSetId::ChoiceNumber), '9'), 1u)
+        << "a digit the set lacked is added";
+    EXPECT_EQ(taught->Glyphs().Find(GlyphSetId::Tokens)->models.size(),
+              FindBuiltInGlyphSet(GlyphSetId::Tokens)->models.size());
+    EXPECT_EQ(ModelsOf(*MakeLookInUse(Look{})->Glyphs().Find(GlyphSetId::LayoutNumber), '3'), 2u)
+        << "the built-in look's own";
 }
 
 TEST(LookUse, TwoReadingsWithTwoLooksEachSeeTheirOwn) {

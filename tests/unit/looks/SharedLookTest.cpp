@@ -53,7 +53,7 @@ Look TwoPictures() {
     look.pictures[168] = Bitmap(17, 17, Rgb32(10, 200, 30));
     look.pictures[168].pixels[20] = Rgb32(1, 2, 3);
     look.pictureTaught[168] = "2026-12-13T10:00:00";
-    look.digits = {LookDigit{2003, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
+    look.digits = {LookDigit{GlyphSetId::Score, '7', {{2, 5, 1}, {7, 1}}, "2026-12-13T10:01:00"}};
     return look;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/GameScreens.h"
+#include "fixtures/ValuePrinters.h"
 #include "game/GlyphCode.h"
 #include "game/LookTeaching.h"
 #include "imaging/TemplatePictures.h"
@@ -14,7 +15,7 @@ constexpr Point Origin{300, 300};
 
 GameScreenSpec Board() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = Origin;
     spec.elements[3] = Shows::First;
     spec.layoutNumber = 2345;
@@ -98,10 +99,10 @@ TEST(TeachScreen, DigitsAreCutAsTheirReaderCutsThemAndKeptOnce) {
     ASSERT_EQ(look.digits.size(), 5u);
     std::string layout;
     for (const LookDigit& d : look.digits) {
-        if (d.glyphSet == 2004) layout += d.character;
+        if (d.glyphSet == GlyphSetId::LayoutNumber) layout += d.character;
     }
     EXPECT_EQ(layout, "2345");
-    EXPECT_EQ(look.digits.front().glyphSet, 2005);
+    EXPECT_EQ(look.digits.front().glyphSet, GlyphSetId::ChoiceNumber);
     EXPECT_EQ(look.digits.front().character, '4');
     // A glyph's rows run from its first inked row to its last, as the reader trims them.
     EXPECT_EQ(look.digits.front().runs.size(), 17u);
@@ -145,7 +146,7 @@ namespace {
 // picture of (-1 for the anchor).
 struct LookTwoPicture {
     int id;
-    int kind;
+    ScreenKind kind;
     int anchorPicture;
     int element;  // -1: the anchor itself
     Shows shows = Shows::First;
@@ -164,28 +165,28 @@ GameScreenSpec LookTwoScreen(const LookTwoPicture& p) {
 
 TEST(TeachScreen, AClickUpToThreePixelsOffCutsThePictureWhereItIs) {
     const LookTwoPicture pictures[] = {
-        {168, 1, 0, -1},
-        {178, 1, 1, -1},
-        {190, 1, 2, -1},
-        {191, 1, 3, -1},
-        {157, 2, 0, -1},
-        {170, 3, 0, -1},
-        {173, 3, 1, -1},
-        {192, 5, 0, -1},
-        {193, 5, 1, -1},
-        {194, 6, 0, -1},
-        {195, 6, 1, -1},
-        {181, 1, 0, 3},
-        {182, 1, 0, 3, Shows::Second},
-        {179, 1, 0, 4},
-        {174, 1, 0, 6},
-        {175, 1, 0, 6, Shows::Second},
-        {188, 1, 0, 10},
-        {171, 3, 0, 7},
-        {172, 3, 0, 7, Shows::Second},
-        {166, 2, 0, 8},
-        {176, 2, 0, 5},
-        {177, 2, 0, 5, Shows::Second},
+        {168, ScreenKind::Board, 0, -1},
+        {178, ScreenKind::Board, 1, -1},
+        {190, ScreenKind::Board, 2, -1},
+        {191, ScreenKind::Board, 3, -1},
+        {157, ScreenKind::Bonus, 0, -1},
+        {170, ScreenKind::Question, 0, -1},
+        {173, ScreenKind::Question, 1, -1},
+        {192, ScreenKind::Start, 0, -1},
+        {193, ScreenKind::Start, 1, -1},
+        {194, ScreenKind::Next, 0, -1},
+        {195, ScreenKind::Next, 1, -1},
+        {181, ScreenKind::Board, 0, 3},
+        {182, ScreenKind::Board, 0, 3, Shows::Second},
+        {179, ScreenKind::Board, 0, 4},
+        {174, ScreenKind::Board, 0, 6},
+        {175, ScreenKind::Board, 0, 6, Shows::Second},
+        {188, ScreenKind::Board, 0, 10},
+        {171, ScreenKind::Question, 0, 7},
+        {172, ScreenKind::Question, 0, 7, Shows::Second},
+        {166, ScreenKind::Bonus, 0, 8},
+        {176, ScreenKind::Bonus, 0, 5},
+        {177, ScreenKind::Bonus, 0, 5, Shows::Second},
     };
     for (const LookTwoPicture& p : pictures) {
         const GameScreenSpec spec = LookTwoScreen(p);
@@ -207,7 +208,7 @@ TEST(TeachScreen, AClickUpToThreePixelsOffCutsThePictureWhereItIs) {
     }
     // The Play button's edge runs on into the button: untaught, it stays where it is clicked; taught,
     // it is found where it matches.
-    GameScreenSpec end = LookTwoScreen({998, 4, 0, -1});
+    GameScreenSpec end = LookTwoScreen({998, ScreenKind::EndOfGame, 0, -1});
     Look taught;
     taught.pictures[998] = PracticeLookPicture(998);
     for (const Point off : {Point{3, -3}, Point{0, 0}, Point{-2, 1}})
@@ -225,22 +226,23 @@ TEST(TeachScreen, TheAnchorShownIsTheOneWhosePictureMatchesElseOneStillToTeach) 
         return look;
     };
     const struct {
-        int kind, anchorPicture;
+        ScreenKind kind;
+        int anchorPicture;
         bool lookTwoScreen;
         Look look;
         int shown;
     } cases[] = {
         // The question screen's second form, after its first was taught: not the one taught.
-        {3, 1, true, lookTwo({170}), 173},
-        {3, 0, true, lookTwo({170}), 170},
-        {3, 1, true, lookTwo({173}), 173},
-        {3, 0, true, lookTwo({173}), 170},
-        {3, 1, true, lookTwo({}), 170},
-        {1, 2, true, lookTwo({168, 178}), 190},
-        {1, 3, true, lookTwo({168, 178, 191}), 191},
+        {ScreenKind::Question, 1, true, lookTwo({170}), 173},
+        {ScreenKind::Question, 0, true, lookTwo({170}), 170},
+        {ScreenKind::Question, 1, true, lookTwo({173}), 173},
+        {ScreenKind::Question, 0, true, lookTwo({173}), 170},
+        {ScreenKind::Question, 1, true, lookTwo({}), 170},
+        {ScreenKind::Board, 2, true, lookTwo({168, 178}), 190},
+        {ScreenKind::Board, 3, true, lookTwo({168, 178, 191}), 191},
         // Zentaro's own look on its own screens.
-        {3, 1, false, Look{}, 173},
-        {1, 1, false, Look{}, 178},
+        {ScreenKind::Question, 1, false, Look{}, 173},
+        {ScreenKind::Board, 1, false, Look{}, 178},
     };
     for (const auto& c : cases) {
         GameScreenSpec spec;
@@ -249,6 +251,6 @@ TEST(TeachScreen, TheAnchorShownIsTheOneWhosePictureMatchesElseOneStillToTeach) 
         spec.anchorPicture = c.anchorPicture;
         if (c.lookTwoScreen) spec.pictures = PracticeLookPictures();
         EXPECT_EQ(ShownAnchor(ComposeGameScreen(spec), c.kind, Origin, c.look), c.shown)
-            << "kind " << c.kind << " anchor " << c.anchorPicture;
+            << "kind " << ToNumber(c.kind) << " anchor " << c.anchorPicture;
     }
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr Point O{300, 300};
 
 GameScreenSpec Board(std::int32_t layout, std::vector<Point> markers, std::int32_t choice = NoNumber) {
-    GameScreenSpec spec = ScreenOf(1, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::Board, O);
     spec.layoutNumber = layout;
     spec.choiceNumber = choice;
     spec.markers = std::move(markers);
@@ -206,10 +206,10 @@ TEST_P(FastPaceTest, FollowsTheScreens) {
 const GameScreenSpec FastBoard = Board(4, {{500, 500}});
 const GameScreenSpec NoMarker = Board(4, {});
 const GameScreenSpec NoLayout = Board(NoNumber, {{500, 500}});
-const GameScreenSpec Tile = ScreenOf(5, O);
+const GameScreenSpec Tile = ScreenOf(ScreenKind::Start, O);
 
 PaceStep Seen(const GameScreenSpec& spec, bool fastPace) {
-    return {spec, true, fastPace, spec.kind == 1 ? 1u : 0u};
+    return {spec, true, fastPace, spec.kind == ScreenKind::Board ? 1u : 0u};
 }
 PaceStep Lost(const GameScreenSpec& spec, bool fastPace, std::size_t readings) {
     return {spec, false, fastPace, readings};

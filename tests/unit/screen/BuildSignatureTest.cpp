@@ -23,7 +23,7 @@ GameScreenSpec With(GameScreenSpec spec, std::initializer_list<std::pair<int, Sh
     return spec;
 }
 GameScreenSpec Play(PlayLook look) {
-    GameScreenSpec spec = ScreenOf(4, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
     spec.play = look;
     return spec;
 }
@@ -79,28 +79,37 @@ TEST_P(SignatureTest, RunsTheDetectorsOfTheScreenKind) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SignatureTest,
     ::testing::Values(
-        SignatureCase{"Tile192", ScreenOf(5, O), {0}, {{0, TileArea}}},
-        SignatureCase{"Tile193", Anchor(ScreenOf(5, O), 1), {0}, {{0, TileArea}}},
-        SignatureCase{"Arrow194", ScreenOf(6, O), {1}, {{1, ArrowArea}}},
-        SignatureCase{"Arrow195", Anchor(ScreenOf(6, O), 1), {1}, {{1, ArrowArea}}},
+        SignatureCase{"Tile192", ScreenOf(ScreenKind::Start, O), {0}, {{0, TileArea}}},
+        SignatureCase{"Tile193", Anchor(ScreenOf(ScreenKind::Start, O), 1), {0}, {{0, TileArea}}},
+        SignatureCase{"Arrow194", ScreenOf(ScreenKind::Next, O), {1}, {{1, ArrowArea}}},
+        SignatureCase{"Arrow195", Anchor(ScreenOf(ScreenKind::Next, O), 1), {1}, {{1, ArrowArea}}},
+        SignatureCase{"DigitOneHidesMenu",
+                      With(ScreenOf(ScreenKind::Bonus, O), {{8, Shows::First}, {5, Shows::First}}),
+                      {8},
+                      {}},
         SignatureCase{
-            "DigitOneHidesMenu", With(ScreenOf(2, O), {{8, Shows::First}, {5, Shows::First}}), {8}, {}},
-        SignatureCase{"DigitOneSecondLook", With(ScreenOf(2, O), {{8, Shows::Second}}), {8}, {}},
-        SignatureCase{"MenuWithoutDigit", With(ScreenOf(2, O), {{5, Shows::Second}}), {5}, {}},
-        SignatureCase{"GoldAlone", ScreenOf(2, O), {}, {}},
+            "DigitOneSecondLook", With(ScreenOf(ScreenKind::Bonus, O), {{8, Shows::Second}}), {8}, {}},
+        SignatureCase{
+            "MenuWithoutDigit", With(ScreenOf(ScreenKind::Bonus, O), {{5, Shows::Second}}), {5}, {}},
+        SignatureCase{"GoldAlone", ScreenOf(ScreenKind::Bonus, O), {}, {}},
         SignatureCase{"NewGameAndYes",
-                      With(ScreenOf(3, O), {{7, Shows::First}, {6, Shows::First}}),
+                      With(ScreenOf(ScreenKind::Question, O), {{7, Shows::First}, {6, Shows::First}}),
                       {6, 7},
                       {{6, YesFirst}}},
-        SignatureCase{
-            "YesLowerDown", YesLow(With(ScreenOf(3, O), {{6, Shows::Second}})), {6}, {{6, YesSecond}}},
-        SignatureCase{"YesMissing", With(ScreenOf(3, O), {{7, Shows::Second}}), {7}, {{6, YesSecond}}},
+        SignatureCase{"YesLowerDown",
+                      YesLow(With(ScreenOf(ScreenKind::Question, O), {{6, Shows::Second}})),
+                      {6},
+                      {{6, YesSecond}}},
+        SignatureCase{"YesMissing",
+                      With(ScreenOf(ScreenKind::Question, O), {{7, Shows::Second}}),
+                      {7},
+                      {{6, YesSecond}}},
         SignatureCase{"BoardButtons",
-                      With(ScreenOf(1, O),
+                      With(ScreenOf(ScreenKind::Board, O),
                            {{4, Shows::First}, {3, Shows::Second}, {10, Shows::First}, {6, Shows::Second}}),
                       {3, 4, 6, 10},
                       {{6, YesFirst}}},
-        SignatureCase{"BoardQuiet", Anchor(ScreenOf(1, O), 2), {}, {{6, YesSecond}}},
+        SignatureCase{"BoardQuiet", Anchor(ScreenOf(ScreenKind::Board, O), 2), {}, {{6, YesSecond}}},
         SignatureCase{"PlayFill", Play(PlayLook::Edge998), {9}, {{9, PlayFillArea, 183}}},
         SignatureCase{"PlayEdge997", Play(PlayLook::Edge997), {9}, {{9, PlayLabelArea}}},
         SignatureCase{"PlayEdge996", Play(PlayLook::Edge996), {9}, {{9, PlayLabelArea}}},
@@ -108,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenSession, GameNotFoundLeavesEverythingAsItWas) {
-    GameScreenSpec board = ScreenOf(1, O);
+    GameScreenSpec board = ScreenOf(ScreenKind::Board, O);
     board.layoutNumber = 3;
     board.markers = {{400, 450}};
     Show(board);
@@ -127,17 +136,17 @@ TEST_F(ScreenSession, GameNotFoundLeavesEverythingAsItWas) {
 }
 
 TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
-    Show(ScreenOf(5, O));
+    Show(ScreenOf(ScreenKind::Start, O));
     desktop.UserHoldPrimary(true);
     EXPECT_EQ(Build(), BlankSignature);  // never found yet
     desktop.UserHoldPrimary(false);
     const ScreenSignature tile = BuildUntilFound();
     ASSERT_EQ(tile, SignatureWith({0}));
 
-    Replace(With(ScreenOf(3, O), {{7, Shows::First}}));
+    Replace(With(ScreenOf(ScreenKind::Question, O), {{7, Shows::First}}));
     desktop.UserHoldPrimary(true);
     EXPECT_EQ(Build(), tile);
-    EXPECT_EQ(screen.Kind(), 0);
+    EXPECT_EQ(screen.Kind(), ScreenKind::NotFound);
     desktop.UserHoldPrimary(false);
     EXPECT_EQ(Build(), SignatureWith({7}));
 }
@@ -145,7 +154,7 @@ TEST_F(ScreenSession, HeldButtonRepeatsTheKeptSignature) {
 // A build of the very same pixels takes the last reading again; what it leaves behind is
 // what the reading leaves, whatever happened to it in between.
 TEST_F(ScreenSession, AReadingTakenAgainLeavesWhatTheReadingLeaves) {
-    GameScreenSpec board = With(ScreenOf(1, O), {{4, Shows::First}});
+    GameScreenSpec board = With(ScreenOf(ScreenKind::Board, O), {{4, Shows::First}});
     board.layoutNumber = 3;
     board.choiceNumber = 2;
     board.markers = {{400, 450}};
@@ -169,12 +178,12 @@ TEST_F(ScreenSession, AReadingTakenAgainLeavesWhatTheReadingLeaves) {
     EXPECT_EQ(screen.state.currentReading[0].clickPoints, reading[0].clickPoints);
     EXPECT_EQ(screen.elementRects, rects);
     // The board's reading ends with the layout number's reader.
-    EXPECT_EQ(screen.textRecog.glyphSetId, 2004);
+    EXPECT_EQ(screen.textRecog.glyphSetId, GlyphSetId::LayoutNumber);
     EXPECT_EQ(screen.textRecog.origin, O);
 }
 
 TEST_F(ScreenSession, TheBoardPictureIsCutAgainOnlyFromNewPixelsOrAtANewPlace) {
-    GameScreenSpec board = ScreenOf(1, O);
+    GameScreenSpec board = ScreenOf(ScreenKind::Board, O);
     board.markers = {{400, 450}};
     Show(board);
     BuildUntilFound();

@@ -17,18 +17,23 @@ constexpr Point O{300, 300};
 struct ElementCase {
     const char* name;
     int element;
-    int kind;     // the screen it is read on
-    bool second;  // element 6 at its second place
+    ScreenKind kind;  // the screen it is read on
+    bool second;      // element 6 at its second place
     int tolerance;
     bool lenient;
 };
 
 const ElementCase Elements[] = {
-    {"SaveButton3", 3, 1, false, 25, true},     {"OkButton4", 4, 1, false, 25, true},
-    {"YesOnBoard6", 6, 1, false, 25, false},    {"YesLowOnBoard6", 6, 1, true, 25, false},
-    {"BlueMark10", 10, 1, false, 25, false},    {"DigitOne8", 8, 2, false, 25, true},
-    {"Menu5", 5, 2, false, 55, true},           {"NewGame7", 7, 3, false, 25, false},
-    {"YesOnQuestion6", 6, 3, false, 25, false}, {"YesLowOnQuestion6", 6, 3, true, 25, false},
+    {"SaveButton3", 3, ScreenKind::Board, false, 25, true},
+    {"OkButton4", 4, ScreenKind::Board, false, 25, true},
+    {"YesOnBoard6", 6, ScreenKind::Board, false, 25, false},
+    {"YesLowOnBoard6", 6, ScreenKind::Board, true, 25, false},
+    {"BlueMark10", 10, ScreenKind::Board, false, 25, false},
+    {"DigitOne8", 8, ScreenKind::Bonus, false, 25, true},
+    {"Menu5", 5, ScreenKind::Bonus, false, 55, true},
+    {"NewGame7", 7, ScreenKind::Question, false, 25, false},
+    {"YesOnQuestion6", 6, ScreenKind::Question, false, 25, false},
+    {"YesLowOnQuestion6", 6, ScreenKind::Question, true, 25, false},
 };
 
 Size PictureSize(int id) {

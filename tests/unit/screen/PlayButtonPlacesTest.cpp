@@ -16,7 +16,8 @@ Rect Around(Point o, const Rect& r) { return {o.x + r.left, o.y + r.top, o.x + r
 
 class PlayButtonPlaceTest : public ScreenSession {
 protected:
-    // Builds the end-of-game screen; answers the signature's position 9 and keeps the rectangle.
+    // Builds the end-of-game screen; answers the Play button's signature position and keeps its
+    // rectangle.
     char Read(const GameScreenSpec& spec) {
         if (window == NoWindow) {
             Show(spec);
@@ -24,12 +25,12 @@ protected:
             Replace(spec);
         }
         const ScreenSignature signature = BuildUntilFound();
-        pressed = screen.elementRects[9];
-        return signature[9];
+        pressed = screen.elementRects[Index(ScreenElement::PlayButton)];
+        return signature[Index(ScreenElement::PlayButton)];
     }
     // The fill (templates 183, 184) with its top-left corner this far from the edge's centre.
     char FillAt(Point offset) {
-        GameScreenSpec spec = ScreenOf(4, O);
+        GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
         spec.changes[9].topLeft = Point{O.x + offset.x, O.y + offset.y};
         return Read(spec);
     }
@@ -56,7 +57,7 @@ TEST_F(PlayButtonPlaceTest, FoundByItsFillInsideItsRectangleElseByItsEdge) {
 }
 
 TEST_F(PlayButtonPlaceTest, FillWithinTwentyFive) {
-    GameScreenSpec spec = ScreenOf(4, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
     spec.changes[9].shade = 25;
     EXPECT_EQ(Read(spec), 'X');
     const Point fill{O.x + 6, O.y - 13};  // the composer's place: 9 right of the body's left edge
@@ -67,7 +68,7 @@ TEST_F(PlayButtonPlaceTest, FillWithinTwentyFive) {
 }
 
 TEST_F(PlayButtonPlaceTest, EdgeWithinThirtyFive) {
-    GameScreenSpec spec = ScreenOf(4, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
     spec.play = PlayLook::Edge997;  // no fill picture
     spec.anchorChange.shade = 35;
     EXPECT_EQ(Read(spec), 'X');

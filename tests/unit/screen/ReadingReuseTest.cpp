@@ -18,6 +18,7 @@
 #include "discovery/GameLocation.h"
 #include "discovery/GameWindow.h"
 #include "fixtures/GameScreens.h"
+#include "fixtures/ValuePrinters.h"
 #include "game/Board.h"
 #include "game/BoardReading.h"
 #include "game/Engine.h"
@@ -52,20 +53,20 @@ GameScreenSpec RandomScreen(std::mt19937& rng) {
     GameScreenSpec spec;
     // The board and the end of a game most, as a game shows them.
     const int roll = pick(0, 9);
-    spec.kind = roll < 4 ? 1 : roll < 7 ? 4 : pick(2, 6);
+    spec.kind = roll < 4 ? ScreenKind::Board : roll < 7 ? ScreenKind::EndOfGame : ScreenKindOf(pick(2, 6));
     // Mostly near one place, as a game stays where it is; sometimes beyond the located search.
     spec.origin = pick(0, 5) == 0 ? Point{pick(200, 340), pick(260, 320)} : Point{300 + pick(-6, 6), 300};
     spec.anchorPicture = pick(0, 3);
     for (auto& look : spec.elements) look = static_cast<Shows>(pick(0, 2));
     spec.yesAtSecondPosition = pick(0, 1) == 1;
-    if (spec.kind == 1) {
+    if (spec.kind == ScreenKind::Board) {
         spec.layoutNumber = pick(0, 3) == 0 ? NoNumber : pick(1, 5);
         spec.choiceNumber = pick(0, 3) == 0 ? NoNumber : pick(1, 5);
         for (int i = pick(0, 3); i > 0; --i)
             spec.markers.push_back({pick(MarkerAreaOffsets.left + 20, MarkerAreaOffsets.right - 20),
                                     pick(MarkerAreaOffsets.top + 20, MarkerAreaOffsets.bottom - 20)});
     }
-    if (spec.kind == 4) {
+    if (spec.kind == ScreenKind::EndOfGame) {
         spec.play = static_cast<PlayLook>(pick(0, 3));
         spec.tokens = pick(0, 2) == 0 ? NoNumber : pick(0, 99);
         spec.score = pick(0, 2) == 0 ? NoNumber : pick(0, 9999);
@@ -81,7 +82,7 @@ std::vector<Step> RandomScript(std::uint32_t seed, int ticks) {
     Step first;
     first.kind = Step::Kind::NewScreen;
     first.screen = RandomScreen(rng);
-    first.screen.kind = 1;
+    first.screen.kind = ScreenKind::Board;
     script.push_back(first);
     bool covered = false;
     for (int i = 1; i < ticks; ++i) {
@@ -151,13 +152,13 @@ std::string Tick(GameScreen& screen, Engine& engine, std::uint64_t boardVersionA
     o << " target " << engine.TargetPoint.Load();
     // The readers as the build left them, before the end of a game is read as the statistics read it.
     o << " readers " << screen.textRecog.window << ' ' << screen.textRecog.origin << ' '
-      << screen.textRecog.glyphSetId;
+      << ToNumber(screen.textRecog.glyphSetId);
     if (signature.size() > PlayButtonElement && signature[PlayButtonElement] == ElementFound)
         o << " score " << screen.ReadScore() << " tokens " << screen.ReadTokens();
     o << "\nwindow " << screen.gameWindow << " origin " << screen.origin << " rects";
     for (const Rect& r : screen.elementRects) o << ' ' << r;
     const FindGameState& s = screen.locator.state;
-    o << "\nkind " << screen.Kind() << " noGameCount " << screen.locator.noGameCount << " settling "
+    o << "\nkind " << ToNumber(screen.Kind()) << " noGameCount " << screen.locator.noGameCount << " settling "
       << screen.locator.windowSettling << " locked " << screen.locator.lockedWindow << " found "
       << s.GameFound << " phase " << s.SearchPhase << " anchor " << s.LastAnchor << " home "
       << s.HomeIconPoint << " fit " << s.FitBrowser << " settle " << s.SettleStart;
@@ -282,7 +283,7 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
     {
         GameScreen screen{desktop, loop};
         GameScreenSpec spec;
-        spec.kind = 1;
+        spec.kind = ScreenKind::Board;
         spec.origin = {300, 300};
         spec.layoutNumber = 3;
         spec.choiceNumber = 2;
@@ -306,7 +307,7 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
 
         // The layout reader's '3' becomes a glyph the screen does not show.
         Look look;
-        look.digits = {LookDigit{2004, '3', {{1, 1}}, "t"}};
+        look.digits = {LookDigit{GlyphSetId::LayoutNumber, '3', {{1, 1}}, "t"}};
         screen.UseLook(MakeLookInUse(look));
         const std::int32_t underTheLook = layoutRead();
         EXPECT_EQ(screen.sight.SnapshotVersion(), version);
@@ -326,7 +327,7 @@ TEST(ReadingReuse, AReadingIsNeverTakenAgainUnderAnotherLook) {
         screen.UseLook(MakeLookInUse(unseen));
         EXPECT_FALSE(screen.FindGame());
         EXPECT_EQ(screen.sight.SnapshotVersion(), version);
-        EXPECT_EQ(screen.Kind(), 0);
+        EXPECT_EQ(screen.Kind(), ScreenKind::NotFound);
         screen.UseLook(nullptr);
     }
 }

@@ -28,7 +28,7 @@ TEST_F(ScreenSession, LocationQuestions) {
 }
 
 TEST_F(ScreenSession, ForegroundAndActivation) {
-    const WindowId game = Show(ScreenOf(5, O));
+    const WindowId game = Show(ScreenOf(ScreenKind::Start, O));
     BuildUntilFound();
     ASSERT_TRUE(screen.IsLocated());
     EXPECT_TRUE(screen.IsGameForeground());
@@ -41,15 +41,17 @@ TEST_F(ScreenSession, ForegroundAndActivation) {
 
 TEST_F(ScreenSession, SetupRectsRestoresFirstPositions) {
     screen.origin = O;
-    screen.elementRects[6] = Rect{1, 2, 3, 4};
-    screen.elementRects[9] = Rect{5, 6, 7, 8};
+    screen.elementRects[Index(ScreenElement::Yes)] = Rect{1, 2, 3, 4};
+    screen.elementRects[Index(ScreenElement::PlayButton)] = Rect{5, 6, 7, 8};
     screen.SetupRects();
     for (std::size_t i = 0; i < ScreenElementCount; ++i) {
-        const ElementSpec& spec = ElementSpecOf(i);
+        const ElementSpec& spec = ElementSpecOf(ElementAt(i));
         EXPECT_EQ(screen.elementRects[i], spec.hasDetector ? RectAround(O, spec.offsets) : Rect{}) << i;
     }
-    EXPECT_EQ(screen.elementRects[6], (Rect{O.x + 201, O.y + 41, O.x + 310, O.y + 77}));
-    EXPECT_EQ(screen.elementRects[9], (Rect{O.x - 18, O.y - 15, O.x + 97, O.y + 16}));
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::Yes)],
+              (Rect{O.x + 201, O.y + 41, O.x + 310, O.y + 77}));
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::PlayButton)],
+              (Rect{O.x - 18, O.y - 15, O.x + 97, O.y + 16}));
 }
 
 // The detectors straight on a snapshot, with the origin where the game is.
@@ -61,7 +63,7 @@ protected:
         screen.sight.Take(screen.gameWindow);
         screen.SetupRects();
     }
-    char Detect(std::size_t element) {
+    char Detect(ScreenElement element) {
         const char c = screen.DetectElement(element);
         EXPECT_EQ(screen.sight.tolerance, 0);
         return c;
@@ -69,37 +71,39 @@ protected:
 };
 
 TEST_F(DetectorTest, PlayEdgeWithoutLabelIsNotTheButton) {
-    GameScreenSpec spec = ScreenOf(4, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::EndOfGame, O);
     spec.play = PlayLook::Edge997;
     spec.playLabel = false;
     Prepare(spec);
-    EXPECT_EQ(Detect(9), '.');
-    EXPECT_EQ(screen.elementRects[9], (Rect{O.x - 82, O.y - 66, O.x + 216, O.y + 86}));
+    EXPECT_EQ(Detect(ScreenElement::PlayButton), '.');
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::PlayButton)],
+              (Rect{O.x - 82, O.y - 66, O.x + 216, O.y + 86}));
 }
 
 TEST_F(DetectorTest, ElementsWithoutDetectorAreNeverFound) {
-    Prepare(ScreenOf(5, O));
-    for (std::size_t i : {2u, 11u, 12u, 13u, 14u, 99u}) EXPECT_EQ(Detect(i), '.') << i;
-    EXPECT_EQ(Detect(0), 'X');
+    Prepare(ScreenOf(ScreenKind::Start, O));
+    for (std::size_t i : {2u, 11u, 12u, 13u, 14u, 99u}) EXPECT_EQ(Detect(ElementAt(i)), '.') << i;
+    EXPECT_EQ(Detect(ScreenElement::StartTile), 'X');
 }
 
 TEST_F(DetectorTest, TileRectangleFollowsTheTileWhereverItShows) {
-    // The tile's picture centre off the origin, still within element 0's search rectangle.
-    Prepare(ScreenOf(5, O));
+    // The tile's picture centre off the origin, still within the tile's search rectangle.
+    Prepare(ScreenOf(ScreenKind::Start, O));
     screen.origin = Point{O.x + 40, O.y + 10};
     screen.SetupRects();
-    EXPECT_EQ(Detect(0), 'X');
-    EXPECT_EQ(screen.elementRects[0], (Rect{O.x - 89, O.y - 29, O.x + 50, O.y + 16}));
+    EXPECT_EQ(Detect(ScreenElement::StartTile), 'X');
+    EXPECT_EQ(screen.elementRects[Index(ScreenElement::StartTile)],
+              (Rect{O.x - 89, O.y - 29, O.x + 50, O.y + 16}));
 }
 
 TEST_F(DetectorTest, ToleranceIsZeroAfterEveryDetector) {
-    Prepare(ScreenOf(1, O));
+    Prepare(ScreenOf(ScreenKind::Board, O));
     screen.sight.tolerance = 17;
-    for (std::size_t i = 0; i < ScreenElementCount; ++i) Detect(i);
+    for (std::size_t i = 0; i < ScreenElementCount; ++i) Detect(ElementAt(i));
 }
 
 TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
-    Show(ScreenOf(5, O));
+    Show(ScreenOf(ScreenKind::Start, O));
     BuildUntilFound();
     const Rect r = screen.elementRects[0];
     ASSERT_FALSE(screen.state.elementSnapshots[0].IsNull());
@@ -111,7 +115,7 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
         EXPECT_TRUE(screen.state.elementSnapshots[i].IsNull()) << i;
 
     const PixelBlock first = screen.state.elementSnapshots[0].pixels;
-    GameScreenSpec other = ScreenOf(5, O);
+    GameScreenSpec other = ScreenOf(ScreenKind::Start, O);
     other.anchorPicture = 1;
     Replace(other);
     ASSERT_EQ(Build(), SignatureWith({0}));
@@ -120,7 +124,7 @@ TEST_F(ScreenSession, ElementSnapshotsAreTakenOnce) {
 }
 
 TEST_F(ScreenSession, SnapshotTakesTheMovedRectangle) {
-    GameScreenSpec spec = ScreenOf(3, O);
+    GameScreenSpec spec = ScreenOf(ScreenKind::Question, O);
     spec.elements[6] = Shows::First;
     spec.yesAtSecondPosition = true;
     Show(spec);
@@ -130,8 +134,9 @@ TEST_F(ScreenSession, SnapshotTakesTheMovedRectangle) {
 }
 
 TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {
-    const std::vector<GameScreenSpec> specs = {ScreenOf(1, O), ScreenOf(2, O), ScreenOf(3, O),
-                                               ScreenOf(4, O), ScreenOf(5, O), ScreenOf(6, O)};
+    const std::vector<GameScreenSpec> specs = {
+        ScreenOf(ScreenKind::Board, O),     ScreenOf(ScreenKind::Bonus, O), ScreenOf(ScreenKind::Question, O),
+        ScreenOf(ScreenKind::EndOfGame, O), ScreenOf(ScreenKind::Start, O), ScreenOf(ScreenKind::Next, O)};
     for (GameScreenSpec spec : specs) {
         for (Shows& look : spec.elements) look = Shows::First;
         if (window == NoWindow) {
@@ -142,7 +147,7 @@ TEST_F(ScreenSession, NeverAnXWhereNoDetectorIs) {
         ScreenSignature s;
         for (int call = 0; call < 7 && screen.Kind() != spec.kind; ++call) s = Build();
         ASSERT_EQ(screen.Kind(), spec.kind);
-        for (std::size_t i : {2u, 11u, 12u, 13u}) EXPECT_EQ(s[i], '.') << spec.kind;
+        for (std::size_t i : {2u, 11u, 12u, 13u}) EXPECT_EQ(s[i], '.') << ToNumber(spec.kind);
     }
 }
 
@@ -163,7 +168,7 @@ TEST_F(ScreenSession, TheScaleTheGameIsReadAtIsNoSweepsCandidate) {
     EXPECT_FALSE(screen.IsLocated());
     EXPECT_TRUE(IsUnitScale(screen.ReadScale()));
 
-    ShowGameScreen(desktop, window, ComposeGameScreen(ScreenOf(1)));
+    ShowGameScreen(desktop, window, ComposeGameScreen(ScreenOf(ScreenKind::Board)));
     for (int call = 0; call < 24 && !screen.IsLocated(); ++call) screen.FindGame();
     ASSERT_TRUE(screen.IsLocated());
     EXPECT_TRUE(IsUnitScale(screen.ReadScale()));

@@ -37,7 +37,7 @@ protected:
     WindowId window = NoWindow;
 };
 
-inline GameScreenSpec ScreenOf(int kind, Point origin = {300, 300}) {
+inline GameScreenSpec ScreenOf(ScreenKind kind, Point origin = {300, 300}) {
     GameScreenSpec spec;
     spec.kind = kind;
     spec.origin = origin;

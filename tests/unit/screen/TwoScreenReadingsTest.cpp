@@ -33,7 +33,7 @@ struct Reading {
         ActionList actions = engine.Decide(signature, screen.state.currentReading);
         while (engine.Busy()) std::this_thread::yield();
         if (actions.empty() && TargetValid(engine.TargetPoint.Load())) actions = {PressTargetCode};
-        std::string out = signature + " kind " + std::to_string(screen.Kind()) + " origin " +
+        std::string out = signature + " kind " + std::to_string(ToNumber(screen.Kind())) + " origin " +
                           std::to_string(screen.origin.x) + "," + std::to_string(screen.origin.y);
         for (const Rect& r : screen.elementRects)
             out += " " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
@@ -62,7 +62,7 @@ struct Reading {
 
 GameScreenSpec Board() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = {300, 300};
     spec.layoutNumber = 3;
     spec.choiceNumber = 2;
@@ -72,7 +72,7 @@ GameScreenSpec Board() {
 // A board whose anchor shows in a shade of its own, which only a look taught from it finds.
 GameScreenSpec OtherLookBoardWithMarker() {
     GameScreenSpec spec;
-    spec.kind = 1;
+    spec.kind = ScreenKind::Board;
     spec.origin = {420, 260};
     spec.layoutNumber = 4;
     spec.choiceNumber = 1;

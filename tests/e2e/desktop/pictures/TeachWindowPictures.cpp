@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     teach.resize(1500, 900);
     teach.show();
     teach.UsePicture(picture);
-    teach.ChooseScreen(1);
+    teach.ChooseScreen(ScreenKind::Board);
     Shoot(teach, out + "/teach-1-opened.png");
 
     teach.Layout().selected = 168;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         watched.resize(1500, 900);
         watched.show();
         watched.CollectPictures(screens);
-        watched.ChooseScreen(1);
+        watched.ChooseScreen(ScreenKind::Board);
         // A click on the anchor, as the player puts the layout there.
         const QPoint at(BoardOrigin.x, BoardOrigin.y);
         QMouseEvent press(QEvent::MouseButtonPress, at, watched.Canvas()->mapToGlobal(at), Qt::LeftButton,
