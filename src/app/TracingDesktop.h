@@ -53,6 +53,9 @@ public:
     ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker) override {
         return inner_.ChangeSinceLastAsked(area, asker);
     }
+    ScreenChange WindowChangeSinceLastAsked(WindowId w, const void* asker) override {
+        return inner_.WindowChangeSinceLastAsked(w, asker);
+    }
     void ForgetAsker(const void* asker) override { inner_.ForgetAsker(asker); }
     Size ScreenSize() override { return inner_.ScreenSize(); }
     std::vector<Rect> Monitors() override { return inner_.Monitors(); }

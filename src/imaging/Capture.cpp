@@ -238,9 +238,16 @@ void Sight::Take(WindowId window) {
 void Sight::TakeAt(WindowId window, const Rect& rect, const DeviceScale& scale) {
     const bool unit = IsUnitScale(scale);
     scale_ = unit ? ScaleRecord{} : ScaleRecord{window, scale};
-    // From the window itself, the copy is read anew each time.
+    // From the window itself, the copy is kept while the desktop tells that nothing was drawn
+    // into the window since, at the same place and scale; else it is read anew.
     if (!desktop_.ScreenReadable()) {
+        const ScreenChange change = desktop_.WindowChangeSinceLastAsked(window, this);
+        const WindowRecord& w = windowLast_;
+        if (w.window == window && w.outer == rect && w.scale == scale && WellFormed(snapshot_) &&
+            change == ScreenChange::Untouched)
+            return;
         TakeUnwatched(window, scale);
+        windowLast_ = snapshot_.IsNull() ? WindowRecord{} : WindowRecord{window, rect, scale};
         return;
     }
     if (!unit && (rect.right == INT32_MAX || rect.bottom == INT32_MAX)) {
@@ -303,6 +310,7 @@ void Sight::Forget() {
     spare_ = Bitmap();
     last_ = {};
     deviceLast_ = {};
+    windowLast_ = {};
     ++version_;
 }
 

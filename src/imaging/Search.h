@@ -107,6 +107,14 @@ private:
         bool whole = false;
     };
     DeviceRecord deviceLast_;
+    // Where the screen cannot be read: the window the copy was read from itself, where it stood
+    // and the scale it was brought down at.
+    struct WindowRecord {
+        WindowId window = NoWindow;
+        Rect outer{};
+        DeviceScale scale;
+    };
+    WindowRecord windowLast_;
     std::shared_ptr<const StandInPictures> standIns_;
     std::uint64_t lookGeneration_ = 1;
     // The built-in pictures decoded so far.

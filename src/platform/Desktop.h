@@ -112,6 +112,12 @@ public:
     virtual ScreenChange ChangeSinceLastAsked(const Rect&, const void* /*asker*/) {
         return ScreenChange::Unknown;
     }
+    // The same for a window's own pixels, as CaptureWindowInto reads them where the screen cannot
+    // be read: whether anything was drawn into the window (its children included) since the same
+    // asker's previous call, Untouched only when that call asked about the very same window.
+    virtual ScreenChange WindowChangeSinceLastAsked(WindowId, const void* /*asker*/) {
+        return ScreenChange::Unknown;
+    }
     // The asker asks no more: what was kept for it goes.
     virtual void ForgetAsker(const void* /*asker*/) {}
     virtual Size ScreenSize() = 0;

@@ -251,6 +251,7 @@ bool SimDesktop::CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std:
 void SimDesktop::TrackDrawing(bool on) {
     trackDrawing_ = on;
     asked_.clear();
+    askedWindows_.clear();
 }
 
 ScreenChange SimDesktop::ChangeSinceLastAsked(const Rect& area, const void* asker) {
@@ -264,7 +265,26 @@ ScreenChange SimDesktop::ChangeSinceLastAsked(const Rect& area, const void* aske
     return same ? ScreenChange::Untouched : ScreenChange::Drawn;
 }
 
-void SimDesktop::ForgetAsker(const void* asker) { asked_.erase(asker); }
+ScreenChange SimDesktop::WindowChangeSinceLastAsked(WindowId w, const void* asker) {
+    if (!trackDrawing_) return ScreenChange::Unknown;
+    Bitmap now;
+    if (const Window* win = Find(w)) {
+        const Rect outer = win->spec.outer;
+        now = Bitmap(ExclusiveWidth(outer), ExclusiveHeight(outer));
+        Draw(w, outer, now, {outer.left, outer.top});
+    }
+    auto& [askedWindow, askedPixels] = askedWindows_[asker];
+    const bool same = w == askedWindow && !now.IsNull() && !askedPixels.IsNull() &&
+                      now.width == askedPixels.width && now.pixels == askedPixels.pixels;
+    askedWindow = w;
+    askedPixels = std::move(now);
+    return same ? ScreenChange::Untouched : ScreenChange::Drawn;
+}
+
+void SimDesktop::ForgetAsker(const void* asker) {
+    asked_.erase(asker);
+    askedWindows_.erase(asker);
+}
 
 bool SimDesktop::ComposeInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height) {

@@ -94,9 +94,10 @@ public:
     Bitmap Screen();
     // Captures, snapshots included.
     std::uint64_t CaptureCount() const { return captures_; }
-    // Off (the default), ChangeSinceLastAsked answers Unknown, as where the X server has no
-    // DAMAGE. On, it tells whether the rectangle shows other pixels than when it was last
-    // asked about, as the server tells what was drawn: by composing it each time.
+    // Off (the default), ChangeSinceLastAsked and WindowChangeSinceLastAsked answer Unknown, as
+    // where the X server has no DAMAGE. On, they tell whether the rectangle, or the window's own
+    // pixels, show other pixels than when last asked about, as the server tells what was drawn:
+    // by composing them each time.
     void TrackDrawing(bool on);
 
     // Desktop. Pressing a button over a top-level window activates it, as window
@@ -126,6 +127,7 @@ public:
     bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height) override;
     ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker) override;
+    ScreenChange WindowChangeSinceLastAsked(WindowId w, const void* asker) override;
     void ForgetAsker(const void* asker) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override { return monitors_.empty() ? Desktop::Monitors() : monitors_; }
@@ -185,4 +187,5 @@ private:
     bool trackDrawing_ = false;
     // Each asker's last rectangle and what it showed then.
     std::map<const void*, std::pair<Rect, Bitmap>> asked_;
+    std::map<const void*, std::pair<WindowId, Bitmap>> askedWindows_;
 };

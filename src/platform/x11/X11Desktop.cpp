@@ -357,6 +357,11 @@ ScreenChange X11Desktop::ChangeSinceLastAsked(const Rect& area, const void* aske
     return drawing_->ChangeSinceLastAsked(area, asker);
 }
 
+ScreenChange X11Desktop::WindowChangeSinceLastAsked(WindowId w, const void* asker) {
+    if (!PlausibleWindow(w) || w == x_->root) return ScreenChange::Unknown;
+    return drawing_->WindowChangeSinceLastAsked(static_cast<Window>(w), asker);
+}
+
 void X11Desktop::ForgetAsker(const void* asker) { drawing_->ForgetAsker(asker); }
 
 bool X11Desktop::WatchesDrawing() const { return drawing_->Active(); }

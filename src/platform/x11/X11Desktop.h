@@ -68,6 +68,7 @@ public:
                       std::int32_t height) override;
     // From the DAMAGE extension; Unknown where the server lacks it.
     ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker) override;
+    ScreenChange WindowChangeSinceLastAsked(WindowId w, const void* asker) override;
     void ForgetAsker(const void* asker) override;
     Size ScreenSize() override;
     std::vector<Rect> Monitors() override;

@@ -27,10 +27,64 @@ DrawingWatch::~DrawingWatch() {
     XDamageDestroy(x_.display, damage_);
     XFixesDestroyRegion(x_.display, parts_);
     for (const auto& [key, asker] : askers_) XFixesDestroyRegion(x_.display, asker.pending);
+    // A window's damage went with the window, if it is gone: the trap takes the error.
+    for (const auto& [key, asker] : windowAskers_) {
+        if (asker.damage) XDamageDestroy(x_.display, asker.damage);
+    }
     trap.Failed();
 }
 
+void DrawingWatch::DrainDamageEvents() {
+    XEvent event;
+    while (XCheckTypedEvent(x_.display, eventBase_ + XDamageNotify, &event)) {
+    }
+}
+
+void DrawingWatch::DropWindowDamage(WindowAsker& asker) {
+    if (asker.damage) {
+        ErrorTrap trap(x_.display);
+        XDamageDestroy(x_.display, asker.damage);
+        trap.Failed();
+    }
+    asker = {};
+}
+
+ScreenChange DrawingWatch::WindowChangeSinceLastAsked(Window window, const void* asker) {
+    if (!damage_) return ScreenChange::Unknown;
+    WindowAsker& me = windowAskers_[asker];
+    if (me.window != window || !me.damage) {
+        DropWindowDamage(me);
+        ErrorTrap trap(x_.display);
+        const Damage damage = XDamageCreate(x_.display, window, XDamageReportNonEmpty);
+        if (!trap.FailedWithReplies()) me = {window, damage};
+        // Nothing was watched before: all of it is news.
+        return ScreenChange::Drawn;
+    }
+    int count = 0;
+    XRectangle bounds{};
+    XRectangle* rects = nullptr;
+    bool failed = false;
+    {
+        ErrorTrap trap(x_.display);
+        XDamageSubtract(x_.display, me.damage, None, parts_);
+        rects = XFixesFetchRegionAndBounds(x_.display, parts_, &count, &bounds);
+        failed = trap.FailedWithReplies();
+    }
+    if (rects) XFree(rects);
+    DrainDamageEvents();
+    // A window gone takes its damage with it: the next question starts anew.
+    if (failed) {
+        me = {};
+        return ScreenChange::Drawn;
+    }
+    return count > 0 ? ScreenChange::Drawn : ScreenChange::Untouched;
+}
+
 void DrawingWatch::ForgetAsker(const void* asker) {
+    if (const auto window = windowAskers_.find(asker); window != windowAskers_.end()) {
+        DropWindowDamage(window->second);
+        windowAskers_.erase(window);
+    }
     const auto found = askers_.find(asker);
     if (found == askers_.end()) return;
     ErrorTrap trap(x_.display);
@@ -65,9 +119,7 @@ ScreenChange DrawingWatch::ChangeSinceLastAsked(const Rect& area, const void* as
         drawn = !ExclusiveEmpty(Intersection(r, area));
     }
     if (rects) XFree(rects);
-    XEvent event;
-    while (XCheckTypedEvent(x_.display, eventBase_ + XDamageNotify, &event)) {
-    }
+    DrainDamageEvents();
     const bool sameArea = me.lastArea && *me.lastArea == area;
     me.lastArea = area;
     if (failed) me.lastArea.reset();

@@ -26,6 +26,9 @@ public:
     bool Active() const { return damage_ != 0; }
     // Desktop::ChangeSinceLastAsked: one round trip.
     ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker);
+    // Desktop::WindowChangeSinceLastAsked: a damage object of the asker's own on the window, made
+    // at its first question about it (which answers Drawn); one round trip after that.
+    ScreenChange WindowChangeSinceLastAsked(Window window, const void* asker);
     void ForgetAsker(const void* asker);
 
 private:
@@ -39,4 +42,11 @@ private:
         std::optional<Rect> lastArea;
     };
     std::map<const void*, Asker> askers_;
+    struct WindowAsker {
+        Window window = 0;
+        Damage damage = 0;
+    };
+    std::map<const void*, WindowAsker> windowAskers_;
+    void DropWindowDamage(WindowAsker& asker);
+    void DrainDamageEvents();
 };

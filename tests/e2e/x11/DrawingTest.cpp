@@ -83,4 +83,46 @@ TEST_F(X11DesktopTest, EachAskerIsToldWhatWasDrawnSinceItsOwnQuestion) {
         << "a new asker knows nothing";
 }
 
+// Where the screen cannot be read, a window's own pixels are read: what is drawn into the window
+// (into a child of it too) counts, what is drawn into another does not, and each asker hears it.
+TEST_F(X11DesktopTest, AWindowsOwnDrawingIsToldToEachAskerOfThatWindow) {
+    ASSERT_TRUE(desktop().WatchesDrawing()) << "Xvfb offers DAMAGE";
+    TestWindow game(client(), {.wmName = "drawn on", .place = {300, 200, 500, 350}});
+    TestWindow inside(client(), {.wmName = "child", .place = {10, 10, 60, 60}, .parent = game.id()});
+    TestWindow far(client(), {.wmName = "far away", .place = {1300, 700, 1400, 800}});
+    const int first = 0, second = 0;
+    EXPECT_EQ(desktop().WindowChangeSinceLastAsked(game.wid(), &first), ScreenChange::Drawn)
+        << "a first question: nothing was watched before";
+    ASSERT_TRUE(client().WaitUntil(
+        [&] { return desktop().WindowChangeSinceLastAsked(game.wid(), &first) == ScreenChange::Untouched; }));
+    struct Step {
+        const char* what;
+        std::function<void()> draw;
+        ScreenChange answer;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, ScreenChange::Untouched},
+        {"a square in the window", [&] { DrawInto(client(), game.id(), 150, 100); }, ScreenChange::Drawn},
+        {"nothing since", [] {}, ScreenChange::Untouched},
+        {"a square in another window", [&] { DrawInto(client(), far.id(), 20, 30); },
+         ScreenChange::Untouched},
+        {"a square in its child", [&] { DrawInto(client(), inside.id(), 5, 5); }, ScreenChange::Drawn},
+    };
+    for (const Step& step : steps) {
+        step.draw();
+        EXPECT_EQ(desktop().WindowChangeSinceLastAsked(game.wid(), &first), step.answer) << step.what;
+    }
+    EXPECT_EQ(desktop().WindowChangeSinceLastAsked(game.wid(), &second), ScreenChange::Drawn)
+        << "another asker starts anew";
+    EXPECT_EQ(desktop().WindowChangeSinceLastAsked(far.wid(), &first), ScreenChange::Drawn)
+        << "another window starts anew";
+    EXPECT_TRUE(client().WaitUntil(
+        [&] { return desktop().WindowChangeSinceLastAsked(far.wid(), &first) == ScreenChange::Untouched; }));
+    desktop().ForgetAsker(&first);
+    EXPECT_EQ(desktop().WindowChangeSinceLastAsked(far.wid(), &first), ScreenChange::Drawn)
+        << "a forgotten asker knows nothing";
+    EXPECT_EQ(desktop().WindowChangeSinceLastAsked(0x7ffffff, &second), ScreenChange::Drawn)
+        << "a window that is not there";
+}
+
 }  // namespace

@@ -375,6 +375,54 @@ TEST_F(Capture, AtAnotherScaleTheSnapshotIsKeptWhileNothingIsDrawn) {
     desktop.TrackDrawing(false);
 }
 
+// Where the screen cannot be read (XWayland), the copy comes from the window itself: it is kept
+// while the desktop tells that nothing was drawn into the window, at either scale.
+TEST_F(Capture, FromTheWindowItselfTheSnapshotIsKeptWhileNothingIsDrawnIntoIt) {
+    const WindowId w = NoiseWindow();
+    const WindowId other = AddWindow({300, 200, 340, 240}, Bitmap(40, 40, Rgb32(9, 9, 9)));
+    desktop.SetScreenReadable(false);
+    const Rect outer{100, 50, 180, 110};
+    for (const double factor : {1.0, 2.0}) {
+        const DeviceScale scale{factor, {0, 0}};
+        for (const bool tracking : {false, true}) {
+            SCOPED_TRACE(std::string(tracking ? "the desktop tells what was drawn" : "it cannot tell") +
+                         ", scale " + std::to_string(factor));
+            desktop.TrackDrawing(tracking);
+            desktop.SetContents(w, contents);
+            sight.Forget();
+            sight.TakeAt(w, outer, scale);
+            const std::uint64_t version = sight.SnapshotVersion();
+            const std::uint64_t captures = desktop.CaptureCount();
+            desktop.SetContents(other, Bitmap(40, 40, Rgb32(1, 2, 3)));
+            sight.TakeAt(w, outer, scale);
+            EXPECT_EQ(sight.SnapshotVersion() == version, tracking) << "drawn only into another window";
+            EXPECT_EQ(desktop.CaptureCount() == captures, tracking) << "no copy made";
+
+            Bitmap changed = contents;
+            changed.Set(79, 59, changed.At(79, 59) ^ 0x00FF00);
+            desktop.SetContents(w, changed);
+            const std::uint64_t before = sight.SnapshotVersion();
+            sight.TakeAt(w, outer, scale);
+            EXPECT_NE(sight.SnapshotVersion(), before) << "one pixel drawn, in the window's last corner";
+            const Point page = factor == 1.0 ? Point{79, 59} : Point{39, 29};
+            EXPECT_EQ(sight.Snapshot().At(page.x, page.y) & 0x00FFFFFFu, changed.At(79, 59) & 0x00FFFFFFu);
+
+            if (factor != 1.0) {
+                const std::uint64_t kept = sight.SnapshotVersion();
+                sight.TakeAt(w, outer, DeviceScale{factor, {1, 0}});
+                EXPECT_NE(sight.SnapshotVersion(), kept) << "another phase";
+            }
+            const std::uint64_t placed = sight.SnapshotVersion();
+            desktop.MoveWindow(w, {101, 50, 181, 110});
+            sight.TakeAt(w, {101, 50, 181, 110}, scale);
+            EXPECT_NE(sight.SnapshotVersion(), placed) << "moved";
+            desktop.MoveWindow(w, outer);
+        }
+    }
+    desktop.TrackDrawing(false);
+    desktop.SetScreenReadable(true);
+}
+
 TEST_F(Capture, SnapshotOfAGoneWindowLeavesNothingToSearch) {
     const WindowId w = NoiseWindow();
     sight.Take(w);
