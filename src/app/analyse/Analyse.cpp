@@ -9,6 +9,7 @@
 #include "discovery/GameWindow.h"
 #include "game/Board.h"
 #include "game/Engine.h"
+#include "game/GameReading.h"
 #include "game/GameScreen.h"
 #include "game/ScreenSignature.h"
 #include "game/ScreenState.h"
@@ -108,8 +109,9 @@ AnalyseResult AnalysePicture(const Bitmap& picture, SharedLook look) {
     desktop.SetContents(id, WindowContents(picture, window));
     desktop.Activate(id);
 
-    GameScreen screen(desktop, loop, std::move(look));
-    Engine engine;
+    GameReading reading(desktop, loop, std::move(look));
+    GameScreen& screen = reading.screen;
+    Engine& engine = reading.engine;
     bool found = false;
     for (int call = 0; call < FullSweepCalls && !found; ++call) found = screen.FindGame();
     if (found) {
@@ -121,7 +123,8 @@ AnalyseResult AnalysePicture(const Bitmap& picture, SharedLook look) {
         result.noGameCount = screen.locator.noGameCount;
         if (result.located) {
             ReadFound(screen, signature, result);
-            result.actions = WaitForSolver(loop, engine, engine.Decide(signature, screen.state.currentReading));
+            result.actions =
+                WaitForSolver(loop, engine, engine.Decide(signature, screen.state.currentReading));
             const Point target = engine.TargetPoint.Load();
             if (TargetValid(target)) result.target = target;
         }

@@ -82,7 +82,12 @@ private:
 };
 
 PlayCycle::PlayCycle(Desktop& desktop, EventLoop& loop, CycleView view, SharedLook look)
-    : screen(desktop, loop, std::move(look)), desktop_(desktop), loop_(loop), view_(std::move(view)) {}
+    : reading(desktop, loop, std::move(look)),
+      screen(reading.screen),
+      engine(reading.engine),
+      desktop_(desktop),
+      loop_(loop),
+      view_(std::move(view)) {}
 
 PlayCycle::~PlayCycle() {
     // No timer may reach a cycle that is going.

@@ -6,6 +6,7 @@
 #include "app/cycle/ClockText.h"
 #include "app/cycle/Trace.h"
 #include "game/Engine.h"
+#include "game/GameReading.h"
 #include "game/GameScreen.h"
 #include "game/LookInUse.h"
 #include "platform/Desktop.h"
@@ -42,9 +43,9 @@ struct PlayStatistics {
     bool gameArmed = true;
 };
 
-// The reading and playing cycle of one game: owns the reading (the screen model and the engine)
-// and the timers that drive it, monitors the game, plays it when asked and counts its games.
-// All on the thread of its event loop, which with the desktop outlives it.
+// The reading and playing cycle of one game: owns the reading and the timers that drive it, monitors the
+// game, plays it when asked and counts its games. All on the thread of its event loop, which with the desktop
+// outlives it.
 class PlayCycle : public TimerOwner {
 public:
     PlayCycle(Desktop& desktop, EventLoop& loop, CycleView view, SharedLook look = nullptr);
@@ -71,8 +72,10 @@ public:
     // The focus keeper saw the game lose the foreground and gives the user 3 s.
     bool FocusPending() const { return focusPending_; }
 
-    Engine engine;
-    GameScreen screen;
+    // The reading the cycle drives, and its parts.
+    GameReading reading;
+    GameScreen& screen;
+    Engine& engine;
     bool ClockEnabled = false;
     LocalDateTime AutoPlayStart{0.0, true};
 

@@ -10,6 +10,7 @@
 
 #include "fixtures/GameScreens.h"
 #include "game/Engine.h"
+#include "game/GameReading.h"
 #include "game/GameScreen.h"
 #include "game/Look.h"
 #include "game/LookInUse.h"
@@ -21,7 +22,7 @@ namespace {
 
 struct Reading {
     explicit Reading(const GameScreenSpec& spec, const Look& look = {})
-        : screen(desktop, loop, MakeLookInUse(look)) {
+        : reading(desktop, loop, MakeLookInUse(look)) {
         desktop.TrackDrawing(true);
         window = AddGameWindow(desktop, ComposeGameScreen(spec));
         desktop.Activate(window);
@@ -55,8 +56,9 @@ struct Reading {
 
     SimEventLoop loop;
     SimDesktop desktop{loop};
-    GameScreen screen;
-    Engine engine;
+    GameReading reading;
+    GameScreen& screen = reading.screen;
+    Engine& engine = reading.engine;
     WindowId window = NoWindow;
 };
 
