@@ -35,7 +35,7 @@ install_packages() {
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev gstreamer1.0-plugins-base libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox x11-utils trayer desktop-file-utils
-    weston xwayland dbus-daemon
+    weston xwayland dbus-daemon sway x11-xserver-utils
     chromium firefox-esr
     fonts-liberation
     python3 python3-numpy python3-xlib python3-pyatspi at-spi2-core
