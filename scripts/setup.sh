@@ -36,6 +36,7 @@ install_packages() {
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox x11-utils trayer desktop-file-utils
     weston xwayland dbus-daemon sway x11-xserver-utils
+    libpipewire-0.3-dev libsystemd-dev
     chromium firefox-esr
     fonts-liberation
     python3 python3-numpy python3-xlib python3-pyatspi at-spi2-core
