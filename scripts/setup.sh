@@ -36,7 +36,7 @@ install_packages() {
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox x11-utils trayer desktop-file-utils
     weston xwayland dbus-daemon sway x11-xserver-utils
-    libpipewire-0.3-dev libsystemd-dev
+    pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr libpipewire-0.3-dev libsystemd-dev libwayland-dev
     chromium firefox-esr
     fonts-liberation
     python3 python3-numpy python3-xlib python3-pyatspi at-spi2-core

@@ -4,17 +4,43 @@
 # the session runs as an unprivileged user of its own (zentaro-test), and the command as root,
 # which may read the checkout wherever it lies. The command gets WAYLAND_DISPLAY, SWAYSOCK and
 # DISPLAY (XWayland's), and ZEN_SESSION_DIR, a folder of its own to write in.
-#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]
+#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal] [--as-session-user] COMMAND [ARGS...]
+# --portal also starts, on the session's bus, PipeWire (with WirePlumber) and the desktop portal
+# with its wlroots backend, so that the ScreenCast portal casts the screen. The backend needs the
+# shim of tests/fixtures/wayland/shm_only_shim.c, built, at $ZEN_PORTAL_SHIM: sway renders with
+# pixman here, and the backend would otherwise refuse to cast.
+# --as-session-user runs the command as the session's user: the session bus lets in no other. A
+# command that user may not run is copied into the session first.
 set -euo pipefail
 
+usage() {
+  echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal] [--as-session-user] COMMAND [ARGS...]" >&2
+  exit 2
+}
 screen=1920x1080
-if [ "${1:-}" = "--screen" ]; then
-  [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]] || { echo "with-sway: --screen takes WIDTHxHEIGHT" >&2; exit 2; }
-  screen=$2
-  shift 2
+portal=0
+as_session_user=0
+while (($#)); do
+  case $1 in
+    --screen)
+      [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]] || { echo "with-sway: --screen takes WIDTHxHEIGHT" >&2; exit 2; }
+      screen=$2
+      shift 2 ;;
+    --portal) portal=1; shift ;;
+    --as-session-user) as_session_user=1; shift ;;
+    *) break ;;
+  esac
+done
+(($#)) || usage
+tools=(sway xhost)
+if ((portal)); then
+  tools+=(pipewire wireplumber busctl)
+  for daemon in xdg-desktop-portal xdg-desktop-portal-wlr; do
+    [ -x /usr/libexec/$daemon ] || { echo "with-sway: $daemon is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+  done
+  [ -f "${ZEN_PORTAL_SHIM:-}" ] || { echo "with-sway: --portal needs ZEN_PORTAL_SHIM, the built shm_only_shim" >&2; exit 1; }
 fi
-(($#)) || { echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]" >&2; exit 2; }
-for tool in sway xhost; do
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "with-sway: $tool is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -36,17 +62,25 @@ mkdir -p "$runtime" "$work"
 chown "$user" "$runtime" "$work"
 chmod 700 "$runtime"
 leader=""
+portal_leader=""
 
-# Every process of the session is in its own process group; all of them go at the end.
+# Every process of the session is in one of its process groups (sway's, and the portal's with
+# --portal); all of them go at the end, together: runuser gives what it runs 2 s to end.
+stop_groups() {
+  local group groups=()
+  for group in "$@"; do [ -n "$group" ] && groups+=("$group"); done
+  ((${#groups[@]})) || return 0
+  for group in "${groups[@]}"; do kill -TERM -- "-$group" 2>/dev/null || true; done
+  for _ in $(seq 40); do
+    local alive=0
+    for group in "${groups[@]}"; do kill -0 -- "-$group" 2>/dev/null && alive=1; done
+    ((alive)) || break
+    sleep 0.1
+  done
+  for group in "${groups[@]}"; do kill -KILL -- "-$group" 2>/dev/null || true; done
+}
 cleanup() {
-  if [ -n "$leader" ]; then
-    kill -TERM -- "-$leader" 2>/dev/null || true
-    for _ in $(seq 40); do
-      kill -0 -- "-$leader" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$leader" 2>/dev/null || true
-  fi
+  stop_groups "$leader" "$portal_leader"
   wait 2>/dev/null || true
   rm -rf "$session"
 }
@@ -84,8 +118,51 @@ wayland=$(pick WAYLAND_DISPLAY) swaysock=$(pick SWAYSOCK) display=$(pick DISPLAY
 [ -n "$wayland" ] && [ -n "$swaysock" ] || fail "sway told no WAYLAND_DISPLAY or SWAYSOCK"
 [ -n "$display" ] || fail "sway runs without XWayland (no DISPLAY)"
 
+if ((portal)); then
+  # The backend's config and shim, readable by the session's user wherever the build lies.
+  install -m 644 "$ZEN_PORTAL_SHIM" "$session/shm_only_shim.so"
+  printf '[screencast]\noutput_name=HEADLESS-1\nchooser_type=none\n' > "$session/xdpw.config"
+  cat > "$session/portal.sh" <<EOF
+#!/usr/bin/env bash
+pipewire >"$session/pipewire.log" 2>&1 &
+for _ in \$(seq 100); do [ -S "$runtime/pipewire-0" ] && break; sleep 0.05; done
+wireplumber >"$session/wireplumber.log" 2>&1 &
+LD_PRELOAD="$session/shm_only_shim.so" /usr/libexec/xdg-desktop-portal-wlr -c "$session/xdpw.config" \\
+  >"$session/xdpw.log" 2>&1 &
+/usr/libexec/xdg-desktop-portal >"$session/xdp.log" 2>&1 &
+wait
+EOF
+  chmod 755 "$session/portal.sh"
+  touch "$session"/{pipewire,wireplumber,xdpw,xdp}.log
+  chown "$user" "$session"/{pipewire,wireplumber,xdpw,xdp}.log
+  setsid "${as_user[@]}" env -i HOME="$work" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin \
+    XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway \
+    WAYLAND_DISPLAY="$wayland" DBUS_SESSION_BUS_ADDRESS="$bus" "$session/portal.sh" </dev/null &
+  portal_leader=$!
+  on_bus() {
+    "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$bus" busctl --user status "$1" >/dev/null 2>&1
+  }
+  for _ in $(seq 200); do
+    on_bus org.freedesktop.portal.Desktop && on_bus org.freedesktop.impl.portal.desktop.wlr && break
+    kill -0 "$portal_leader" 2>/dev/null || fail "the portal's services ended at start"
+    sleep 0.05
+  done
+  on_bus org.freedesktop.portal.Desktop && on_bus org.freedesktop.impl.portal.desktop.wlr ||
+    fail "the desktop portal or its wlroots backend did not come on the session bus"
+fi
+
+run_as=()
+if ((as_session_user)) && ((${#as_user[@]})); then
+  run_as=("${as_user[@]}")
+  if [[ "$1" == */* ]] && ! "${run_as[@]}" test -x "$1"; then
+    [ -f "$1" ] || fail "$user may not run $1"
+    install -o "$user" -m 755 "$1" "$work/$(basename "$1")"
+    set -- "$work/$(basename "$1")" "${@:2}"
+  fi
+fi
+
 set +e
-env -i HOME="$work" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+"${run_as[@]}" env -i HOME="$work" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
   XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway \
   WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swaysock" DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$bus" \
   ZEN_SESSION_DIR="$work" "$@"
