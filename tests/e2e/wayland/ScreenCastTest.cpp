@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TwoColoursPage.h"
 #include "platform/Bitmap.h"
 #include "platform/wayland/ScreenCastSession.h"
 
@@ -32,7 +33,9 @@ class Browser {
 public:
     explicit Browser(const std::string& folder) {
         std::string profile = "--user-data-dir=" + folder + "/chromium-profile";
-        std::string page = std::string("--app=file://") + ZEN_TWO_COLOURS_PAGE;
+        const std::string file = folder + "/two_colours.html";
+        std::ofstream(file) << TwoColoursPage;
+        std::string page = "--app=file://" + file;
         std::vector<std::string> args = {"chromium",
                                          "--no-sandbox",
                                          "--ozone-platform=wayland",
@@ -96,8 +99,6 @@ bool PageFrame(const ScreenCastSession& cast, int seconds, Bitmap& frame) {
 TEST(ScreenCast, FramesOfAWaylandWindowThroughThePortalAndAgainWithItsToken) {
     const char* folder = std::getenv("ZEN_SESSION_DIR");
     ASSERT_TRUE(folder && std::getenv("WAYLAND_DISPLAY")) << "run inside scripts/with-sway.sh --portal";
-    ASSERT_TRUE(std::ifstream(ZEN_TWO_COLOURS_PAGE).good())
-        << "this user cannot read " << ZEN_TWO_COLOURS_PAGE;
     Browser browser(folder);
     ASSERT_TRUE(browser.Started()) << "chromium did not start";
 
