@@ -557,13 +557,16 @@ void CTeachLookDlg::FillCollectedList() {
     filling_ = true;
     const int row = collectedList_->currentRow();
     collectedList_->clear();
+    // The look as taught so far, made ready once for all the groups it reads.
+    SharedLook taught;
     for (std::size_t g = 0; g < groups_.size(); ++g) {
         const std::vector<std::size_t>& group = groups_[g];
         const Bitmap first = collected_.Screen(group.front());
         // The screen it was taught as, else the one the look as taught reads on its first screen.
         ScreenKind kind = groupKinds_[g];
         if (kind == ScreenKind::NotFound && !IsBuiltInLook(look_)) {
-            const AnalyseResult read = AnalysePicture(first, MakeLookInUse(look_));
+            if (!taught) taught = MakeLookInUse(look_);
+            const AnalyseResult read = AnalysePicture(first, taught);
             if (read.located) kind = read.screenKind;
         }
         QString text = QStringLiteral("%1 screen%2").arg(group.size()).arg(group.size() == 1 ? "" : "s");

@@ -9,7 +9,6 @@ Bitmap BuiltInTemplate(int templateId) { return LoadResourceBitmap(templateId); 
 
 void Sight::UsePictures(std::shared_ptr<const StandInPictures> standIns) {
     standIns_ = std::move(standIns);
-    templates_.clear();
     ++lookGeneration_;
 }
 
