@@ -36,7 +36,7 @@ install_packages() {
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox x11-utils trayer desktop-file-utils
     weston xwayland dbus-daemon sway x11-xserver-utils
-    pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr libpipewire-0.3-dev libsystemd-dev libwayland-dev
+    pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr libpipewire-0.3-dev libsystemd-dev libwayland-dev libwayland-bin
     chromium firefox-esr
     fonts-liberation
     python3 python3-numpy python3-xlib python3-pyatspi at-spi2-core
@@ -73,7 +73,7 @@ build() {
       extra=(-DZEN_SANITIZE=thread -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
     --fuzz)
       build_dir=build-fuzz
-      extra=(-DCMAKE_CXX_COMPILER=clang++-14 -DZEN_FUZZ=ON -DZEN_SANITIZE=fuzzer-no-link,address,undefined
+      extra=(-DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 -DZEN_FUZZ=ON -DZEN_SANITIZE=fuzzer-no-link,address,undefined
              -DZEN_BUILD_TESTS=OFF -DZEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   esac
   # Checkouts side by side share the compiler cache.
