@@ -207,9 +207,10 @@ void BM_CastFrameToSnapshot(benchmark::State& state) {
     state.counters["cpu_us"] = benchmark::Counter(copyCpu / 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["crop_us"] = benchmark::Counter(cropSeconds * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["receive_us"] = perFrame(receive, ProcessCpuNs(self, self));
-    state.counters["portal_us"] = perFrame(portal, ProcessCpuNs(gPortal));
-    state.counters["pipewire_us"] = perFrame(pipewire, ProcessCpuNs(gPipeWire));
-    state.counters["sway_us"] = perFrame(sway, ProcessCpuNs(gSway));
+    // A process not found has no figure rather than a nought.
+    if (gPortal > 0) state.counters["portal_us"] = perFrame(portal, ProcessCpuNs(gPortal));
+    if (gPipeWire > 0) state.counters["pipewire_us"] = perFrame(pipewire, ProcessCpuNs(gPipeWire));
+    if (gSway > 0) state.counters["sway_us"] = perFrame(sway, ProcessCpuNs(gSway));
     state.counters["latency_ms"] = Median(latencies);
     state.counters["stale"] =
         benchmark::Counter(static_cast<double>(stale), benchmark::Counter::kAvgIterations);
