@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every benchmark program inside a
-# private X server (the capture benchmark needs one), then measures what the
+# private X server (the capture benchmark needs one), but the screen cast's
+# inside a headless sway with the desktop portal, then measures what the
 # running program costs at rest (scripts/rest-usage.sh), and ends with one
 # short table of the figures that matter against their goals. Arguments go to
 # each benchmark program, e.g. scripts/bench.sh --benchmark_repetitions=5
@@ -10,12 +11,28 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
+# The screen cast's benchmark runs as the sway session's user, which writes its figures here.
+chmod 711 "$results"
+install -d -m 1777 "$results/session"
+shim=build/tests/e2e/wayland/shm_only_shim.so
 found=0
 for program in build/bench/*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   found=1
   name=$(basename "$program")
   echo "== $name"
+  if [ "$name" = cast_bench ]; then
+    if [ ! -f "$shim" ]; then
+      echo "bench: no $shim (is ZEN_BUILD_TESTS off?): the screen cast is not measured" >&2
+      continue
+    fi
+    # A portal that will not cast here costs the cast's figures only.
+    ZEN_PORTAL_SHIM="$PWD/$shim" scripts/with-sway.sh --screen 1920x1080 --portal --as-session-user \
+      "$PWD/$program" --benchmark_out="$results/session/$name.json" --benchmark_out_format=json "$@" ||
+      echo "bench: $name failed: the screen cast is not measured" >&2
+    [ -f "$results/session/$name.json" ] && mv "$results/session/$name.json" "$results/"
+    continue
+  fi
   scripts/with-x.sh "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@"
 done
 if [ "$found" -eq 0 ]; then
@@ -38,6 +55,11 @@ for path in glob.glob(os.path.join(results, "*.json")):
         run = {"real": b["real_time"] * scale, "cpu": b["cpu_time"] * scale}
         if "cpu_us" in b:
             run["cost"] = b["cpu_us"] / 1000.0
+        for counter in ("receive_us", "portal_us", "pipewire_us", "sway_us"):
+            if counter in b:
+                run[counter[:-3]] = b[counter] / 1000.0
+        if "latency_ms" in b:
+            run["latency"] = b["latency_ms"]
         # Of repetitions, the quickest: what the code costs when the machine lets it run.
         name = b["run_name"]
         runs[name] = {k: min(v, runs[name].get(k, v)) for k, v in run.items()} if name in runs else run
@@ -59,6 +81,10 @@ for line in open(os.path.join(results, "rest.txt")):
 
 shm, memcpy, getimage = "BM_CaptureShm/real_time", "BM_Memcpy/real_time", "BM_CaptureGetImage/real_time"
 floor = "BM_ShmGetImageFloor/real_time"
+cast = "BM_CastFrameToSnapshot/manual_time"
+# What our process spends on a frame: the tick's copy and the PipeWire thread's conversion.
+cast_parts = [get(cast, "cost"), get(cast, "receive")]
+cast_own = sum(cast_parts) if None not in cast_parts else None
 lenient, exact = "BM_LenientTenAbsent_Noise", "BM_ExactTenAbsent_Noise"
 rows = [
     ("capture / bare XShmGetImage", f"{ratio(get(shm, 'real'), get(floor, 'real'))} time "
@@ -68,6 +94,14 @@ rows = [
      f"{ratio(get(shm, 'cost'), get(memcpy, 'cost'))} processor", "none (the floor's own)"),
     ("capture / memcpy, XGetImage", f"{ratio(get(getimage, 'real'), get(memcpy, 'real'))} time, "
      f"{ratio(get(getimage, 'cost'), get(memcpy, 'cost'))} processor", "works"),
+    ("cast frame to snapshot / capture", f"{ratio(get(cast, 'real'), get(shm, 'real'))} time "
+     f"({ms(get(cast, 'real'))} / {ms(get(shm, 'real'))}), "
+     f"{ratio(get(cast, 'cost'), get(shm, 'cost'))} processor", "none (capture: MIT-SHM, Xvfb)"),
+    ("cast processor a frame, ours", f"{ms(cast_own)}: snapshot {ms(get(cast, 'cost'))}, "
+     f"PipeWire thread {ms(get(cast, 'receive'))}", "none"),
+    ("cast processor a frame, others", f"portal {ms(get(cast, 'portal'))}, PipeWire "
+     f"{ms(get(cast, 'pipewire'))}, sway {ms(get(cast, 'sway'))}", "none (sway's draws too)"),
+    ("cast latency, paint to frame", f"{ms(get(cast, 'latency'))} median", "none"),
     ("lenient / exact search", f"{ratio(get(lenient, 'cpu'), get(exact, 'cpu'))}, "
      f"lenient {ms(get(lenient, 'cpu'))}", "<= 10 ms"),
     ("located tick, full HD", ms(get("LocatedTick", "cpu")), "<= 1.5 ms"),
