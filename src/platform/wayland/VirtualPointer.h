@@ -13,6 +13,11 @@ struct zwlr_virtual_pointer_v1;
 // Every call ends with a roundtrip, so that the compositor has had the event when it returns;
 // a compositor that is gone or does not answer within the timeout makes it answer false at
 // once, LastError saying why, and the pointer closed. For one thread at a time.
+// Where the device is the seat's only pointer (a session without a mouse, as the tests' headless
+// sway), the seat gains a pointer with it, and each client asks for its own once it hears so:
+// till then the compositor has no pointer of that client to send buttons to, and they are lost
+// to it (the device's first motion reaches it, as the pointer's entry). A click right after Open
+// waits for a sign that the window has the pointer.
 class VirtualPointer {
 public:
     explicit VirtualPointer(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
