@@ -1,16 +1,17 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "platform/Bitmap.h"
+#include "platform/Geometry.h"
 #include "platform/wayland/CastStream.h"
+#include "platform/wayland/PortalSession.h"
 
-struct sd_bus;
-
-// A cast of one monitor through the desktop's ScreenCast portal (org.freedesktop.portal.ScreenCast
-// on the session bus), its frames read from PipeWire. The cast is asked to persist: the portal
-// gives a restore token, and a later session started with it casts the same monitor without
-// asking the player again.
+// A cast of one monitor through the desktop portal, its frames read from PipeWire. The cast is asked to
+// persist: the portal gives a restore token, and a later session started with it casts the same monitor
+// without asking the player again. The cast watches for its end: PipeWire, the portal or the compositor going
+// away ends it, with one reason a player can read.
 class ScreenCastSession {
 public:
     ScreenCastSession();
@@ -24,18 +25,32 @@ public:
     // Ends the cast and the portal's session; Start may follow.
     void Stop();
 
-    // The newest frame of the monitor into `out`; false before the first one came.
-    bool LatestFrame(Bitmap& out) const { return stream_.LatestFrame(out); }
+    // Whether the cast goes on, reading the bus's news without waiting. Turns false once, for
+    // good until the next Start, with EndReason telling why; false before a start too.
+    bool Alive();
+    // Why the cast ended ("the screen cast ended: PipeWire stopped"); empty while it goes on.
+    std::string EndReason() const { return endReason_; }
+
+    // The newest frame of the monitor into `out`; false before the first one came and once the
+    // cast ended (the bus's news is read first, so no frame is handed out after its end).
+    bool LatestFrame(Bitmap& out) const;
+    bool LatestFrame(Bitmap& out, FrameStamp& stamp) const;
+    // How many frames came: the newest one's sequence number.
     std::uint64_t FrameCount() const { return stream_.FrameCount(); }
+    // When the newest frame came, on the steady clock; the epoch before the first.
+    std::chrono::steady_clock::time_point LatestFrameTime() const { return stream_.LatestStamp().time; }
+    // Waits at most `limit` for a frame newer than `sequence`: true when one came, false on the
+    // limit or the cast's end.
+    bool WaitForFrameAfter(std::uint64_t sequence, std::chrono::milliseconds limit);
+    // The frames' size in pixels.
+    Size StreamSize() const { return stream_.FrameSize(); }
     // The token the portal gave for starting this cast again; empty when it gave none.
-    const std::string& RestoreToken() const { return restoreToken_; }
+    const std::string& RestoreToken() const { return portal_.RestoreToken(); }
 
 private:
-    bool StartOrFail(const std::string& restoreToken, std::string& reason);
-
-    sd_bus* bus_ = nullptr;  // a connection of our own: requests are named by its name
-    std::uint32_t calls_ = 0;
-    std::string session_;  // the portal's session object
-    std::string restoreToken_;
+    // Reading the bus changes what the portal's side knows, not what the cast shows.
+    mutable PortalSession portal_;
     CastStream stream_;
+    bool started_ = false;
+    std::string endReason_;
 };

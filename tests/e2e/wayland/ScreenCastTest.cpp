@@ -1,10 +1,13 @@
 // The ScreenCast portal's frames of a native Wayland window, read through ScreenCastSession.
 // Runs inside scripts/with-sway.sh --portal --as-session-user: a headless sway with PipeWire and
-// the portal, on whose bus this program may talk.
+// the portal, on whose bus this program may talk. The tests that end the cast by killing one of
+// the session's services each need a session of their own (ctest runs each with a filter).
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -126,6 +129,105 @@ TEST(ScreenCast, FramesOfAWaylandWindowThroughThePortalAndAgainWithItsToken) {
     Bitmap frame;
     EXPECT_TRUE(PageFrame(again, 10, frame)) << again.FrameCount() << " frames, none showing the page";
     EXPECT_FALSE(again.RestoreToken().empty());
+}
+
+// The session's processes running `program`: those whose runtime folder is ours, so that
+// another session of the same user keeps its own.
+std::vector<pid_t> SessionProcesses(const std::string& program) {
+    const std::string runtime = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0 || pid == getpid()) continue;
+        const std::string base = std::string("/proc/") + entry->d_name;
+        std::ifstream cmdline(base + "/cmdline");
+        std::string command;
+        std::getline(cmdline, command, '\0');
+        if (command.substr(command.rfind('/') + 1) != program) continue;
+        std::ifstream environ(base + "/environ");
+        const std::string variables((std::istreambuf_iterator<char>(environ)),
+                                    std::istreambuf_iterator<char>());
+        if (variables.find('\0' + runtime + '\0') != std::string::npos ||
+            variables.rfind(runtime + '\0', 0) == 0)
+            found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+// Kills them as a crash would, with no word to anyone; false when none ran.
+bool KillSessionProgram(const std::string& program) {
+    const std::vector<pid_t> pids = SessionProcesses(program);
+    for (pid_t pid : pids) kill(pid, SIGKILL);
+    return !pids.empty();
+}
+
+// Waits until the cast ends, at most `limit`, through the waits for frames a player's cycle makes.
+bool EndsWithin(ScreenCastSession& cast, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (cast.Alive()) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return false;
+        cast.WaitForFrameAfter(cast.FrameCount(), std::chrono::ceil<std::chrono::milliseconds>(left));
+    }
+    return true;
+}
+
+// A cast of the session's screen, the first frame come.
+void StartCast(ScreenCastSession& cast) {
+    ASSERT_TRUE(std::getenv("WAYLAND_DISPLAY") && std::getenv("XDG_RUNTIME_DIR"))
+        << "run inside scripts/with-sway.sh --portal";
+    std::string reason;
+    ASSERT_TRUE(cast.Start("", reason)) << reason;
+    ASSERT_TRUE(cast.WaitForFrameAfter(0, std::chrono::seconds(10))) << "no frame came";
+    ASSERT_TRUE(cast.Alive()) << cast.EndReason();
+    Bitmap frame;
+    FrameStamp stamp;
+    ASSERT_TRUE(cast.LatestFrame(frame, stamp));
+    EXPECT_EQ(frame.width, 800);
+    EXPECT_EQ(cast.StreamSize(), (Size{800, 600}));
+    EXPECT_GE(stamp.sequence, 1u);
+    EXPECT_LE(stamp.time, std::chrono::steady_clock::now());
+}
+
+// The end is told once, no frame is handed out after it, and the cast stops at once.
+void ExpectEnded(ScreenCastSession& cast, const std::string& reason) {
+    EXPECT_EQ(cast.EndReason(), reason);
+    Bitmap frame;
+    EXPECT_FALSE(cast.LatestFrame(frame));
+    EXPECT_FALSE(cast.WaitForFrameAfter(0, std::chrono::seconds(5)));
+    EXPECT_FALSE(cast.Alive());
+    EXPECT_EQ(cast.EndReason(), reason);
+    const auto stopping = std::chrono::steady_clock::now();
+    cast.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
+}
+
+TEST(ScreenCast, EndsWhenPipeWireStops) {
+    ScreenCastSession cast;
+    ASSERT_NO_FATAL_FAILURE(StartCast(cast));
+    ASSERT_TRUE(KillSessionProgram("pipewire")) << "no pipewire runs in this session";
+    EXPECT_TRUE(EndsWithin(cast, std::chrono::seconds(3)));
+    ExpectEnded(cast, "the screen cast ended: PipeWire stopped");
+}
+
+TEST(ScreenCast, EndsWhenTheDesktopPortalStops) {
+    ScreenCastSession cast;
+    ASSERT_NO_FATAL_FAILURE(StartCast(cast));
+    ASSERT_TRUE(KillSessionProgram("xdg-desktop-portal")) << "no desktop portal runs in this session";
+    EXPECT_TRUE(EndsWithin(cast, std::chrono::seconds(3)));
+    ExpectEnded(cast, "the screen cast ended: the desktop portal stopped");
+}
+
+// The portal's wlroots backend gone takes the cast's node with it.
+TEST(ScreenCast, EndsWhenTheDesktopStopsCasting) {
+    ScreenCastSession cast;
+    ASSERT_NO_FATAL_FAILURE(StartCast(cast));
+    ASSERT_TRUE(KillSessionProgram("xdg-desktop-portal-wlr")) << "no portal backend runs in this session";
+    EXPECT_TRUE(EndsWithin(cast, std::chrono::seconds(3)));
+    ExpectEnded(cast, "the screen cast ended: the desktop stopped casting the screen");
 }
 
 }  // namespace

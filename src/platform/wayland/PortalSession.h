@@ -1,0 +1,61 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/Geometry.h"
+
+struct sd_bus;
+struct sd_bus_slot;
+
+// The desktop portal's side of a cast of one monitor (org.freedesktop.portal.* on the session
+// bus): the dialogue that starts it and hands over its PipeWire remote, and the watch on its
+// end. The cast is asked to persist: the portal gives a restore token, and a later session
+// started with it casts the same monitor without asking the player again.
+class PortalSession {
+public:
+    PortalSession();
+    ~PortalSession();
+    PortalSession(const PortalSession&) = delete;
+    PortalSession& operator=(const PortalSession&) = delete;
+
+    // Creates, sets up and starts the portal's session and opens its PipeWire remote, with the
+    // token of an earlier session when there is one (else empty). False, with the reason, when
+    // the portal refuses or fails.
+    bool Start(const std::string& restoreToken, std::string& reason);
+    // Closes the portal's session (unless the portal already did) and the bus connection.
+    void Close();
+
+    // The cast's PipeWire node, and its size as the portal tells it (empty when it does not).
+    std::uint32_t Node() const { return node_; }
+    Size StreamSize() const { return size_; }
+    // The token the portal gave for starting this session again; empty when it gave none.
+    const std::string& RestoreToken() const { return restoreToken_; }
+    // The PipeWire remote the portal opened, for the caller to own; -1 once taken.
+    int TakePipeWireRemote();
+
+    // Reads what the bus has for us without waiting; false once the session ended (or before
+    // it started), with EndReason telling why in a player's words.
+    bool Poll();
+    const std::string& EndReason() const { return endReason_; }
+    // Waits until the bus or `otherFd` (-1 for none) may have news, at most `limit`.
+    void Wait(int otherFd, std::chrono::milliseconds limit);
+
+private:
+    bool StartOrFail(const std::string& restoreToken, std::string& reason);
+    bool WatchSession(const std::string& path, std::string& reason);
+    void End(const char* reason);
+    friend struct PortalWatch;  // the bus's handlers of the end
+
+    sd_bus* bus_ = nullptr;  // a connection of our own: requests are named by its name
+    sd_bus_slot* ownerWatch_ = nullptr;
+    sd_bus_slot* closedWatch_ = nullptr;
+    std::uint32_t calls_ = 0;
+    std::string session_;  // the portal's session object
+    std::uint32_t node_ = 0;
+    Size size_{};
+    std::string restoreToken_;
+    int remote_ = -1;
+    bool started_ = false;
+    std::string endReason_;
+};
