@@ -17,14 +17,20 @@ namespace {
 constexpr char kPortal[] = "org.freedesktop.portal.Desktop";
 constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char kScreenCast[] = "org.freedesktop.portal.ScreenCast";
+constexpr char kRemoteDesktop[] = "org.freedesktop.portal.RemoteDesktop";
 constexpr char kSession[] = "org.freedesktop.portal.Session";
 constexpr std::uint32_t kMonitor = 1;
+constexpr std::uint32_t kPointer = 2;
 constexpr std::uint32_t kCursorHidden = 1;
 constexpr std::uint32_t kPersistUntilRevoked = 2;
+// RemoteDesktop persists its sessions from this version on.
+constexpr std::uint32_t kRemoteDesktopPersists = 2;
+constexpr std::int32_t kButtonLeft = 0x110;  // evdev's BTN_LEFT
+constexpr std::int32_t kButtonRight = 0x111;
 // The portal answers once the player has chosen; with no chooser that is at once, but a
 // desktop that asks may wait for them.
 constexpr auto kAnswerTimeout = std::chrono::seconds(60);
-// A close the portal does not answer at once is not waited for long.
+// A click or a close the portal does not answer at once is not waited for long.
 constexpr std::uint64_t kQuickCallUsec = 2'000'000;
 
 constexpr char kPortalStopped[] = "the desktop portal stopped";
@@ -290,10 +296,10 @@ PortalSession::PortalSession() = default;
 
 PortalSession::~PortalSession() { Close(); }
 
-bool PortalSession::Start(const std::string& restoreToken, std::string& reason) {
+bool PortalSession::Start(const std::string& restoreToken, CastInput input, std::string& reason) {
     std::string token = restoreToken;  // it may be our own, which a new start replaces
     Close();
-    if (StartOrFail(token, reason)) {
+    if (StartOrFail(token, input, reason)) {
         started_ = true;
         return true;
     }
@@ -301,7 +307,7 @@ bool PortalSession::Start(const std::string& restoreToken, std::string& reason) 
     return false;
 }
 
-bool PortalSession::StartOrFail(const std::string& restoreToken, std::string& reason) {
+bool PortalSession::StartOrFail(const std::string& restoreToken, CastInput input, std::string& reason) {
     int r = sd_bus_open_user(&bus_);
     if (r < 0) {
         reason = std::string("no session bus: ") + std::strerror(-r);
@@ -318,6 +324,22 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, std::string& re
         return false;
     }
 
+    std::uint32_t remoteDesktopVersion = 0;
+    if (input == CastInput::PointerWhenOffered) {
+        // A portal without RemoteDesktop has no such property; then the screen alone is cast.
+        std::uint32_t devices = 0;
+        if (sd_bus_get_property_trivial(bus_, kPortal, kPortalPath, kRemoteDesktop, "AvailableDeviceTypes",
+                                        nullptr, 'u', &devices) >= 0 &&
+            (devices & kPointer)) {
+            remoteDesktop_ = true;
+            if (sd_bus_get_property_trivial(bus_, kPortal, kPortalPath, kRemoteDesktop, "version", nullptr,
+                                            'u', &remoteDesktopVersion) < 0) {
+                remoteDesktopVersion = 1;
+            }
+        }
+    }
+    const char* kind = remoteDesktop_ ? kRemoteDesktop : kScreenCast;
+
     {
         std::string sender;
         if (!SenderPart(bus_, sender)) {
@@ -329,7 +351,7 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, std::string& re
         if (!WatchSession(std::string(kPortalPath) + "/session/" + sender + "/" + handleToken, reason))
             return false;
         Response created;
-        if (!CallForResponse(bus_, calls_, kScreenCast, "CreateSession", "", nullptr,
+        if (!CallForResponse(bus_, calls_, kind, "CreateSession", "", nullptr,
                              {{"session_handle_token", 's', handleToken}}, endReason_, created, reason)) {
             return false;
         }
@@ -343,12 +365,26 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, std::string& re
         if (!WatchSession(session_, reason)) return false;
     }
 
+    // A RemoteDesktop session persists through its devices, a ScreenCast one through its sources.
+    const bool persist = !remoteDesktop_ || remoteDesktopVersion >= kRemoteDesktopPersists;
+    std::vector<Option> persistence;
+    if (persist) {
+        persistence.push_back({"persist_mode", 'u', {}, kPersistUntilRevoked});
+        if (!restoreToken.empty()) persistence.push_back({"restore_token", 's', restoreToken});
+    }
+    if (remoteDesktop_) {
+        std::vector<Option> options = {{"types", 'u', {}, kPointer}};
+        options.insert(options.end(), persistence.begin(), persistence.end());
+        Response selected;
+        if (!CallForResponse(bus_, calls_, kRemoteDesktop, "SelectDevices", session_, nullptr, options,
+                             endReason_, selected, reason)) {
+            return false;
+        }
+    }
     {
-        std::vector<Option> options = {{"types", 'u', {}, kMonitor},
-                                       {"multiple", 'b', {}, 0},
-                                       {"cursor_mode", 'u', {}, kCursorHidden},
-                                       {"persist_mode", 'u', {}, kPersistUntilRevoked}};
-        if (!restoreToken.empty()) options.push_back({"restore_token", 's', restoreToken});
+        std::vector<Option> options = {
+            {"types", 'u', {}, kMonitor}, {"multiple", 'b', {}, 0}, {"cursor_mode", 'u', {}, kCursorHidden}};
+        if (!remoteDesktop_) options.insert(options.end(), persistence.begin(), persistence.end());
         Response selected;
         if (!CallForResponse(bus_, calls_, kScreenCast, "SelectSources", session_, nullptr, options,
                              endReason_, selected, reason)) {
@@ -358,19 +394,21 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, std::string& re
 
     {
         Response started;
-        if (!CallForResponse(bus_, calls_, kScreenCast, "Start", session_, "", {}, endReason_, started,
-                             reason))
+        if (!CallForResponse(bus_, calls_, kind, "Start", session_, "", {}, endReason_, started, reason))
             return false;
         bool found = false;
+        std::uint32_t devices = 0;
         r = ReadOptions(started.results.m, [&](const char* key, sd_bus_message* m) {
             if (std::strcmp(key, "streams") == 0) return ReadFirstStream(m, node_, size_, found);
             if (std::strcmp(key, "restore_token") == 0) return ReadText(m, restoreToken_);
+            if (std::strcmp(key, "devices") == 0) return ReadVariant(m, 'u', devices);
             return 0;
         });
         if (r < 0 || !found) {
             reason = "the portal started no stream";
             return false;
         }
+        pointer_ = remoteDesktop_ && (devices & kPointer);
     }
 
     Error error;
@@ -452,6 +490,18 @@ void PortalSession::Wait(int otherFd, std::chrono::milliseconds limit) {
     poll(fds, count, static_cast<int>(std::min<std::int64_t>(timeout, 60'000)));
 }
 
+bool PortalSession::PointerMoveTo(double x, double y) {
+    if (!pointer_ || !Poll()) return false;
+    return QuickCall(bus_, kPortalPath, kRemoteDesktop, "NotifyPointerMotionAbsolute", "oa{sv}udd",
+                     session_.c_str(), 0, node_, x, y) >= 0;
+}
+
+bool PortalSession::PointerButton(bool right, bool down) {
+    if (!pointer_ || !Poll()) return false;
+    return QuickCall(bus_, kPortalPath, kRemoteDesktop, "NotifyPointerButton", "oa{sv}iu", session_.c_str(),
+                     0, right ? kButtonRight : kButtonLeft, static_cast<std::uint32_t>(down ? 1 : 0)) >= 0;
+}
+
 void PortalSession::Close() {
     // A session the portal ended, or a portal gone, has nothing left to close.
     if (bus_ && !session_.empty() && endReason_.empty() && sd_bus_is_open(bus_) > 0) {
@@ -464,6 +514,8 @@ void PortalSession::Close() {
     remote_ = -1;
     calls_ = 0;
     session_.clear();
+    remoteDesktop_ = false;
+    pointer_ = false;
     node_ = 0;
     size_ = {};
     restoreToken_.clear();

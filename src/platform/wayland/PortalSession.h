@@ -8,10 +8,20 @@
 struct sd_bus;
 struct sd_bus_slot;
 
+// What a cast asks of the desktop besides the screen.
+enum class CastInput {
+    // A RemoteDesktop session with the pointer, where the portal offers one (GNOME, KDE);
+    // a ScreenCast session elsewhere.
+    PointerWhenOffered,
+    // A ScreenCast session: the screen only.
+    None,
+};
+
 // The desktop portal's side of a cast of one monitor (org.freedesktop.portal.* on the session
-// bus): the dialogue that starts it and hands over its PipeWire remote, and the watch on its
-// end. The cast is asked to persist: the portal gives a restore token, and a later session
-// started with it casts the same monitor without asking the player again.
+// bus): the dialogue that starts it and hands over its PipeWire remote, the pointer it may
+// carry, and the watch on its end. The cast is asked to persist: the portal gives a restore
+// token, and a later session started with it casts the same monitor without asking the player
+// again.
 class PortalSession {
 public:
     PortalSession();
@@ -22,11 +32,15 @@ public:
     // Creates, sets up and starts the portal's session and opens its PipeWire remote, with the
     // token of an earlier session when there is one (else empty). False, with the reason, when
     // the portal refuses or fails.
-    bool Start(const std::string& restoreToken, std::string& reason);
+    bool Start(const std::string& restoreToken, CastInput input, std::string& reason);
     // Closes the portal's session (unless the portal already did) and the bus connection.
     void Close();
 
-    // The cast's PipeWire node, and its size as the portal tells it (empty when it does not).
+    // Whether the session is a RemoteDesktop one, and the pointer was granted in it.
+    bool RemoteDesktop() const { return remoteDesktop_; }
+    bool PointerAvailable() const { return pointer_; }
+    // The cast's PipeWire node, and its size as the portal tells it, in the desktop's units
+    // (empty when it does not).
     std::uint32_t Node() const { return node_; }
     Size StreamSize() const { return size_; }
     // The token the portal gave for starting this session again; empty when it gave none.
@@ -41,8 +55,13 @@ public:
     // Waits until the bus or `otherFd` (-1 for none) may have news, at most `limit`.
     void Wait(int otherFd, std::chrono::milliseconds limit);
 
+    // The pointer to (x, y) in the stream's pixels, and a button pressed or released. False
+    // when the session has no pointer, ended, or the portal refused.
+    bool PointerMoveTo(double x, double y);
+    bool PointerButton(bool right, bool down);
+
 private:
-    bool StartOrFail(const std::string& restoreToken, std::string& reason);
+    bool StartOrFail(const std::string& restoreToken, CastInput input, std::string& reason);
     bool WatchSession(const std::string& path, std::string& reason);
     void End(const char* reason);
     friend struct PortalWatch;  // the bus's handlers of the end
@@ -52,6 +71,8 @@ private:
     sd_bus_slot* closedWatch_ = nullptr;
     std::uint32_t calls_ = 0;
     std::string session_;  // the portal's session object
+    bool remoteDesktop_ = false;
+    bool pointer_ = false;
     std::uint32_t node_ = 0;
     Size size_{};
     std::string restoreToken_;

@@ -10,10 +10,10 @@ ScreenCastSession::ScreenCastSession() = default;
 
 ScreenCastSession::~ScreenCastSession() { Stop(); }
 
-bool ScreenCastSession::Start(const std::string& restoreToken, std::string& reason) {
+bool ScreenCastSession::Start(const std::string& restoreToken, std::string& reason, CastInput input) {
     std::string token = restoreToken;  // it may be our own, which a new start replaces
     Stop();
-    if (!portal_.Start(token, reason)) return false;
+    if (!portal_.Start(token, input, reason)) return false;
     if (!stream_.Open(portal_.TakePipeWireRemote(), portal_.Node(), reason)) {
         Stop();
         return false;
@@ -67,4 +67,10 @@ bool ScreenCastSession::WaitForFrameAfter(std::uint64_t sequence, std::chrono::m
         if (left <= std::chrono::steady_clock::duration::zero()) return false;
         portal_.Wait(stream_.WakeFd(), std::chrono::ceil<std::chrono::milliseconds>(left));
     }
+}
+
+bool ScreenCastSession::PointerMoveTo(double x, double y) { return Alive() && portal_.PointerMoveTo(x, y); }
+
+bool ScreenCastSession::PointerButton(bool right, bool down) {
+    return Alive() && portal_.PointerButton(right, down);
 }

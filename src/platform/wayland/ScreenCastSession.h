@@ -8,10 +8,11 @@
 #include "platform/wayland/CastStream.h"
 #include "platform/wayland/PortalSession.h"
 
-// A cast of one monitor through the desktop portal, its frames read from PipeWire. The cast is asked to
-// persist: the portal gives a restore token, and a later session started with it casts the same monitor
-// without asking the player again. The cast watches for its end: PipeWire, the portal or the compositor going
-// away ends it, with one reason a player can read.
+// A cast of one monitor through the desktop portal, its frames read from PipeWire. Where the
+// portal offers RemoteDesktop with the pointer (GNOME, KDE), the cast carries the pointer too.
+// The cast is asked to persist: the portal gives a restore token, and a later session started
+// with it casts the same monitor without asking the player again. The cast watches for its end:
+// PipeWire, the portal or the compositor going away ends it, with one reason a player can read.
 class ScreenCastSession {
 public:
     ScreenCastSession();
@@ -19,9 +20,11 @@ public:
     ScreenCastSession(const ScreenCastSession&) = delete;
     ScreenCastSession& operator=(const ScreenCastSession&) = delete;
 
-    // Starts the cast, with the token of an earlier one when there is one (else empty). False,
-    // with the reason, when the portal or PipeWire refuse or fail.
-    bool Start(const std::string& restoreToken, std::string& reason);
+    // Starts the cast, with the token of an earlier one when there is one (else empty); `input`
+    // says whether to ask for the pointer where the portal offers it. False, with the reason,
+    // when the portal or PipeWire refuse or fail.
+    bool Start(const std::string& restoreToken, std::string& reason,
+               CastInput input = CastInput::PointerWhenOffered);
     // Ends the cast and the portal's session; Start may follow.
     void Stop();
 
@@ -46,6 +49,12 @@ public:
     Size StreamSize() const { return stream_.FrameSize(); }
     // The token the portal gave for starting this cast again; empty when it gave none.
     const std::string& RestoreToken() const { return portal_.RestoreToken(); }
+
+    // Whether the portal granted the pointer; then it moves to (x, y) in the frames' pixels and
+    // presses or releases its left or right button. False when not granted, ended or refused.
+    bool PointerAvailable() const { return portal_.PointerAvailable(); }
+    bool PointerMoveTo(double x, double y);
+    bool PointerButton(bool right, bool down);
 
 private:
     // Reading the bus changes what the portal's side knows, not what the cast shows.

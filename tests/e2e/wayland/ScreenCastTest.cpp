@@ -190,6 +190,8 @@ void StartCast(ScreenCastSession& cast) {
     EXPECT_EQ(cast.StreamSize(), (Size{800, 600}));
     EXPECT_GE(stamp.sequence, 1u);
     EXPECT_LE(stamp.time, std::chrono::steady_clock::now());
+    EXPECT_FALSE(cast.PointerAvailable()) << "sway's portal has no RemoteDesktop";
+    EXPECT_FALSE(cast.PointerMoveTo(10, 10));
 }
 
 // The end is told once, no frame is handed out after it, and the cast stops at once.
