@@ -72,6 +72,10 @@ public:
     bool PrimaryButtonHeld() override { return inner_.PrimaryButtonHeld(); }
     bool ButtonsSwapped() override { return inner_.ButtonsSwapped(); }
     double DesktopScale() override { return inner_.DesktopScale(); }
+    bool CastScreen(std::string& restoreToken, std::string& reason) override {
+        return inner_.CastScreen(restoreToken, reason);
+    }
+    bool ScreenCastEnded(std::string& reason) override { return inner_.ScreenCastEnded(reason); }
 
 private:
     Desktop& inner_;

@@ -15,11 +15,11 @@
 #include "app/BaseTemplateApp.h"
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
-#include "app/cycle/Trace.h"
 #include "app/TracingDesktop.h"
 #include "app/analyse/Analyse.h"
 #include "app/analyse/ShareLook.h"
 #include "app/analyse/Teach.h"
+#include "app/cycle/Trace.h"
 #include "game/Look.h"
 #include "game/LookChoice.h"
 #include "game/LookInUse.h"
@@ -27,6 +27,7 @@
 #include "platform/Platform.h"
 #include "platform/Version.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
 namespace {
@@ -154,9 +155,15 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<QSocketNotifier> endOnSignals = EndOnSignals();
     QtEventLoop loop;
+    // In a Wayland session the browser may be a Wayland window, which X11 programs cannot see:
+    // the screen is then read through the desktop's screen cast, once no X11 browser shows the game.
+    std::unique_ptr<WaylandDesktop> wayland;
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !desktop->ScreenReadable())
+        wayland = std::make_unique<WaylandDesktop>(*desktop);
+    Desktop& session = wayland ? static_cast<Desktop&>(*wayland) : *desktop;
     std::unique_ptr<TracingDesktop> traced;
-    if (trace) traced = std::make_unique<TracingDesktop>(*desktop, loop, *trace);
-    InstallPlatform(traced ? static_cast<Desktop*>(traced.get()) : desktop.get(), &loop);
+    if (trace) traced = std::make_unique<TracingDesktop>(session, loop, *trace);
+    InstallPlatform(traced ? static_cast<Desktop*>(traced.get()) : &session, &loop);
     CBaseTemplateApp(options, trace.get(), &instance, MakeLookInUse(std::move(chosen.look))).InitInstance();
     return ExitDone;
 }

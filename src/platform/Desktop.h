@@ -139,6 +139,19 @@ public:
     virtual bool PrimaryButtonHeld() = 0;
     virtual bool ButtonsSwapped() = 0;
 
+    // Where programs of this desktop cannot see every window (X11 programs in a Wayland session),
+    // starts reading the screen through the desktop's screen cast, which may ask the user first:
+    // the cast monitor then shows as a window. `restoreToken` comes in as the token of an earlier
+    // cast (empty for none) and goes out as this one's, with which a later cast asks nothing.
+    // False, with the reason, where the desktop has no cast or it did not start.
+    virtual bool CastScreen(std::string& /*restoreToken*/, std::string& reason) {
+        reason = "this desktop has no screen cast";
+        return false;
+    }
+    // Whether a cast that ran has ended since (its reason then in words); false while it runs or
+    // where none ran.
+    virtual bool ScreenCastEnded(std::string& /*reason*/) { return false; }
+
     // The scale the desktop asks programs to draw at (on X11, Xft.dpi over 96); 1 where it asks
     // for none.
     virtual double DesktopScale() { return 1.0; }
