@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The practice page in Chromium as a native Wayland window, and Zentaro beside it as an X11 program
-(through XWayland): Zentaro cannot see the window, and its status line and DebugLog.txt say so, with
-what to do. Run it in a Wayland session of its own:
+(through XWayland), in a session whose desktop portal it cannot reach: Zentaro cannot see the window,
+and its status line and DebugLog.txt say so, with what to do. Run it in a Wayland session of its own:
 
     scripts/with-sway.sh python3 scripts/native-wayland.py [--zentaro build/zentaro]
 
@@ -103,7 +103,7 @@ def main():
                                        stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
         told = None
         while time.monotonic() < deadline and zentaro.poll() is None and not told:
-            told = next((s for s in statuses(trace) if s.startswith(TOLD)), None)
+            told = next((s for s in statuses(trace) if TOLD in s), None)
             time.sleep(0.2)
         debug_log = os.path.join(folder, "DebugLog.txt")
         logged = os.path.exists(debug_log) and TOLD in open(debug_log, errors="replace").read()

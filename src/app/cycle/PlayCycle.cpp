@@ -29,6 +29,11 @@ constexpr const char* NoX11BrowserText =
     "No X11 browser window shows the game: start the browser through XWayland (Chromium with "
     "--ozone-platform=x11, Firefox with MOZ_ENABLE_WAYLAND=0).";
 
+// Where the restore token of the desktop's screen cast is kept in the settings file.
+constexpr const char* ScreenCastSection = "SCREEN-CAST";
+constexpr const char* ScreenCastTokenKey = "RestoreToken:";
+constexpr std::uint32_t CastRetryMs = 10000;
+
 constexpr std::uint32_t HoldToStopMs = 3000;
 constexpr float HoldMoveLimit = 15.0f;
 constexpr std::uint32_t SingleMoveTimeoutMs = 3000;
@@ -151,9 +156,12 @@ void PlayCycle::MonitorTick() {
             if (autoPlayWhenLocated_ && !screen.run.autoPlayOn) ToggleAutoPlay();
             if (screen.run.autoPlayOn) autoPlayWhenLocated_ = false;
         } else if (!desktop_.ScreenReadable() && !BrowserWindowShown(desktop_)) {
-            view_.setStatus(0, NoX11BrowserText);
-            if (!noX11BrowserTold_) DebugLog("%s", NoX11BrowserText);
-            noX11BrowserTold_ = true;
+            const std::string unseen = ReachNativeWindows();
+            if (!unseen.empty()) {
+                view_.setStatus(0, unseen);
+                if (!noX11BrowserTold_) DebugLog("%s", NoX11BrowserText);
+                noX11BrowserTold_ = true;
+            }
         } else if (!screen.HasWindow()) {
             view_.setStatus(0, "Game Not Found");
         } else if (view_.coversGame()) {
@@ -167,6 +175,41 @@ void PlayCycle::MonitorTick() {
         }
     }
     loop_.SetTimer(this, MonitorTimer, MonitorPeriodMs);
+}
+
+std::string PlayCycle::ReachNativeWindows() {
+    std::string ended;
+    const bool castEnded = desktop_.ScreenCastEnded(ended);
+    // A cast that ran is started again with its token, which asks the user nothing; one that
+    // never started is not asked for again, so that the user is not asked over and over.
+    const bool ask = !castAsked_ || (castEnded && loop_.TickCount() - castAskedAt_ >= CastRetryMs);
+    std::string why;
+    if (ask) {
+        castAsked_ = true;
+        castAskedAt_ = loop_.TickCount();
+        std::string token = CConfig().GetString(ScreenCastSection, ScreenCastTokenKey, "");
+        if (desktop_.CastScreen(token, why)) {
+            CConfig().WriteString(ScreenCastSection, ScreenCastTokenKey, token);
+            castTold_.clear();
+            return {};
+        }
+        if (castEnded) why.clear();
+    }
+    std::string status = NoX11BrowserText;
+    if (castEnded) {
+        // The desktop's words begin as a sentence's inside, "the screen cast ended: ...".
+        if (!ended.empty() && ended[0] >= 'a' && ended[0] <= 'z')
+            ended[0] = static_cast<char>(ended[0] - 'a' + 'A');
+        status = ended + ". Zentaro tries again every 10 s.";
+    } else if (!why.empty() || !castTold_.empty()) {
+        status =
+            "The screen cast did not start (" + (why.empty() ? castTold_ : why) + "). " + NoX11BrowserText;
+    }
+    if (!why.empty() && why != castTold_) {
+        DebugLog("The screen cast did not start: %s", why.c_str());
+        castTold_ = why;
+    }
+    return status;
 }
 
 void PlayCycle::MonitorStep() {

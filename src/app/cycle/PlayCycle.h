@@ -96,6 +96,10 @@ private:
     void PlayTimeTick();
     void ArmAutoPlayTimer();
     void Toggle();
+    // Where X11 programs see no browser, the screen is read through the desktop's screen cast:
+    // started at the first such tick, and again a while after one that ran has ended. The status
+    // that tells why the game cannot be seen; empty when the cast runs.
+    std::string ReachNativeWindows();
 
     // The signature and actions of the tick being run, for the trace.
     ScreenSignature ReadSignature();
@@ -110,6 +114,10 @@ private:
     bool autoPlayWhenLocated_ = false;
     // The log has been told that no X11 browser window shows the game, since it was last located.
     bool noX11BrowserTold_ = false;
+    // Whether a screen cast has been asked for, when, and what the log was last told of it.
+    bool castAsked_ = false;
+    std::uint32_t castAskedAt_ = 0;
+    std::string castTold_;
     bool focusPending_ = false;
     // Where the held primary button was last seen, and since when it has stayed within 15 pixels;
     // taken at the first AutoPlay tick.
