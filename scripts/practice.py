@@ -10,7 +10,7 @@ desktop (and, with --gif, a short animation of the start of the play).
     python3 scripts/practice.py [--seconds N] [--games N] [--seed N] [--speed N] [--scale S]
                                 [--out DIR] [--zentaro PATH] [--gif] [--check] [--page-look NAME]
                                 [--look LOOK] [--never-located] [--browser firefox] [--load N]
-                                [--zoom-after-games N]
+                                [--zoom-after-games N] [--native-wayland]
 
 --scale draws the page at that device scale, as Chromium does on a high-density screen (the
 window's size is given in page pixels, so the window takes that many times more of the screen).
@@ -26,6 +26,10 @@ fails if Zentaro finds the game at all, as it must not in a look it was not taug
 --zoom-after-games N zooms the page to 110 % (Ctrl+plus, as a player might by accident) a moment
 after game N has ended; with --check the run then fails unless Zentaro lost the game and, once it
 reset the zoom, found it again and played on to the end of another game.
+--native-wayland shows the page in Chromium as a native Wayland window, in a sway session with the
+desktop portal (scripts/with-sway.sh --portal): Zentaro reads it through the portal's screen cast and
+clicks through the compositor's virtual pointer, and with --check the run also fails unless its log
+says so and its settings keep the portal's restore token.
 """
 import argparse
 import json
@@ -79,13 +83,43 @@ def client_windows():
     return re.findall(r"^\s*(0x[0-9a-fA-F]+) \"", tree, re.M)
 
 
+# ---------------------------------------------------------------- native Wayland windows, through swaymsg
+# A native Wayland window is named "sway:<id>", after the node sway gives it.
+
+def sway_windows():
+    """The native Wayland windows sway shows: (id, title, rect as (left, top, width, height))."""
+    try:
+        text = subprocess.run(["swaymsg", "-t", "get_tree"], capture_output=True, text=True, timeout=5).stdout
+        tree = json.loads(text)
+    except (OSError, subprocess.TimeoutExpired, ValueError):
+        return []
+    found, nodes = [], [tree]
+    while nodes:
+        node = nodes.pop()
+        if node.get("shell") == "xdg_shell" and node.get("name"):
+            r = node.get("rect", {})
+            found.append(("sway:%d" % node["id"], node["name"],
+                          (r.get("x", 0), r.get("y", 0), r.get("width", 0), r.get("height", 0))))
+        nodes.extend(node.get("nodes", []) + node.get("floating_nodes", []))
+    return found
+
+
+def sway_window(window):
+    return next((w for w in sway_windows() if w[0] == window), None)
+
+
 def window_title(window):
+    if window.startswith("sway:"):
+        found = sway_window(window)
+        return found[1] if found else ""
     text = x_output("xprop", "-id", window, "-notype", "_NET_WM_NAME")
     match = re.search(r'= "(.*)"\s*$', text, re.S)
     return match.group(1) if match else ""
 
 
-def find_window(prefix):
+def find_window(prefix, native=False):
+    if native:
+        return next((w[0] for w in sway_windows() if w[1].startswith(prefix)), None)
     for window in client_windows():
         if window_title(window).startswith(prefix):
             return window
@@ -94,6 +128,9 @@ def find_window(prefix):
 
 def client_rect(window):
     """The window's client area on the screen: (left, top, width, height), or None."""
+    if window.startswith("sway:"):
+        found = sway_window(window)
+        return found[2] if found else None
     text = x_output("xwininfo", "-id", window)
     values = {}
     for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Map State"):
@@ -216,7 +253,7 @@ def page_misses(out):
         return []
 
 
-def start_chromium(out, seed, scale=1, look=None):
+def start_chromium(out, seed, scale=1, look=None, native=False):
     profile = os.path.join(out, "chromium-profile")
     shutil.rmtree(profile, ignore_errors=True)
     address = page_address(seed, look)
@@ -227,13 +264,15 @@ def start_chromium(out, seed, scale=1, look=None):
             "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
             "--disable-extensions", "--disable-gpu", "--disable-sync", "--disable-background-networking",
             "--disable-component-update", "--disable-features=Translate", "--password-store=basic",
-            # An X11 window even in a Wayland session, where Zentaro can read and click it (through XWayland).
-            "--ozone-platform=x11",
+            # An X11 window even in a Wayland session, where Zentaro can read and click it (through XWayland),
+            # unless a native Wayland window is what is tried.
+            "--ozone-platform=" + ("wayland" if native else "x11"),
             # The page's console in chromium.log: a miss is told there with where it landed.
             "--enable-logging=stderr", "--log-level=0",
             "--window-position=0,0", "--window-size=%d,%d" % WINDOW_SIZE, "--app=" + address]
-    if os.geteuid() == 0:
-        # Chromium's sandbox refuses to run as root.
+    if os.geteuid() == 0 or native:
+        # Chromium's sandbox refuses to run as root, and in a session of a user of its own it finds
+        # no namespaces to make.
         args.insert(1, "--no-sandbox")
     with open(os.path.join(out, "chromium.log"), "w") as log_file:
         return subprocess.Popen(args, stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
@@ -336,14 +375,29 @@ def prepare_zentaro(out, program, speed, fresh):
     return copy
 
 
-def start_zentaro(out, copy, look=None):
-    trace = os.path.join(out, "trace.jsonl")
+def start_zentaro(out, copy, look=None, user=None):
+    """Zentaro with AutoPlay, as `user` where one is named (its folder is then that user's)."""
+    trace = os.path.join(os.path.dirname(copy) if user else out, "trace.jsonl")
     if os.path.exists(trace):
         os.remove(trace)
+    command = [copy, "--autoplay", "--trace", trace, "--look", look or "built-in"]
+    if user:
+        subprocess.run(["chown", "-R", user, os.path.dirname(copy)], check=True)
+        runuser = shutil.which("runuser", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or "runuser"
+        command = [runuser, "-u", user, "--"] + command
     with open(os.path.join(out, "zentaro.log"), "w") as log_file:
-        process = subprocess.Popen([copy, "--autoplay", "--trace", trace, "--look", look or "built-in"],
-                                   stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
+        process = subprocess.Popen(command, stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
     return process, trace
+
+
+def arrange_sway():
+    """The page's window fills the screen (the cast monitor stands for the browser's window). Zentaro's
+    window floats beside the game, put there as a player would: sway centres a floating X11 window
+    whenever it asks to move. The pointer is drawn only while it moves: the cast shows it."""
+    # A rule's commands are quoted, or the first comma would end the rule.
+    for command in ('for_window [shell="xwayland"] "floating enable, move position %d 0"' % (CANVAS[0] + 40),
+                    "seat seat0 hide_cursor 300"):
+        subprocess.run(["swaymsg", command], capture_output=True, check=True, timeout=10)
 
 
 def stop(process):
@@ -544,6 +598,27 @@ class Run:
         return failures
 
 
+def cast_verdict(folder, out):
+    """Zentaro read the page through the screen cast and kept the portal's restore token; its log and
+    settings are copied into `out`."""
+    kept = os.path.join(out, "zentaro-session")
+    os.makedirs(kept, exist_ok=True)
+    for name in ("DebugLog.txt", "Marlozo.ini", "trace.jsonl"):
+        if os.path.exists(os.path.join(folder, name)):
+            shutil.copy(os.path.join(folder, name), kept)
+    failures = []
+    try:
+        with open(os.path.join(folder, "DebugLog.txt"), errors="replace") as f:
+            if "Reading the screen through the desktop's screen cast" not in f.read():
+                failures.append("Zentaro's log does not say it read the screen cast; see %s" % kept)
+        with open(os.path.join(folder, "Marlozo.ini"), errors="replace") as f:
+            if not re.search(r"^\[SCREEN-CAST\]\s*^RestoreToken:=\S+", f.read(), re.M):
+                failures.append("the settings keep no restore token of the screen cast; see %s" % kept)
+    except OSError as error:
+        failures.append("Zentaro left no log or settings: %s" % error)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description="Zentaro plays the practice game.")
     parser.add_argument("--seconds", type=float, default=60, help="how long to play (0: until Zentaro is closed)")
@@ -566,6 +641,9 @@ def main():
                         help="keep N processors busy while Zentaro plays (stress-ng)")
     parser.add_argument("--zoom-after-games", type=int, metavar="N",
                         help="zoom the page to 110 %% a moment after game N has ended")
+    parser.add_argument("--native-wayland", action="store_true",
+                        help="show the page in Chromium as a native Wayland window, in a sway session with the "
+                             "desktop portal (scripts/with-sway.sh --portal)")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         raise SystemExit("practice: no X display ($DISPLAY is empty); scripts/run.sh starts one")
@@ -573,6 +651,9 @@ def main():
         raise SystemExit("practice: --speed is 1 to 10")
     if not 1 <= options.scale <= 4:
         raise SystemExit("practice: --scale is 1 to 4")
+    if options.native_wayland and (not os.environ.get("SWAYSOCK") or options.browser != "chromium"):
+        raise SystemExit("practice: --native-wayland shows the page in Chromium, in a sway session "
+                         "(scripts/with-sway.sh --portal)")
     if not os.access(options.zentaro, os.X_OK):
         raise SystemExit("practice: %s is not built (scripts/setup.sh builds it)" % options.zentaro)
 
@@ -584,13 +665,18 @@ def main():
         raise SystemExit("practice: --zoom-after-games is 1 or more")
     browser = zentaro = load = None
     try:
-        start_browser = start_firefox if options.browser == "firefox" else start_chromium
-        browser = start_browser(run.out, options.seed, options.scale, options.page_look)
+        native = options.native_wayland
+        if native:
+            arrange_sway()
+            browser = start_chromium(run.out, options.seed, options.scale, options.page_look, native=True)
+        else:
+            start_browser = start_firefox if options.browser == "firefox" else start_chromium
+            browser = start_browser(run.out, options.seed, options.scale, options.page_look)
         deadline = time.monotonic() + 60
         game_window = None
         while not game_window and time.monotonic() < deadline and browser.poll() is None:
             time.sleep(0.2)
-            game_window = find_window(PAGE_TITLE)
+            game_window = find_window(PAGE_TITLE, native)
         if not game_window:
             raise SystemExit("practice: the practice game's window did not appear; see %s"
                              % os.path.join(run.out, options.browser + ".log"))
@@ -603,8 +689,12 @@ def main():
         load = start_load(options.load)
         if load:
             log("load: %d processors kept busy (stress-ng)" % options.load)
-        zentaro, trace_path = start_zentaro(run.out, prepare_zentaro(run.out, options.zentaro, options.speed,
-                                                                      options.fresh), options.look)
+        # The screen cast's portal is on the session's bus, which lets in the session's user only:
+        # Zentaro is then that user's, in a folder of theirs.
+        user = os.environ.get("ZEN_SESSION_USER") if native and os.geteuid() == 0 else None
+        home = os.environ["ZEN_SESSION_DIR"] if user else run.out
+        copy = prepare_zentaro(home, options.zentaro, options.speed, options.fresh)
+        zentaro, trace_path = start_zentaro(run.out, copy, options.look, user)
         trace = Trace(trace_path)
         played = run.watch(browser, zentaro, trace, game_window)
         # A game that ended just now is read within Zentaro's next ticks, which are about 0.3 s
@@ -636,6 +726,8 @@ def main():
             if made:
                 log("animation: %s" % animation)
         failures = run.verdict(trace)
+        if native:
+            failures += cast_verdict(os.path.dirname(copy), run.out)
         for failure in failures:
             log("FAILED: " + failure)
         if failures and have_picture:

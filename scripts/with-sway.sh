@@ -3,7 +3,8 @@
 # screen needed, with XWayland), then stops the session. sway refuses to run as root: as root,
 # the session runs as an unprivileged user of its own (zentaro-test), and the command as root,
 # which may read the checkout wherever it lies. The command gets WAYLAND_DISPLAY, SWAYSOCK and
-# DISPLAY (XWayland's), and ZEN_SESSION_DIR, a folder of its own to write in.
+# DISPLAY (XWayland's), ZEN_SESSION_DIR, a folder of the session's user to write in, and
+# ZEN_SESSION_USER, that user's name.
 #   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal] [--as-session-user] COMMAND [ARGS...]
 # --portal also starts, on the session's bus, PipeWire (with WirePlumber) and the desktop portal
 # with its wlroots backend, so that the ScreenCast portal casts the screen. The backend needs the
@@ -165,7 +166,7 @@ set +e
 "${run_as[@]}" env -i HOME="$work" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
   XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway \
   WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swaysock" DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$bus" \
-  ZEN_SESSION_DIR="$work" "$@"
+  ZEN_SESSION_DIR="$work" ZEN_SESSION_USER="$user" "$@"
 status=$?
 set -e
 exit $status
