@@ -143,13 +143,11 @@ public:
     // starts reading the screen through the desktop's screen cast, which may ask the user first:
     // the cast monitor then shows as a window. `restoreToken` comes in as the token of an earlier
     // cast (empty for none) and goes out as this one's, with which a later cast asks nothing.
-    // False, with the reason, where the desktop has no cast or it did not start.
-    virtual bool CastScreen(std::string& /*restoreToken*/, std::string& reason) {
-        reason = "this desktop has no screen cast";
-        return false;
-    }
-    // Whether a cast that ran has ended since (its reason then in words); false while it runs or
-    // where none ran.
+    // False, with the reason, where the cast did not start; false with no reason where the
+    // desktop has no cast.
+    virtual bool CastScreen(std::string& /*restoreToken*/, std::string& /*reason*/) { return false; }
+    // Whether a cast that ran has ended since, with its reason in words ("the screen cast ended:
+    // PipeWire stopped"); false while it runs or where none ran.
     virtual bool ScreenCastEnded(std::string& /*reason*/) { return false; }
 
     // The scale the desktop asks programs to draw at (on X11, Xft.dpi over 96); 1 where it asks

@@ -232,6 +232,32 @@ bool SimDesktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::i
     return ComposeInto(out, x, y, width, height);
 }
 
+bool SimDesktop::CastScreen(std::string& restoreToken, std::string& reason) {
+    if (!cast_.offered) return false;
+    cast_.asked.push_back(restoreToken);
+    if (!cast_.failure.empty()) {
+        reason = cast_.failure;
+        return false;
+    }
+    cast_.running = true;
+    cast_.ended.clear();
+    screenReadable_ = true;
+    restoreToken = cast_.nextToken;
+    return true;
+}
+
+bool SimDesktop::ScreenCastEnded(std::string& reason) {
+    if (cast_.running || cast_.ended.empty()) return false;
+    reason = cast_.ended;
+    return true;
+}
+
+void SimDesktop::EndScreenCast(const std::string& reason) {
+    cast_.running = false;
+    cast_.ended = reason;
+    screenReadable_ = false;
+}
+
 bool SimDesktop::CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y,
                                    std::int32_t width, std::int32_t height) {
     if (screenReadable_) return Desktop::CaptureWindowInto(out, w, x, y, width, height);

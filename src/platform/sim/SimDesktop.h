@@ -78,6 +78,20 @@ public:
     // As under XWayland, with false: the screen reads black, and each window is read from its
     // own pixels, whatever covers it.
     void SetScreenReadable(bool readable) { screenReadable_ = readable; }
+    // The screen cast of a Wayland session's portal. Offered, CastScreen starts it, or fails with
+    // `failure` where that is set, and gives the token `nextToken`; the tokens it was given are
+    // kept in `asked`. While it runs the screen is readable.
+    struct ScreenCastSim {
+        bool offered = false;
+        std::string failure;
+        std::string nextToken;
+        std::vector<std::string> asked;
+        bool running = false;
+        std::string ended;
+    };
+    ScreenCastSim& Cast() { return cast_; }
+    // The cast ends, as when PipeWire or the portal stops: the screen cannot be read again.
+    void EndScreenCast(const std::string& reason);
     // The scale the desktop asks programs to draw at; 1 by default.
     void SetDesktopScale(double scale) { desktopScale_ = scale; }
 
@@ -124,6 +138,8 @@ public:
     bool CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) override;
     bool ScreenReadable() override { return screenReadable_; }
+    bool CastScreen(std::string& restoreToken, std::string& reason) override;
+    bool ScreenCastEnded(std::string& reason) override;
     bool CaptureWindowInto(Bitmap& out, WindowId w, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height) override;
     ScreenChange ChangeSinceLastAsked(const Rect& area, const void* asker) override;
@@ -184,6 +200,7 @@ private:
     std::uint64_t captures_ = 0;
     double desktopScale_ = 1.0;
     bool screenReadable_ = true;
+    ScreenCastSim cast_;
     bool trackDrawing_ = false;
     // Each asker's last rectangle and what it showed then.
     std::map<const void*, std::pair<Rect, Bitmap>> asked_;

@@ -26,7 +26,7 @@ bool WaylandDesktop::CastScreen(std::string& restoreToken, std::string& reason) 
         restoreToken = cast_->RestoreToken();
         return true;
     }
-    EndCast({});
+    // Not casting: any cast before has ended, and its reason stays told until one starts.
     auto cast = std::make_unique<ScreenCastSession>();
     if (!cast->Start(restoreToken, reason)) return false;
     std::unique_ptr<VirtualPointer> pointer;

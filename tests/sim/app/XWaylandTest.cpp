@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppSession.h"
 #include "SimGame.h"
@@ -28,6 +29,12 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    std::string Settings() const {
+        std::ifstream in(folder / "Marlozo.ini");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     static constexpr const char* NoX11Browser =
         "No X11 browser window shows the game: start the browser through XWayland (Chromium with "
         "--ozone-platform=x11, Firefox with MOZ_ENABLE_WAYLAND=0).";
@@ -42,6 +49,59 @@ TEST_F(XWaylandSession, WithoutAnX11BrowserWindowTheStatusAndTheLogSayHowToStart
 
     SimGame game(desktop, {700, 40});
     ASSERT_TRUE(AdvanceUntil([&] { return Status(0) == "Monitoring game..."; }, 4000)) << Status(0);
+}
+
+// Without an X11 browser, the screen is read through the desktop's screen cast: asked with the
+// token the last cast left in the settings, whose place the new cast's token takes.
+TEST_F(XWaylandSession, TheScreenIsCastWithTheLastCastsTokenAndTheNewTokenIsKept) {
+    WriteSettings("[SCREEN-CAST]\nRestoreToken:=token-of-the-last-run\n");
+    desktop.Cast().offered = true;
+    desktop.Cast().nextToken = "token-of-this-run";
+    AddNotesWindow();
+    Start();
+    Advance(2600);
+    EXPECT_EQ(desktop.Cast().asked, std::vector<std::string>{"token-of-the-last-run"});
+    EXPECT_TRUE(desktop.Cast().running);
+    EXPECT_EQ(Status(0).find("screen cast"), std::string::npos) << Status(0);
+    EXPECT_NE(Status(0), NoX11Browser);
+    EXPECT_NE(Settings().find("[SCREEN-CAST]\nRestoreToken:=token-of-this-run\n"), std::string::npos)
+        << Settings();
+    EXPECT_EQ(Log(), "");
+}
+
+// A cast the player refused, or that failed, is told once with why, and not asked for again.
+TEST_F(XWaylandSession, ACastThatDidNotStartIsToldOnceAndNotAskedForAgain) {
+    const std::string why = "the portal's Start was cancelled (response 1)";
+    desktop.Cast().offered = true;
+    desktop.Cast().failure = why;
+    AddNotesWindow();
+    Start();
+    Advance(30000);
+    EXPECT_EQ(desktop.Cast().asked.size(), 1u);
+    EXPECT_EQ(Status(0), "The screen cast did not start (" + why + "). " + NoX11Browser);
+    EXPECT_EQ(Log(), "The screen cast did not start: " + why + "\n" + NoX11Browser + "\n");
+}
+
+// A cast that ends (PipeWire or the portal stopped) is told at once, and started again with its
+// token 10 s after it was last asked for, which asks the player nothing.
+TEST_F(XWaylandSession, ACastThatEndsIsToldAndStartedAgainWithItsTokenEvery10s) {
+    desktop.Cast().offered = true;
+    desktop.Cast().nextToken = "first";
+    AddNotesWindow();
+    Start();
+    ASSERT_TRUE(AdvanceUntil([&] { return desktop.Cast().running; }, 1000));
+    const std::uint32_t askedAt = loop.TickCount();
+    Advance(2000);
+    desktop.Cast().nextToken = "second";
+    desktop.EndScreenCast("the screen cast ended: PipeWire stopped");
+    const std::string told = "The screen cast ended: PipeWire stopped. Zentaro tries again every 10 s.";
+    ASSERT_TRUE(AdvanceUntil([&] { return Status(0) == told; }, 600)) << Status(0);
+    ASSERT_TRUE(AdvanceUntil([&] { return desktop.Cast().asked.size() == 2; }, 10000));
+    EXPECT_GE(loop.TickCount() - askedAt, 10000u);
+    EXPECT_LE(loop.TickCount() - askedAt, 10600u);
+    EXPECT_EQ(desktop.Cast().asked, (std::vector<std::string>{"", "first"}));
+    EXPECT_TRUE(desktop.Cast().running);
+    EXPECT_NE(Settings().find("RestoreToken:=second\n"), std::string::npos) << Settings();
 }
 
 // The game's own pixels are read: a window in front of the score hides nothing of it.
