@@ -14,7 +14,7 @@ enum class CastInput {
     // a ScreenCast session elsewhere.
     PointerWhenOffered,
     // A ScreenCast session: the screen only.
-    None,
+    ScreenOnly,
 };
 
 // The desktop portal's side of a cast of one monitor (org.freedesktop.portal.* on the session
