@@ -50,6 +50,14 @@ with open(os.path.join(ROOT, "practice", "layout.js")) as layout_file:
     LAYOUT = json.loads(_layout[_layout.index("{"):_layout.rindex("}") + 1])
 CANVAS = tuple(LAYOUT["canvas"])
 WINDOW_SIZE = (1280, 800)
+# --end-cast: the process killed in the sway session (its command line), and what Zentaro then says (its status line, or
+# its last words as it ends).
+CAST_ENDS = {
+    "pipewire": ("^pipewire( |$)", "The screen cast ended: PipeWire stopped. Zentaro tries again every 10 s."),
+    "portal": ("^/usr/libexec/xdg-desktop-portal( |$)", "The screen cast ended: the desktop portal stopped. Zentaro tries again every 10 s."),
+    "compositor": ("^sway( |$)", "Zentaro lost its connection to the X server (the desktop session ended or the display "
+                           "was closed) and has to stop."),
+}
 SCREEN_WIDTH = 1920
 # Every button the decision presses.
 BUTTONS = (0, 1, 3, 4, 5, 6, 7, 8, 9, 10)
@@ -196,6 +204,16 @@ class Trace:
         self.zoomed = False
         self.lost_after_zoom = False
         self.found_after_loss = False
+        self.last_status = None
+        # watch_for: the status waited for, when it first showed, and the clicks and ticks since.
+        self.awaited = None
+        self.told_at = None
+        self.clicks_since_told = 0
+        self.ticks_since_told = 0
+
+    def watch_for(self, status):
+        self.awaited = status
+        self.read()
 
     def read(self):
         try:
@@ -217,8 +235,15 @@ class Trace:
                 self.games.append(entry)
             elif kind == "click":
                 self.clicks += 1
+                if self.told_at is not None:
+                    self.clicks_since_told += 1
             elif kind == "tick":
                 self.ticks += 1
+                self.last_status = entry.get("status")
+                if self.told_at is not None:
+                    self.ticks_since_told += 1
+                elif self.awaited and self.last_status == self.awaited:
+                    self.told_at = time.monotonic()
                 # At a device scale other than 1 the status ends in the scale: " ×1.5".
                 if (entry.get("status") or "").split(" \u00d7")[0] in LOCATED_STATUSES:
                     self.located = True
@@ -444,6 +469,13 @@ class Run:
         self.browser_name = "Firefox" if options.browser == "firefox" else "Chromium"
         # The games ended when the page was zoomed (None: not yet).
         self.zoomed_after = None
+        # --restart-after-games: how Zentaro is started again, and the one then playing.
+        self.restart = None
+        self.restarted = False
+        self.zentaro = self.trace = None
+        # --end-cast-after-games: what was killed, and what Zentaro did then.
+        self.ended_cast = None
+        self.end_problems = []
 
     def watch(self, browser, zentaro, trace, game_window):
         started = time.monotonic()
@@ -452,6 +484,13 @@ class Run:
             now = time.monotonic()
             if self.options.seconds and now - started >= self.options.seconds:
                 break
+            if self.ended_cast is not None:
+                # What was killed takes the browser, or Zentaro, along: only what Zentaro does counts now.
+                trace.read()
+                if self.end_cast_when_due(zentaro, trace, now):
+                    break
+                time.sleep(POLL_S)
+                continue
             if zentaro.poll() is not None:
                 self.problems.append("Zentaro ended by itself (exit %s); see %s"
                                      % (zentaro.returncode, os.path.join(self.out, "zentaro.log")))
@@ -468,6 +507,10 @@ class Run:
                     self.endings.append((number, state.get("final", 0), state["misses"] - self.misses_before, now))
                     self.misses_before = state["misses"]
             trace.read()
+            if self.restart_when_due(zentaro, trace, now):
+                zentaro, trace = self.zentaro, self.trace
+            if self.end_cast_when_due(zentaro, trace, now):
+                break
             self.zoom_when_due(zentaro, trace, game_window, now)
             self.report(trace, now, final=False)
             self.check_cover(game_window)
@@ -480,6 +523,80 @@ class Run:
                 break
             time.sleep(POLL_S)
         return time.monotonic() - started
+
+    def restart_when_due(self, zentaro, trace, now):
+        """Ends Zentaro a moment after the game named by --restart-after-games and starts it again, with
+        the settings it left. Its games and best score start again from nothing: the page's are then
+        compared with the second run's from there."""
+        due = self.options.restart_after_games
+        if due is None or self.restarted or len(self.endings) < due or now - self.endings[due - 1][3] < 1.0:
+            return False
+        self.report(trace, now, final=True)
+        stop(zentaro)
+        self.restarted = True
+        self.zentaro, trace_path = self.restart()
+        self.trace = Trace(trace_path)
+        # The games already told keep their place, so that each ending is matched with its reading.
+        self.trace.games = [dict(g) for g in trace.games[:self.reported]]
+        last = trace.games[-1] if trace.games else {}
+        self.before_restart = (len(self.trace.games), last.get("games", 0), last.get("hiscore", 0))
+        log("Zentaro ended after game %d and started again" % due)
+        return True
+
+    def end_cast_when_due(self, zentaro, trace, now):
+        """Kills PipeWire, the portal or the compositor a moment after the game named by
+        --end-cast-after-games, and watches what Zentaro does: it says so once on its status line (or,
+        the compositor gone, ends with its message) and never clicks again. True once that is seen."""
+        due = self.options.end_cast_after_games
+        if due is None or len(self.endings) < due or now - self.endings[due - 1][3] < 1.0:
+            return False
+        what = self.options.end_cast
+        if self.ended_cast is None:
+            trace.read()
+            self.ended_cast = (what, now, trace.clicks)
+            subprocess.run(["pkill", "-KILL", "-u", os.environ.get("ZEN_SESSION_USER", str(os.getuid())),
+                            "-f", CAST_ENDS[what][0]], check=True, timeout=10)
+            log("killed %s after game %d" % (what, due))
+            return False
+        _, killed_at, clicks_before = self.ended_cast
+        told = CAST_ENDS[what][1]
+        if what == "compositor":
+            if zentaro.poll() is None:
+                if now - killed_at > 10:
+                    self.end_problems.append("Zentaro still runs 10 s after the compositor was killed")
+                    return True
+                return False
+            with open(os.path.join(self.out, "zentaro.log"), errors="replace") as f:
+                said = f.read()
+            if said.count(told) != 1:
+                self.end_problems.append("Zentaro did not say once \"%s\" as it ended: %s" % (told, said[-300:]))
+            log("Zentaro ended %.1f s after the compositor, saying: %s" % (now - killed_at, told))
+            return True
+        if trace.told_at is None:
+            trace.watch_for(told)
+            if now - killed_at > 10:
+                self.end_problems.append("Zentaro's status never said \"%s\" in 10 s (last: %s)"
+                                         % (told, trace.last_status))
+                return True
+            return False
+        if now - trace.told_at < 3:
+            return False
+        if zentaro.poll() is not None:
+            self.end_problems.append("Zentaro ended after %s was killed" % what)
+        elif trace.ticks_since_told < 3:
+            self.end_problems.append("Zentaro stopped ticking after it told the cast ended (hung?)")
+        if trace.clicks_since_told:
+            self.end_problems.append("Zentaro clicked %d times after the cast ended" % trace.clicks_since_told)
+        log("Zentaro's status %.1f s after: %s; clicks since: %d, ticks since: %d"
+            % (trace.told_at - killed_at, told, trace.clicks_since_told, trace.ticks_since_told))
+        return True
+
+    def end_verdict(self):
+        if self.options.end_cast_after_games is None:
+            return []
+        if self.ended_cast is None:
+            return ["the cast was never ended (game %d did not end)" % self.options.end_cast_after_games]
+        return self.end_problems
 
     def zoom_when_due(self, zentaro, trace, game_window, now):
         """Zooms the page to 110 % once the game after the one named by --zoom-after-games is under way.
@@ -573,6 +690,12 @@ class Run:
         if self.options.check:
             counted = games[-1]["games"] if games else 0
             best = games[-1]["hiscore"] if games else 0
+            if self.restarted:
+                # The second run counts from nothing: its games add to the first run's.
+                told, counted_before, best_before = self.before_restart
+                second = games[told:]
+                counted = counted_before + (second[-1]["games"] if second else 0)
+                best = max(best_before, second[-1]["hiscore"] if second else 0)
             if counted != ended:
                 failures.append("Zentaro counted %d games, the page ended %d" % (counted, ended))
             if best != page.get("best", 0):
@@ -598,7 +721,7 @@ class Run:
         return failures
 
 
-def cast_verdict(folder, out):
+def cast_verdict(folder, out, token_expected=True):
     """Zentaro read the page through the screen cast and kept the portal's restore token; its log and
     settings are copied into `out`."""
     kept = os.path.join(out, "zentaro-session")
@@ -612,7 +735,7 @@ def cast_verdict(folder, out):
             if "Reading the screen through the desktop's screen cast" not in f.read():
                 failures.append("Zentaro's log does not say it read the screen cast; see %s" % kept)
         with open(os.path.join(folder, "Marlozo.ini"), errors="replace") as f:
-            if not re.search(r"^\[SCREEN-CAST\]\s*^RestoreToken:=\S+", f.read(), re.M):
+            if token_expected and not re.search(r"^\[SCREEN-CAST\]\s*^RestoreToken:=\S+", f.read(), re.M):
                 failures.append("the settings keep no restore token of the screen cast; see %s" % kept)
     except OSError as error:
         failures.append("Zentaro left no log or settings: %s" % error)
@@ -641,6 +764,12 @@ def main():
                         help="keep N processors busy while Zentaro plays (stress-ng)")
     parser.add_argument("--zoom-after-games", type=int, metavar="N",
                         help="zoom the page to 110 %% a moment after game N has ended")
+    parser.add_argument("--restart-after-games", type=int, metavar="N",
+                        help="end Zentaro once game N has ended and start it again, to play on")
+    parser.add_argument("--end-cast-after-games", type=int, metavar="N",
+                        help="with --native-wayland: once game N has ended, kill what --end-cast names")
+    parser.add_argument("--end-cast", choices=sorted(CAST_ENDS), default="pipewire",
+                        help="what --end-cast-after-games kills: PipeWire, the desktop portal or the compositor")
     parser.add_argument("--native-wayland", action="store_true",
                         help="show the page in Chromium as a native Wayland window, in a sway session with the "
                              "desktop portal (scripts/with-sway.sh --portal)")
@@ -696,7 +825,9 @@ def main():
         copy = prepare_zentaro(home, options.zentaro, options.speed, options.fresh)
         zentaro, trace_path = start_zentaro(run.out, copy, options.look, user)
         trace = Trace(trace_path)
+        run.restart = lambda: start_zentaro(run.out, copy, options.look, user)
         played = run.watch(browser, zentaro, trace, game_window)
+        zentaro, trace = run.zentaro or zentaro, run.trace or trace
         # A game that ended just now is read within Zentaro's next ticks, which are about 0.3 s
         # apart for each step of PlaySpeed.
         grace = time.monotonic() + 3 + options.speed
@@ -727,7 +858,16 @@ def main():
                 log("animation: %s" % animation)
         failures = run.verdict(trace)
         if native:
-            failures += cast_verdict(os.path.dirname(copy), run.out)
+            failures += cast_verdict(os.path.dirname(copy), run.out, run.ended_cast is None)
+        if options.native_wayland and os.path.exists(os.path.join(os.environ.get("ZEN_SESSION_DIR", ""),
+                                                                  "portal-asked.log")):
+            with open(os.path.join(os.environ["ZEN_SESSION_DIR"], "portal-asked.log")) as f:
+                asked = len(f.read().splitlines())
+            log("the portal asked which monitor to cast %d time(s)" % asked)
+            if asked != 1:
+                failures.append("the portal asked %d times over %d starts of Zentaro, not once"
+                                % (asked, 2 if options.restart_after_games else 1))
+        failures += run.end_verdict()
         for failure in failures:
             log("FAILED: " + failure)
         if failures and have_picture:

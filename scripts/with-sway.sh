@@ -5,21 +5,24 @@
 # which may read the checkout wherever it lies. The command gets WAYLAND_DISPLAY, SWAYSOCK and
 # DISPLAY (XWayland's), ZEN_SESSION_DIR, a folder of the session's user to write in, and
 # ZEN_SESSION_USER, that user's name.
-#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal] [--as-session-user] COMMAND [ARGS...]
+#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]
 # --portal also starts, on the session's bus, PipeWire (with WirePlumber) and the desktop portal
 # with its wlroots backend, so that the ScreenCast portal casts the screen. The backend needs the
 # shim of tests/fixtures/wayland/shm_only_shim.c, built, at $ZEN_PORTAL_SHIM: sway renders with
-# pixman here, and the backend would otherwise refuse to cast.
+# pixman here, and the backend would otherwise refuse to cast. It picks the monitor without asking;
+# --portal-asks has it ask through a chooser that answers at once and writes a line into
+# $ZEN_SESSION_DIR/portal-asked.log each time it is asked.
 # --as-session-user runs the command as the session's user: the session bus lets in no other. A
 # command that user may not run is copied into the session first.
 set -euo pipefail
 
 usage() {
-  echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal] [--as-session-user] COMMAND [ARGS...]" >&2
+  echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]" >&2
   exit 2
 }
 screen=1920x1080
 portal=0
+portal_asks=0
 as_session_user=0
 while (($#)); do
   case $1 in
@@ -28,6 +31,7 @@ while (($#)); do
       screen=$2
       shift 2 ;;
     --portal) portal=1; shift ;;
+    --portal-asks) portal=1; portal_asks=1; shift ;;
     --as-session-user) as_session_user=1; shift ;;
     *) break ;;
   esac
@@ -122,7 +126,15 @@ wayland=$(pick WAYLAND_DISPLAY) swaysock=$(pick SWAYSOCK) display=$(pick DISPLAY
 if ((portal)); then
   # The backend's config and shim, readable by the session's user wherever the build lies.
   install -m 644 "$ZEN_PORTAL_SHIM" "$session/shm_only_shim.so"
-  printf '[screencast]\noutput_name=HEADLESS-1\nchooser_type=none\n' > "$session/xdpw.config"
+  # The backend picks the output without asking; with --portal-asks it asks instead, through a
+  # chooser that answers at once and writes a line into $ZEN_SESSION_DIR/portal-asked.log each time.
+  if ((portal_asks)); then
+    printf '#!/bin/sh\necho asked >> "%s"\necho HEADLESS-1\n' "$work/portal-asked.log" > "$session/chooser.sh"
+    chmod 755 "$session/chooser.sh"
+    printf '[screencast]\nchooser_type=simple\nchooser_cmd=%s\n' "$session/chooser.sh" > "$session/xdpw.config"
+  else
+    printf '[screencast]\noutput_name=HEADLESS-1\nchooser_type=none\n' > "$session/xdpw.config"
+  fi
   cat > "$session/portal.sh" <<EOF
 #!/usr/bin/env bash
 pipewire >"$session/pipewire.log" 2>&1 &
