@@ -16,7 +16,9 @@ Left out, since no line of ours declares them:
   put into our objects (std::, __gnu_cxx::);
 - Qt's own: the version tag every file using Qt carries, its meta-type registrations
   (QtPrivate::, QMetaTypeId...::metatype_id) and what moc and rcc generate for a class or a
-  resource file.
+  resource file;
+- wayland-scanner's: the interface descriptions it makes of a Wayland protocol (*-protocol.c),
+  tables of pointers to each other, read-only once relocated.
 Kept, although not all of it is written: a constant table of pointers sits in .data (d, D) until
 the program is relocated, and an inline constant of ours is a unique global (u) like an inline
 variable. An inline variable or a function's static in an inline function is defined in every
@@ -65,7 +67,7 @@ def symbols(libraries):
         if len(fields) != 3 or fields[1] not in DATA_TYPES:
             continue
         kind, name = fields[1], fields[2]
-        if not own(name):
+        if not own(name) or member.endswith("-protocol.c.o"):
             continue
         if kind == "u":
             if name in seen_unique:

@@ -42,10 +42,8 @@ void OnGlobal(void* data, wl_registry*, std::uint32_t name, const char* interfac
     }
 }
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
-constexpr wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 void OnSyncDone(void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }
-constexpr wl_callback_listener kSyncListener = {OnSyncDone};
 
 // Waits until `fd` is ready for `events`, up to `deadline`. False when the time ran out.
 bool WaitFor(int fd, short events, Clock::time_point deadline) {
@@ -85,7 +83,9 @@ bool VirtualPointer::Open(std::string& reason) {
 
     Globals globals;
     wl_registry* registry = wl_display_get_registry(display_);
-    wl_registry_add_listener(registry, &kRegistryListener, &globals);
+    // Held here, not as a table of the program's: the registry goes before Open returns.
+    const wl_registry_listener listener{OnGlobal, OnGlobalRemove};
+    wl_registry_add_listener(registry, &listener, &globals);
     std::string why;
     const bool answered = Roundtrip(why);
     if (answered && globals.manager != 0) {
@@ -149,7 +149,8 @@ bool VirtualPointer::Button(bool right, bool down) {
     zwlr_virtual_pointer_v1_button(pointer_, NowMs(), right ? BTN_RIGHT : BTN_LEFT,
                                    down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer_);
-    return Answered(std::string("the ") + (right ? "right" : "left") + " button's " + (down ? "press" : "release"));
+    return Answered(std::string("the ") + (right ? "right" : "left") + " button's " +
+                    (down ? "press" : "release"));
 }
 
 bool VirtualPointer::Answered(const std::string& what) {
@@ -186,7 +187,9 @@ bool VirtualPointer::Roundtrip(std::string& why) {
     const int fd = wl_display_get_fd(display_);
     bool done = false;
     wl_callback* sync = wl_display_sync(display_);
-    wl_callback_add_listener(sync, &kSyncListener, &done);
+    // The callback goes before this returns, or the connection with it.
+    const wl_callback_listener listener{OnSyncDone};
+    wl_callback_add_listener(sync, &listener, &done);
     bool ok = true;
     while (ok && !done) {
         if (wl_display_prepare_read(display_) != 0) {
@@ -229,8 +232,9 @@ std::string VirtualPointer::ConnectionError() const {
         const wl_interface* interface = nullptr;
         std::uint32_t id = 0;
         const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
-        return "the compositor ended the connection for a protocol error (code " + std::to_string(code) + " on " +
-               (interface != nullptr ? interface->name : "an object") + " " + std::to_string(id) + ")";
+        return "the compositor ended the connection for a protocol error (code " + std::to_string(code) +
+               " on " + (interface != nullptr ? interface->name : "an object") + " " + std::to_string(id) +
+               ")";
     }
     if (error == EPIPE || error == ECONNRESET || error == 0) return "the compositor closed the connection";
     return std::string("the connection to the compositor failed: ") + std::strerror(error);
