@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     // the screen is then read through the desktop's screen cast, once no X11 browser shows the game.
     std::unique_ptr<WaylandDesktop> wayland;
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !desktop->ScreenReadable())
-        wayland = std::make_unique<WaylandDesktop>(*desktop);
+        wayland = std::make_unique<WaylandDesktop>(*desktop, [&loop] { loop.PumpMessages(); });
     Desktop& session = wayland ? static_cast<Desktop&>(*wayland) : *desktop;
     std::unique_ptr<TracingDesktop> traced;
     if (trace) traced = std::make_unique<TracingDesktop>(session, loop, *trace);

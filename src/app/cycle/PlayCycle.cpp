@@ -33,6 +33,7 @@ constexpr const char* NoX11BrowserText =
 constexpr const char* ScreenCastSection = "SCREEN-CAST";
 constexpr const char* ScreenCastTokenKey = "RestoreToken:";
 constexpr std::uint32_t CastRetryMs = 10000;
+constexpr const char* AskingForCastText = "Asking the desktop to share the screen...";
 
 constexpr std::uint32_t HoldToStopMs = 3000;
 constexpr float HoldMoveLimit = 15.0f;
@@ -188,6 +189,8 @@ std::string PlayCycle::ReachNativeWindows() {
         castAsked_ = true;
         castAskedAt_ = loop_.TickCount();
         std::string token = CConfig().GetString(ScreenCastSection, ScreenCastTokenKey, "");
+        // Shown while the desktop may ask the player.
+        view_.setStatus(0, AskingForCastText);
         if (desktop_.CastScreen(token, why)) {
             CConfig().WriteString(ScreenCastSection, ScreenCastTokenKey, token);
             castTold_.clear();

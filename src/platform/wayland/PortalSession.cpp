@@ -28,8 +28,10 @@ constexpr std::uint32_t kRemoteDesktopPersists = 2;
 constexpr std::int32_t kButtonLeft = 0x110;  // evdev's BTN_LEFT
 constexpr std::int32_t kButtonRight = 0x111;
 // The portal answers once the player has chosen; with no chooser that is at once, but a
-// desktop that asks may wait for them.
-constexpr auto kAnswerTimeout = std::chrono::seconds(60);
+// desktop that asks waits for them, as long as they take to read its question.
+constexpr auto kAnswerTimeout = std::chrono::minutes(5);
+// While it waits, the caller's own windows are kept alive this often.
+constexpr auto kWaitSlice = std::chrono::milliseconds(50);
 // A click or a close the portal does not answer at once is not waited for long.
 constexpr std::uint64_t kQuickCallUsec = 2'000'000;
 
@@ -196,7 +198,8 @@ int OnResponse(sd_bus_message* m, void* data, sd_bus_error*) {
 // tokens of its requests differ by it.
 bool CallForResponse(sd_bus* bus, std::uint32_t& calls, const char* interface, const char* method,
                      const std::string& session, const char* extraString, std::vector<Option> options,
-                     const std::string& ended, Response& response, std::string& reason) {
+                     const std::string& ended, const std::function<void()>& whileWaiting, Response& response,
+                     std::string& reason) {
     std::string sender;
     if (!SenderPart(bus, sender)) {
         reason = "no name on the session bus";
@@ -249,7 +252,10 @@ bool CallForResponse(sd_bus* bus, std::uint32_t& calls, const char* interface, c
             reason = std::string("the portal did not answer ") + method;
             return false;
         }
-        sd_bus_wait(bus, std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+        sd_bus_wait(bus, std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::min<std::chrono::steady_clock::duration>(left, kWaitSlice))
+                             .count());
+        if (whileWaiting) whileWaiting();
     }
     if (response.code != 0) {
         reason = std::string("the portal's ") + method +
@@ -352,7 +358,8 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, CastInput input
             return false;
         Response created;
         if (!CallForResponse(bus_, calls_, kind, "CreateSession", "", nullptr,
-                             {{"session_handle_token", 's', handleToken}}, endReason_, created, reason)) {
+                             {{"session_handle_token", 's', handleToken}}, endReason_, whileWaiting_, created,
+                             reason)) {
             return false;
         }
         r = ReadOptions(created.results.m, [this](const char* key, sd_bus_message* m) {
@@ -377,7 +384,7 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, CastInput input
         options.insert(options.end(), persistence.begin(), persistence.end());
         Response selected;
         if (!CallForResponse(bus_, calls_, kRemoteDesktop, "SelectDevices", session_, nullptr, options,
-                             endReason_, selected, reason)) {
+                             endReason_, whileWaiting_, selected, reason)) {
             return false;
         }
     }
@@ -387,14 +394,15 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, CastInput input
         if (!remoteDesktop_) options.insert(options.end(), persistence.begin(), persistence.end());
         Response selected;
         if (!CallForResponse(bus_, calls_, kScreenCast, "SelectSources", session_, nullptr, options,
-                             endReason_, selected, reason)) {
+                             endReason_, whileWaiting_, selected, reason)) {
             return false;
         }
     }
 
     {
         Response started;
-        if (!CallForResponse(bus_, calls_, kind, "Start", session_, "", {}, endReason_, started, reason))
+        if (!CallForResponse(bus_, calls_, kind, "Start", session_, "", {}, endReason_, whileWaiting_,
+                             started, reason))
             return false;
         bool found = false;
         std::uint32_t devices = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Geometry.h"
@@ -33,6 +34,9 @@ public:
     // token of an earlier session when there is one (else empty). False, with the reason, when
     // the portal refuses or fails.
     bool Start(const std::string& restoreToken, CastInput input, std::string& reason);
+    // Called over and over while a start waits for the portal's answer, which may take as long as
+    // the player takes to answer its question: the caller's windows stay alive meanwhile.
+    void WhileWaiting(std::function<void()> call) { whileWaiting_ = std::move(call); }
     // Closes the portal's session (unless the portal already did) and the bus connection.
     void Close();
 
@@ -79,4 +83,5 @@ private:
     int remote_ = -1;
     bool started_ = false;
     std::string endReason_;
+    std::function<void()> whileWaiting_;
 };

@@ -25,6 +25,8 @@ public:
     // when the portal or PipeWire refuse or fail.
     bool Start(const std::string& restoreToken, std::string& reason,
                CastInput input = CastInput::PointerWhenOffered);
+    // Called over and over while Start waits for the portal's answer (see PortalSession).
+    void WhileWaiting(std::function<void()> call) { portal_.WhileWaiting(std::move(call)); }
     // Ends the cast and the portal's session; Start may follow.
     void Stop();
 

@@ -17,7 +17,8 @@ constexpr const char* CastInstance = "screen-cast";
 constexpr std::chrono::milliseconds ClickEffectWait{150};
 }  // namespace
 
-WaylandDesktop::WaylandDesktop(Desktop& own) : own_(own) {}
+WaylandDesktop::WaylandDesktop(Desktop& own, std::function<void()> whileAsked)
+    : own_(own), whileAsked_(std::move(whileAsked)) {}
 
 WaylandDesktop::~WaylandDesktop() { EndCast({}); }
 
@@ -28,6 +29,7 @@ bool WaylandDesktop::CastScreen(std::string& restoreToken, std::string& reason) 
     }
     // Not casting: any cast before has ended, and its reason stays told until one starts.
     auto cast = std::make_unique<ScreenCastSession>();
+    cast->WhileWaiting(whileAsked_);
     if (!cast->Start(restoreToken, reason)) return false;
     std::unique_ptr<VirtualPointer> pointer;
     if (!cast->PointerAvailable()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@ class VirtualPointer;
 // user makes over a Wayland window is not seen.
 class WaylandDesktop : public Desktop {
 public:
-    explicit WaylandDesktop(Desktop& own);
+    // `whileAsked` is called over and over while the desktop asks the player to share the screen:
+    // it keeps the program's windows alive.
+    WaylandDesktop(Desktop& own, std::function<void()> whileAsked);
     ~WaylandDesktop() override;
 
     // The window of the cast monitor: outside the range of X11 window ids.
@@ -84,6 +87,7 @@ private:
     void EndCast(const std::string& reason);
 
     Desktop& own_;
+    std::function<void()> whileAsked_;
     std::unique_ptr<ScreenCastSession> cast_;
     std::unique_ptr<VirtualPointer> pointer_;
     bool casting_ = false;
