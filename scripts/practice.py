@@ -647,7 +647,8 @@ class Run:
         if not own or not client:
             return
         zentaro = frame_rect(own)
-        scale = self.options.scale
+        # sway tells where its windows are in the layout's pixels, the page's own.
+        scale = 1 if game_window.startswith("sway:") else self.options.scale
         canvas = (client[0], client[1], client[0] + round(CANVAS[0] * scale), client[1] + round(CANVAS[1] * scale))
         if self.options.browser == "firefox":
             # The page starts below Firefox's tool bars.

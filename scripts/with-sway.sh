@@ -5,7 +5,10 @@
 # which may read the checkout wherever it lies. The command gets WAYLAND_DISPLAY, SWAYSOCK and
 # DISPLAY (XWayland's), ZEN_SESSION_DIR, a folder of the session's user to write in, and
 # ZEN_SESSION_USER, that user's name.
-#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]
+#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--scale S] [--portal | --portal-asks] [--as-session-user]
+#                        COMMAND [ARGS...]
+# --screen is the monitor's size in its pixels, --scale the monitor's scale (1 unless told), as on
+# a high-density screen: programs lay out at WIDTH/S × HEIGHT/S.
 # --portal also starts, on the session's bus, PipeWire (with WirePlumber) and the desktop portal
 # with its wlroots backend, so that the ScreenCast portal casts the screen. The backend needs the
 # shim of tests/fixtures/wayland/shm_only_shim.c, built, at $ZEN_PORTAL_SHIM: sway renders with
@@ -17,10 +20,11 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]" >&2
+  echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--scale S] [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]" >&2
   exit 2
 }
 screen=1920x1080
+scale=1
 portal=0
 portal_asks=0
 as_session_user=0
@@ -29,6 +33,10 @@ while (($#)); do
     --screen)
       [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]] || { echo "with-sway: --screen takes WIDTHxHEIGHT" >&2; exit 2; }
       screen=$2
+      shift 2 ;;
+    --scale)
+      [[ "${2:-}" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "with-sway: --scale takes a number" >&2; exit 2; }
+      scale=$2
       shift 2 ;;
     --portal) portal=1; shift ;;
     --portal-asks) portal=1; portal_asks=1; shift ;;
@@ -98,7 +106,7 @@ fail() {
 }
 
 cat > "$session/config" <<EOF
-output HEADLESS-1 resolution $screen position 0,0 bg #202020 solid_color
+output HEADLESS-1 resolution $screen position 0,0 scale $scale bg #202020 solid_color
 default_border none
 focus_follows_mouse no
 xwayland enable
