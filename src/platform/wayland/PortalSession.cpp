@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -134,8 +135,9 @@ int ReadText(sd_bus_message* m, std::string& out) {
     return r;
 }
 
-// The node and size of the first stream of Start's "streams", a(ua{sv}).
-int ReadFirstStream(sd_bus_message* m, std::uint32_t& node, Size& size, bool& found) {
+// The node, size and position of the first stream of Start's "streams", a(ua{sv}).
+int ReadFirstStream(sd_bus_message* m, std::uint32_t& node, Size& size, std::optional<Point>& position,
+                    bool& found) {
     int r = sd_bus_message_enter_container(m, 'v', "a(ua{sv})");
     if (r == 0) return 0;
     if (r >= 0) r = sd_bus_message_enter_container(m, 'a', "(ua{sv})");
@@ -143,15 +145,24 @@ int ReadFirstStream(sd_bus_message* m, std::uint32_t& node, Size& size, bool& fo
     while ((r = sd_bus_message_enter_container(m, 'r', "ua{sv}")) > 0) {
         std::uint32_t id = 0;
         Size streamSize;
+        std::optional<Point> streamPosition;
         r = sd_bus_message_read(m, "u", &id);
         if (r >= 0) {
             r = ReadOptions(m, [&](const char* key, sd_bus_message* v) {
-                if (std::strcmp(key, "size") != 0) return 0;
+                const bool isSize = std::strcmp(key, "size") == 0;
+                if (!isSize && std::strcmp(key, "position") != 0) return 0;
                 int s = sd_bus_message_enter_container(v, 'v', "(ii)");
                 if (s <= 0) return s;
-                s = sd_bus_message_read(v, "(ii)", &streamSize.width, &streamSize.height);
+                std::int32_t x = 0, y = 0;
+                s = sd_bus_message_read(v, "(ii)", &x, &y);
                 if (s >= 0) s = sd_bus_message_exit_container(v);
-                return s < 0 ? s : 1;
+                if (s < 0) return s;
+                if (isSize) {
+                    streamSize = {x, y};
+                } else {
+                    streamPosition = Point{x, y};
+                }
+                return 1;
             });
         }
         if (r >= 0) r = sd_bus_message_exit_container(m);
@@ -159,6 +170,7 @@ int ReadFirstStream(sd_bus_message* m, std::uint32_t& node, Size& size, bool& fo
         if (!found) {
             node = id;
             size = streamSize;
+            position = streamPosition;
         }
         found = true;
     }
@@ -407,7 +419,7 @@ bool PortalSession::StartOrFail(const std::string& restoreToken, CastInput input
         bool found = false;
         std::uint32_t devices = 0;
         r = ReadOptions(started.results.m, [&](const char* key, sd_bus_message* m) {
-            if (std::strcmp(key, "streams") == 0) return ReadFirstStream(m, node_, size_, found);
+            if (std::strcmp(key, "streams") == 0) return ReadFirstStream(m, node_, size_, position_, found);
             if (std::strcmp(key, "restore_token") == 0) return ReadText(m, restoreToken_);
             if (std::strcmp(key, "devices") == 0) return ReadVariant(m, 'u', devices);
             return 0;
@@ -526,6 +538,7 @@ void PortalSession::Close() {
     pointer_ = false;
     node_ = 0;
     size_ = {};
+    position_.reset();
     restoreToken_.clear();
     started_ = false;
     endReason_.clear();

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Geometry.h"
@@ -47,6 +48,9 @@ public:
     // (empty when it does not).
     std::uint32_t Node() const { return node_; }
     Size StreamSize() const { return size_; }
+    // Where the cast monitor lies in the desktop's layout, as the portal tells it (a monitor
+    // stream's "position"); nothing when it does not.
+    std::optional<Point> StreamPosition() const { return position_; }
     // The token the portal gave for starting this session again; empty when it gave none.
     const std::string& RestoreToken() const { return restoreToken_; }
     // The PipeWire remote the portal opened, for the caller to own; -1 once taken.
@@ -79,6 +83,7 @@ private:
     bool pointer_ = false;
     std::uint32_t node_ = 0;
     Size size_{};
+    std::optional<Point> position_;
     std::string restoreToken_;
     int remote_ = -1;
     bool started_ = false;

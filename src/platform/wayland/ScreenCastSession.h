@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Bitmap.h"
@@ -49,6 +50,10 @@ public:
     bool WaitForFrameAfter(std::uint64_t sequence, std::chrono::milliseconds limit);
     // The frames' size in pixels.
     Size StreamSize() const { return stream_.FrameSize(); }
+    // Where the cast monitor lies in the desktop's layout, and its size there, as the portal tells
+    // them; nothing, or empty, when it does not.
+    std::optional<Point> LayoutPosition() const { return portal_.StreamPosition(); }
+    Size LayoutSize() const { return portal_.StreamSize(); }
     // The token the portal gave for starting this cast again; empty when it gave none.
     const std::string& RestoreToken() const { return portal_.RestoreToken(); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 
 #include "platform/BitmapFill.h"
 #include "platform/DebugLog.h"
@@ -56,9 +58,14 @@ bool WaylandDesktop::CastScreen(std::string& restoreToken, std::string& reason) 
     // only then: moved at once, long before the first click, the pointer is known everywhere by then.
     if (pointer_) PointerTo(pointerAt_);
     restoreToken = cast_->RestoreToken();
-    DebugLog("Reading the screen through the desktop's screen cast (%s)",
-             pointer_ ? "clicks through the compositor's virtual pointer"
-                      : "clicks through the portal's remote desktop");
+    const Point at = cast_->LayoutPosition().value_or(Point{});
+    DebugLog(
+        "Reading the screen through the desktop's screen cast (%s): a monitor at (%d, %d) of the "
+        "layout%s, %d x %d there",
+        pointer_ ? "clicks through the compositor's virtual pointer"
+                 : "clicks through the portal's remote desktop",
+        at.x, at.y, cast_->LayoutPosition() ? "" : " (not told)", cast_->LayoutSize().width,
+        cast_->LayoutSize().height);
     return true;
 }
 
@@ -108,13 +115,35 @@ bool WaylandDesktop::FreshFrame() {
     }
     const std::uint64_t number = cast_->FrameCount();
     if (number != frameNumber_ || frame_.IsNull()) {
+        const Size before{frame_.width, frame_.height};
         if (!cast_->LatestFrame(frame_)) {
             frame_ = Bitmap();
             return false;
         }
         frameNumber_ = number;
+        if (before != Size{frame_.width, frame_.height}) PlaceCast();
     }
     return !frame_.IsNull();
+}
+
+void WaylandDesktop::PlaceCast() {
+    corner_ = {};
+    density_ = 1.0;
+    placed_ = false;
+    const std::optional<Point> at = cast_->LayoutPosition();
+    if (!at || frame_.IsNull()) return;
+    for (const Rect& m : own_.Monitors()) {
+        if (m.left != at->x || m.top != at->y || ExclusiveWidth(m) <= 0) continue;
+        density_ = static_cast<double>(frame_.width) / ExclusiveWidth(m);
+        corner_ = {static_cast<std::int32_t>(std::lround(at->x * density_)),
+                   static_cast<std::int32_t>(std::lround(at->y * density_))};
+        placed_ = true;
+        return;
+    }
+}
+
+Rect WaylandDesktop::CastRect() const {
+    return {corner_.x, corner_.y, corner_.x + frame_.width, corner_.y + frame_.height};
 }
 
 std::vector<WindowId> WaylandDesktop::TopLevelWindows() {
@@ -143,7 +172,7 @@ std::string WaylandDesktop::InstanceName(WindowId w) {
 bool WaylandDesktop::OuterRect(WindowId w, Rect& out) {
     if (w != CastWindow) return own_.OuterRect(w, out);
     if (!FreshFrame()) return false;
-    out = {0, 0, frame_.width, frame_.height};
+    out = CastRect();
     return true;
 }
 
@@ -207,11 +236,14 @@ bool WaylandDesktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, st
         return false;
     }
     out.SetSize(width, height);
+    // The rectangle in the frame's own coordinates.
+    const std::int64_t fx = std::int64_t{x} - corner_.x;
+    const std::int64_t fy = std::int64_t{y} - corner_.y;
     // The part of the frame the rectangle covers, in the picture's coordinates.
-    const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t{x});
-    const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t{y});
-    const std::int64_t right = std::min<std::int64_t>(width, std::int64_t{frame_.width} - x);
-    const std::int64_t bottom = std::min<std::int64_t>(height, std::int64_t{frame_.height} - y);
+    const std::int64_t left = std::max<std::int64_t>(0, -fx);
+    const std::int64_t top = std::max<std::int64_t>(0, -fy);
+    const std::int64_t right = std::min<std::int64_t>(width, frame_.width - fx);
+    const std::int64_t bottom = std::min<std::int64_t>(height, frame_.height - fy);
     if (left >= right || top >= bottom) {
         FillRect(out, {0, 0, width, height}, 0);
         return true;
@@ -220,7 +252,7 @@ bool WaylandDesktop::CaptureInto(Bitmap& out, std::int32_t x, std::int32_t y, st
                       static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)};
     FillOutside(out, inside, 0);
     for (std::int32_t row = inside.top; row < inside.bottom; ++row) {
-        const std::uint32_t* from = frame_.Row(row + y) + (inside.left + x);
+        const std::uint32_t* from = frame_.Row(static_cast<std::int32_t>(row + fy)) + (inside.left + fx);
         std::copy(from, from + (inside.right - inside.left), out.Row(row) + inside.left);
     }
     return true;
@@ -265,14 +297,27 @@ void WaylandDesktop::ForgetAsker(const void* asker) {
     own_.ForgetAsker(asker);
 }
 
+// The screen is the desktop's layout at the cast's density; where the cast cannot be placed in
+// the layout, the cast monitor alone.
 Size WaylandDesktop::ScreenSize() {
     if (!FreshFrame()) return own_.ScreenSize();
-    return {frame_.width, frame_.height};
+    if (!placed_) return {frame_.width, frame_.height};
+    const Size layout = own_.ScreenSize();
+    return {static_cast<std::int32_t>(std::lround(layout.width * density_)),
+            static_cast<std::int32_t>(std::lround(layout.height * density_))};
 }
 
 std::vector<Rect> WaylandDesktop::Monitors() {
     if (!FreshFrame()) return own_.Monitors();
-    return {Rect{0, 0, frame_.width, frame_.height}};
+    if (!placed_) return {CastRect()};
+    std::vector<Rect> monitors = own_.Monitors();
+    for (Rect& m : monitors) {
+        m = {static_cast<std::int32_t>(std::lround(m.left * density_)),
+             static_cast<std::int32_t>(std::lround(m.top * density_)),
+             static_cast<std::int32_t>(std::lround(m.right * density_)),
+             static_cast<std::int32_t>(std::lround(m.bottom * density_))};
+    }
+    return monitors;
 }
 
 Point WaylandDesktop::CursorPos() {
@@ -288,13 +333,22 @@ Point WaylandDesktop::CursorPos() {
 
 void WaylandDesktop::PointerTo(Point p) {
     if (!FreshFrame()) return;
-    p.x = std::clamp(p.x, 0, frame_.width - 1);
-    p.y = std::clamp(p.y, 0, frame_.height - 1);
-    const bool moved =
-        pointer_ ? pointer_->MoveTo(static_cast<std::uint32_t>(p.x), static_cast<std::uint32_t>(p.y),
-                                    static_cast<std::uint32_t>(frame_.width),
-                                    static_cast<std::uint32_t>(frame_.height))
-                 : cast_->PointerMoveTo(p.x, p.y);
+    const Size screen = ScreenSize();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    p.x = std::clamp(p.x, 0, screen.width - 1);
+    p.y = std::clamp(p.y, 0, screen.height - 1);
+    bool moved = false;
+    if (pointer_) {
+        // The virtual pointer's extent is the whole layout.
+        moved = pointer_->MoveTo(static_cast<std::uint32_t>(p.x), static_cast<std::uint32_t>(p.y),
+                                 static_cast<std::uint32_t>(screen.width),
+                                 static_cast<std::uint32_t>(screen.height));
+    } else {
+        // The portal's pointer moves within the cast monitor.
+        const Rect cast = CastRect();
+        moved = cast_->PointerMoveTo(std::clamp(p.x, cast.left, cast.right - 1) - cast.left,
+                                     std::clamp(p.y, cast.top, cast.bottom - 1) - cast.top);
+    }
     if (moved) pointerAt_ = p;
 }
 
@@ -316,7 +370,8 @@ void WaylandDesktop::MovePointerNormalised(std::int32_t nx, std::int32_t ny) {
         const std::int64_t clamped = std::clamp<std::int64_t>(n, 0, 65535);
         return static_cast<std::int32_t>((clamped * (extent - 1) + 32767) / 65535);
     };
-    PointerTo({toPixel(nx, frame_.width), toPixel(ny, frame_.height)});
+    const Size screen = ScreenSize();
+    PointerTo({toPixel(nx, screen.width), toPixel(ny, screen.height)});
 }
 
 void WaylandDesktop::SendButton(MouseButton b, bool down) {

@@ -84,6 +84,11 @@ private:
     // The newest frame into frame_; false when there is none to read (the cast ended).
     bool FreshFrame();
     void PointerTo(Point p);
+    // Where the cast monitor lies on the screen, from where the portal says it lies in the layout
+    // and the X11 monitor there: the screen is the layout at the cast's density (its pixels per
+    // pixel of the X11 screen, 1 but on a high-density monitor).
+    void PlaceCast();
+    Rect CastRect() const;
     void EndCast(const std::string& reason);
 
     Desktop& own_;
@@ -93,6 +98,9 @@ private:
     bool casting_ = false;
     std::string endReason_;
     Bitmap frame_;
+    Point corner_{};
+    double density_ = 1.0;
+    bool placed_ = false;
     std::uint64_t frameNumber_ = 0;
     // The frame count when the program last pressed or let go of a button: what is read after
     // it waits a moment for the frame that shows the click's effect.
