@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The practice page in Chromium as a native Wayland window, and Zentaro beside it as an X11 program
-(through XWayland), in a session whose desktop portal it cannot reach: Zentaro cannot see the window,
-and its status line and DebugLog.txt say so, with what to do. Run it in a Wayland session of its own:
+(through XWayland), in a session where it cannot use the desktop's screen cast (no portal, or one it
+cannot trust with its clicks): Zentaro cannot see the window, and its status line and DebugLog.txt
+say so (--told: what they must say), with what to do. Run it in a Wayland session of its own:
 
-    scripts/with-sway.sh python3 scripts/native-wayland.py [--zentaro build/zentaro]
+    scripts/with-sway.sh python3 scripts/native-wayland.py [--zentaro build/zentaro] [--told TEXT]
+
+As root, Zentaro runs as the session's user, whom alone the session's bus lets in.
 
 It writes into $ZEN_SESSION_DIR (or --out) and exits 0 when Zentaro told the player, 1 otherwise.
 """
@@ -59,13 +62,17 @@ def main():
     parser = argparse.ArgumentParser(description="Zentaro beside a native Wayland browser window.")
     parser.add_argument("--zentaro", default=os.path.join(practice.ROOT, "build", "zentaro"), help="the program")
     parser.add_argument("--out", default=os.environ.get("ZEN_SESSION_DIR"), help="folder for this run")
+    parser.add_argument("--told", default=TOLD, help="what Zentaro's status must say (default: %(default)s)")
     options = parser.parse_args()
     if not os.environ.get("WAYLAND_DISPLAY") or not os.environ.get("SWAYSOCK"):
         raise SystemExit("native-wayland: run it in a sway session (scripts/with-sway.sh)")
     if not options.out:
         raise SystemExit("native-wayland: no folder to write in (--out)")
     out = options.out
-    folder = os.path.join(out, "zentaro")
+    told_text = options.told
+    # The session's bus, and its portal where there is one, let in the session's user only.
+    user = os.environ.get("ZEN_SESSION_USER") if os.geteuid() == 0 else None
+    folder = os.path.join(os.environ["ZEN_SESSION_DIR"] if user else out, "zentaro")
     os.makedirs(folder, exist_ok=True)
     program = os.path.join(folder, "zentaro")
     shutil.copy2(options.zentaro, program)
@@ -96,21 +103,26 @@ def main():
             return 1
         log("the page shows as a native Wayland window: %s" % shown[0][:60])
 
-        trace = os.path.join(out, "trace.jsonl")
+        trace = os.path.join(folder, "trace.jsonl")
+        command = [program, "--trace", trace]
+        if user:
+            subprocess.run(["chown", "-R", user, folder], check=True)
+            runuser = shutil.which("runuser", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or "runuser"
+            command = [runuser, "-u", user, "--"] + command
         with open(os.path.join(out, "zentaro.log"), "w") as log_file:
-            zentaro = subprocess.Popen([program, "--trace", trace],
+            zentaro = subprocess.Popen(command,
                                        env=dict(os.environ, QT_QPA_PLATFORM="xcb"),
                                        stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
         told = None
         while time.monotonic() < deadline and zentaro.poll() is None and not told:
-            told = next((s for s in statuses(trace) if TOLD in s), None)
+            told = next((s for s in statuses(trace) if told_text in s), None)
             time.sleep(0.2)
         debug_log = os.path.join(folder, "DebugLog.txt")
-        logged = os.path.exists(debug_log) and TOLD in open(debug_log, errors="replace").read()
+        logged = os.path.exists(debug_log) and told_text in open(debug_log, errors="replace").read()
         if not told:
             seen = statuses(trace)
             log("FAILED: Zentaro's status never said \"%s\" (last: %s); see %s"
-                % (TOLD, seen[-1] if seen else "no tick", os.path.join(out, "zentaro.log")))
+                % (told_text, seen[-1] if seen else "no tick", os.path.join(out, "zentaro.log")))
             return 1
         log("Zentaro's status: %s" % told)
         if not logged:

@@ -416,11 +416,14 @@ def start_zentaro(out, copy, look=None, user=None):
 
 
 def arrange_sway():
-    """The page's window fills the screen (the cast monitor stands for the browser's window). Zentaro's
-    window floats beside the game, put there as a player would: sway centres a floating X11 window
-    whenever it asks to move. The pointer is drawn only while it moves: the cast shows it."""
+    """The page's window fills the monitor the portal casts (which stands for the browser's window).
+    Zentaro's window floats beside the game, put there as a player would: sway centres a floating X11
+    window whenever it asks to move. The pointer is drawn only while it moves: the cast shows it."""
+    left = int(os.environ.get("ZEN_CAST_OUTPUT_X", "0"))
     # A rule's commands are quoted, or the first comma would end the rule.
-    for command in ('for_window [shell="xwayland"] "floating enable, move position %d 0"' % (CANVAS[0] + 40),
+    for command in ("focus output " + os.environ.get("ZEN_CAST_OUTPUT", "HEADLESS-1"),
+                    'for_window [shell="xwayland"] "floating enable, move absolute position %d 0"'
+                    % (left + CANVAS[0] + 40),
                     "seat seat0 hide_cursor 300"):
         subprocess.run(["swaymsg", command], capture_output=True, check=True, timeout=10)
 

@@ -5,10 +5,12 @@
 # which may read the checkout wherever it lies. The command gets WAYLAND_DISPLAY, SWAYSOCK and
 # DISPLAY (XWayland's), ZEN_SESSION_DIR, a folder of the session's user to write in, and
 # ZEN_SESSION_USER, that user's name.
-#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--scale S] [--portal | --portal-asks] [--as-session-user]
-#                        COMMAND [ARGS...]
+#   scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--scale S] [--second-screen WIDTHxHEIGHT]
+#                        [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]
 # --screen is the monitor's size in its pixels, --scale the monitor's scale (1 unless told), as on
-# a high-density screen: programs lay out at WIDTH/S × HEIGHT/S.
+# a high-density screen: programs lay out at WIDTH/S × HEIGHT/S. --second-screen adds a second
+# monitor right of the first, which the portal then casts; the command gets its name and left edge
+# in ZEN_CAST_OUTPUT and ZEN_CAST_OUTPUT_X.
 # --portal also starts, on the session's bus, PipeWire (with WirePlumber) and the desktop portal
 # with its wlroots backend, so that the ScreenCast portal casts the screen. The backend needs the
 # shim of tests/fixtures/wayland/shm_only_shim.c, built, at $ZEN_PORTAL_SHIM: sway renders with
@@ -20,12 +22,13 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--scale S] [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]" >&2
+  echo "usage: scripts/with-sway.sh [--screen WIDTHxHEIGHT] [--scale S] [--second-screen WIDTHxHEIGHT] [--portal | --portal-asks] [--as-session-user] COMMAND [ARGS...]" >&2
   exit 2
 }
 screen=1920x1080
 scale=1
 portal=0
+second_screen=""
 portal_asks=0
 as_session_user=0
 while (($#)); do
@@ -37,6 +40,10 @@ while (($#)); do
     --scale)
       [[ "${2:-}" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "with-sway: --scale takes a number" >&2; exit 2; }
       scale=$2
+      shift 2 ;;
+    --second-screen)
+      [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]] || { echo "with-sway: --second-screen takes WIDTHxHEIGHT" >&2; exit 2; }
+      second_screen=$2
       shift 2 ;;
     --portal) portal=1; shift ;;
     --portal-asks) portal=1; portal_asks=1; shift ;;
@@ -64,6 +71,19 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   user=$(id -un)
   as_user=()
+fi
+
+# With --second-screen a second monitor lies right of the first, and the portal casts that one: the
+# command is told which (ZEN_CAST_OUTPUT) and where it starts in the layout (ZEN_CAST_OUTPUT_X).
+outputs=1
+second_output=""
+cast_output=HEADLESS-1
+cast_x=0
+if [ -n "$second_screen" ]; then
+  outputs=2
+  cast_x=$(awk -v w="${screen%x*}" -v s="$scale" 'BEGIN { printf "%d", w / s }')
+  second_output="output HEADLESS-2 resolution $second_screen position $cast_x,0 scale $scale bg #202020 solid_color"
+  cast_output=HEADLESS-2
 fi
 
 caller=$(id -un)
@@ -107,6 +127,7 @@ fail() {
 
 cat > "$session/config" <<EOF
 output HEADLESS-1 resolution $screen position 0,0 scale $scale bg #202020 solid_color
+$second_output
 default_border none
 focus_follows_mouse no
 xwayland enable
@@ -116,7 +137,7 @@ exec sh -c 'xhost +si:localuser:$caller >/dev/null; env > $runtime/session.env.p
 EOF
 
 setsid "${as_user[@]}" env -i HOME="$work" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin \
-  XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$outputs WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
   dbus-run-session -- sway --config "$session/config" >"$session/sway.log" 2>&1 </dev/null &
 leader=$!
 for _ in $(seq 200); do
@@ -137,11 +158,11 @@ if ((portal)); then
   # The backend picks the output without asking; with --portal-asks it asks instead, through a
   # chooser that answers at once and writes a line into $ZEN_SESSION_DIR/portal-asked.log each time.
   if ((portal_asks)); then
-    printf '#!/bin/sh\necho asked >> "%s"\necho HEADLESS-1\n' "$work/portal-asked.log" > "$session/chooser.sh"
+    printf '#!/bin/sh\necho asked >> "%s"\necho %s\n' "$work/portal-asked.log" "$cast_output" > "$session/chooser.sh"
     chmod 755 "$session/chooser.sh"
     printf '[screencast]\nchooser_type=simple\nchooser_cmd=%s\n' "$session/chooser.sh" > "$session/xdpw.config"
   else
-    printf '[screencast]\noutput_name=HEADLESS-1\nchooser_type=none\n' > "$session/xdpw.config"
+    printf '[screencast]\noutput_name=%s\nchooser_type=none\n' "$cast_output" > "$session/xdpw.config"
   fi
   cat > "$session/portal.sh" <<EOF
 #!/usr/bin/env bash
@@ -186,7 +207,7 @@ set +e
 "${run_as[@]}" env -i HOME="$work" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
   XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway \
   WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swaysock" DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$bus" \
-  ZEN_SESSION_DIR="$work" ZEN_SESSION_USER="$user" "$@"
+  ZEN_SESSION_DIR="$work" ZEN_SESSION_USER="$user" ZEN_CAST_OUTPUT="$cast_output" ZEN_CAST_OUTPUT_X="$cast_x" "$@"
 status=$?
 set -e
 exit $status

@@ -47,6 +47,14 @@ bool WaylandDesktop::CastScreen(std::string& restoreToken, std::string& reason) 
     }
     cast_ = std::move(cast);
     pointer_ = std::move(pointer);
+    const std::string unplaced = PlaceCast(cast_->StreamSize());
+    if (!unplaced.empty()) {
+        reason = unplaced;
+        pointer_.reset();
+        cast_->Stop();
+        cast_.reset();
+        return false;
+    }
     casting_ = true;
     endReason_.clear();
     frame_ = Bitmap();
@@ -58,14 +66,13 @@ bool WaylandDesktop::CastScreen(std::string& restoreToken, std::string& reason) 
     // only then: moved at once, long before the first click, the pointer is known everywhere by then.
     if (pointer_) PointerTo(pointerAt_);
     restoreToken = cast_->RestoreToken();
-    const Point at = cast_->LayoutPosition().value_or(Point{});
     DebugLog(
-        "Reading the screen through the desktop's screen cast (%s): a monitor at (%d, %d) of the "
-        "layout%s, %d x %d there",
+        "Reading the screen through the desktop's screen cast (%s): %d x %d pixels, %s (%d, %d) of the "
+        "screen, %g of them to a pixel of the X11 screen",
         pointer_ ? "clicks through the compositor's virtual pointer"
                  : "clicks through the portal's remote desktop",
-        at.x, at.y, cast_->LayoutPosition() ? "" : " (not told)", cast_->LayoutSize().width,
-        cast_->LayoutSize().height);
+        cast_->StreamSize().width, cast_->StreamSize().height, placed_ ? "at" : "taken to lie at", corner_.x,
+        corner_.y, density_);
     return true;
 }
 
@@ -115,31 +122,65 @@ bool WaylandDesktop::FreshFrame() {
     }
     const std::uint64_t number = cast_->FrameCount();
     if (number != frameNumber_ || frame_.IsNull()) {
-        const Size before{frame_.width, frame_.height};
         if (!cast_->LatestFrame(frame_)) {
             frame_ = Bitmap();
             return false;
         }
         frameNumber_ = number;
-        if (before != Size{frame_.width, frame_.height}) PlaceCast();
+        // The monitor's mode changed: where it lies is found again.
+        if (Size{frame_.width, frame_.height} != placedFor_) {
+            const std::string unplaced = PlaceCast({frame_.width, frame_.height});
+            if (!unplaced.empty()) {
+                EndCast("the screen cast ended: " + unplaced);
+                return false;
+            }
+        }
     }
     return !frame_.IsNull();
 }
 
-void WaylandDesktop::PlaceCast() {
+std::string WaylandDesktop::PlaceCast(Size cast) {
+    placedFor_ = cast;
     corner_ = {};
     density_ = 1.0;
     placed_ = false;
-    const std::optional<Point> at = cast_->LayoutPosition();
-    if (!at || frame_.IsNull()) return;
-    for (const Rect& m : own_.Monitors()) {
-        if (m.left != at->x || m.top != at->y || ExclusiveWidth(m) <= 0) continue;
-        density_ = static_cast<double>(frame_.width) / ExclusiveWidth(m);
-        corner_ = {static_cast<std::int32_t>(std::lround(at->x * density_)),
-                   static_cast<std::int32_t>(std::lround(at->y * density_))};
+    if (cast.width <= 0 || cast.height <= 0) return {};
+    const std::vector<Rect> monitors = own_.Monitors();
+    const auto place = [&](const Rect& m) {
+        density_ = static_cast<double>(cast.width) / ExclusiveWidth(m);
+        corner_ = {static_cast<std::int32_t>(std::lround(m.left * density_)),
+                   static_cast<std::int32_t>(std::lround(m.top * density_))};
         placed_ = true;
-        return;
+    };
+    if (!pointer_) {
+        // The portals that offer the remote desktop (GNOME's, KDE's) tell where the monitor lies.
+        const std::optional<Point> at = cast_->LayoutPosition();
+        for (const Rect& m : monitors) {
+            if (at && m.left == at->x && m.top == at->y && ExclusiveWidth(m) > 0) {
+                place(m);
+                return {};
+            }
+        }
+        return {};
     }
+    // The wlroots portal tells every monitor's place as the layout's corner: the cast monitor is the
+    // one X11 monitor of its shape (its size, or a multiple of it on a high-density monitor). With
+    // two of that shape a click could land on the wrong one: nothing is clicked then.
+    std::vector<Rect> shaped;
+    for (const Rect& m : monitors) {
+        if (ExclusiveWidth(m) <= 0 || ExclusiveHeight(m) <= 0) continue;
+        const double across = static_cast<double>(cast.width) / ExclusiveWidth(m);
+        const double down = static_cast<double>(cast.height) / ExclusiveHeight(m);
+        if (across >= 1.0 && std::abs(across - down) <= 0.01 * across) shaped.push_back(m);
+    }
+    if (shaped.size() == 1) place(shaped.front());
+    if (shaped.size() > 1) {
+        return std::to_string(shaped.size()) + " monitors show " + std::to_string(cast.width) + " x " +
+               std::to_string(cast.height) +
+               " pixels, and the desktop's portal does not tell which one it "
+               "casts: Zentaro would not know where its clicks land";
+    }
+    return {};
 }
 
 Rect WaylandDesktop::CastRect() const {

@@ -84,10 +84,11 @@ private:
     // The newest frame into frame_; false when there is none to read (the cast ended).
     bool FreshFrame();
     void PointerTo(Point p);
-    // Where the cast monitor lies on the screen, from where the portal says it lies in the layout
-    // and the X11 monitor there: the screen is the layout at the cast's density (its pixels per
-    // pixel of the X11 screen, 1 but on a high-density monitor).
-    void PlaceCast();
+    // Where the cast monitor, `cast` pixels, lies on the screen: the X11 monitor the portal says it
+    // is, or the one of its shape where the portal says nothing of use. The screen is then the
+    // layout at the cast's density (its pixels per pixel of the X11 screen, 1 but on a high-density
+    // monitor); unplaced, the cast monitor alone. Why the cast cannot be used, when it cannot.
+    std::string PlaceCast(Size cast);
     Rect CastRect() const;
     void EndCast(const std::string& reason);
 
@@ -101,6 +102,7 @@ private:
     Point corner_{};
     double density_ = 1.0;
     bool placed_ = false;
+    Size placedFor_{};
     std::uint64_t frameNumber_ = 0;
     // The frame count when the program last pressed or let go of a button: what is read after
     // it waits a moment for the frame that shows the click's effect.
