@@ -76,6 +76,7 @@ public:
         return inner_.CastScreen(restoreToken, reason);
     }
     bool ScreenCastEnded(std::string& reason) override { return inner_.ScreenCastEnded(reason); }
+    void ShowOwnWindowAt(WindowId w, Point place) override { inner_.ShowOwnWindowAt(w, place); }
 
 private:
     Desktop& inner_;

@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/cycle/TimerIds.h"
 #include "app/WindowPlacement.h"
+#include "app/cycle/TimerIds.h"
 #include "discovery/GameLocation.h"
 #include "discovery/WindowFilters.h"
 #include "game/GameScreen.h"
@@ -48,10 +48,17 @@ void WindowKeeper::PlaceAtStart() {
         }
     }
     window_.move(place.x, place.y);
+    startPlace_ = place;
     placed_ = true;
 }
 
 void WindowKeeper::KeepFrameOnScreen() {
+    // Shown at last, the window goes where it was put at start-up, whatever the compositor did with
+    // it meanwhile (sway centres it).
+    if (startPlace_ && ShownOnScreen() && screen_.locator.ownWindow != NoWindow) {
+        TheDesktop().ShowOwnWindowAt(screen_.locator.ownWindow, *startPlace_);
+        startPlace_.reset();
+    }
     const QWindow* handle = window_.windowHandle();
     if (frameOnScreen_ || !handle || handle->frameMargins().isNull()) return;
     frameOnScreen_ = true;
@@ -62,6 +69,7 @@ void WindowKeeper::KeepFrameOnScreen() {
         LogCornerInstead(rememberedText_, "shows the window's frame on no monitor whole");
     const Point corner = CornerPlace(ExclusiveSize(own), monitors);
     window_.move(corner.x, corner.y);
+    TheDesktop().ShowOwnWindowAt(screen_.locator.ownWindow, corner);
 }
 
 void WindowKeeper::Moved() {
@@ -122,6 +130,7 @@ bool WindowKeeper::KeepOffGame() {
         BesidePlace(area, {own.left, own.top}, ExclusiveSize(own), TheDesktop().Monitors());
     if (!place) return false;
     window_.move(place->x, place->y);
+    TheDesktop().ShowOwnWindowAt(screen_.locator.ownWindow, *place);
     placedBeside_ = place;
     movedOffGame_ = true;
     return true;

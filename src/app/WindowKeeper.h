@@ -53,6 +53,8 @@ private:
     // Moves before the start-up placement are the toolkit's own, not worth remembering.
     bool placed_ = false;
     bool frameOnScreen_ = false;
+    // Where the window was put at start-up, until the compositor has been asked to show it there.
+    std::optional<Point> startPlace_;
     bool savePending_ = false;
     // What the start-up placement took: the remembered place (keys as the file holds them), or
     // the corner (empty).

@@ -139,6 +139,10 @@ public:
     virtual bool PrimaryButtonHeld() = 0;
     virtual bool ButtonsSwapped() = 0;
 
+    // Has one of the program's own windows shown with its outer top-left corner at `place`, where
+    // the compositor may show it elsewhere than the window system's own move put it (sway centres
+    // a floating X11 window whenever it asks to move). Nothing where moving the window does it all.
+    virtual void ShowOwnWindowAt(WindowId /*w*/, Point /*place*/) {}
     // Where programs of this desktop cannot see every window (X11 programs in a Wayland session),
     // starts reading the screen through the desktop's screen cast, which may ask the user first:
     // the cast monitor then shows as a window. `restoreToken` comes in as the token of an earlier

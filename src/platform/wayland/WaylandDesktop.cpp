@@ -8,6 +8,7 @@
 #include "platform/BitmapFill.h"
 #include "platform/DebugLog.h"
 #include "platform/wayland/ScreenCastSession.h"
+#include "platform/wayland/SwayCommand.h"
 #include "platform/wayland/VirtualPointer.h"
 
 namespace {
@@ -74,6 +75,18 @@ bool WaylandDesktop::CastScreen(std::string& restoreToken, std::string& reason) 
         cast_->StreamSize().width, cast_->StreamSize().height, placed_ ? "at" : "taken to lie at", corner_.x,
         corner_.y, density_);
     return true;
+}
+
+void WaylandDesktop::ShowOwnWindowAt(WindowId w, Point place) {
+    if (!SwaySession() || w == NoWindow || w == CastWindow) return;
+    // sway places its windows in the layout's pixels.
+    const double density = casting_ ? density_ : 1.0;
+    const std::string command = "[id=" + std::to_string(w) + "] move absolute position " +
+                                std::to_string(std::lround(place.x / density)) + " " +
+                                std::to_string(std::lround(place.y / density));
+    std::string why;
+    if (!RunSwayCommand(command, why))
+        DebugLog("Window place: sway did not move the window: %s", why.c_str());
 }
 
 bool WaylandDesktop::ScreenCastEnded(std::string& reason) {

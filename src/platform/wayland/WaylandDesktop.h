@@ -34,6 +34,8 @@ public:
 
     bool CastScreen(std::string& restoreToken, std::string& reason) override;
     bool ScreenCastEnded(std::string& reason) override;
+    // On sway, through its IPC; elsewhere the window system's move does it.
+    void ShowOwnWindowAt(WindowId w, Point place) override;
 
     std::vector<WindowId> TopLevelWindows() override;
     bool Exists(WindowId w) override;
