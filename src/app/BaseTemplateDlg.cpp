@@ -69,10 +69,22 @@ CBaseTemplateDlg::~CBaseTemplateDlg() {
     }
 }
 
+// The toolkit may make the window's native window anew after the widget has taken its id (it does
+// before first showing it, and tells the widget nothing): the reading must know the one shown, or it
+// would take its own window for another program's and ask about a window that is gone.
+void CBaseTemplateDlg::FollowOwnWindow() {
+    const QWindow* handle = windowHandle();
+    const auto now = static_cast<WindowId>(handle ? handle->winId() : winId());
+    if (now == nativeWindow_) return;
+    nativeWindow_ = now;
+    screen.locator.ownWindow = now;
+}
+
 bool CBaseTemplateDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
     // Our own window is never taken for the game's.
     screen.locator.ownWindow = static_cast<WindowId>(winId());
+    nativeWindow_ = screen.locator.ownWindow;
 
     setWindowIcon(icon);
 
@@ -209,6 +221,7 @@ CycleView CBaseTemplateDlg::View() {
         TellGameNotFound(button == PlayButton::PlayHint ? PlayHintButton : AutoPlayButton);
     };
     view.cursorOnAutoPlayButton = [this](Point screenPoint) { return CursorOnAutoPlayButton(screenPoint); };
+    view.followOwnWindow = [this] { FollowOwnWindow(); };
     view.keepFrameOnScreen = [this] { keeper_.KeepFrameOnScreen(); };
     view.keepOffGame = [this] { return keeper_.KeepOffGame(); };
     view.coversGame = [this] { return keeper_.CoversGame(); };

@@ -72,6 +72,8 @@ private:
 
     // What the cycle shows through this window.
     CycleView View();
+    // The reading's own window follows the native window the toolkit made last.
+    void FollowOwnWindow();
 
     void OnMenuCommand(std::int32_t id);
     void RunOptions();
@@ -95,6 +97,8 @@ private:
     void SetStatus(std::uint32_t slot, const std::string& text);
 
     StartupSound sound_;
+    // The native window the toolkit last had for this window.
+    WindowId nativeWindow_ = NoWindow;
     QMenuBar* mainMenu_;
     QMenu* trayMenu_;
     // The tray icon, prepared at start-up and shown only while the window is in the tray.

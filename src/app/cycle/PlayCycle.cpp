@@ -147,6 +147,7 @@ void PlayCycle::NoteActions(const ActionList& actions) {
 
 void PlayCycle::MonitorTick() {
     loop_.KillTimer(this, MonitorTimer);
+    if (view_.followOwnWindow) view_.followOwnWindow();
     view_.keepFrameOnScreen();
     if (desktop_.FindTopLevel(BugReportClass, BugReportTitle) == NoWindow) {
         if (screen.IsLocated() || screen.FindGame()) {

@@ -28,6 +28,8 @@ struct CycleView {
     std::function<void(PlayButton button)> tellGameNotFound;
     // Whether the pointer is on the AutoPlay button, as the desktop shows it (screen pixels).
     std::function<bool(Point screenPoint)> cursorOnAutoPlayButton;
+    // The reading leaves out the program's own window as the toolkit has it now.
+    std::function<void()> followOwnWindow;
     // The window kept where it stands and off the game it reads (see WindowKeeper).
     std::function<void()> keepFrameOnScreen;
     std::function<bool()> keepOffGame;
