@@ -104,7 +104,7 @@ def sway_windows():
     found, nodes = [], [tree]
     while nodes:
         node = nodes.pop()
-        if node.get("shell") == "xdg_shell" and node.get("name"):
+        if node.get("shell") in ("xdg_shell", "xwayland") and node.get("name"):
             r = node.get("rect", {})
             found.append(("sway:%d" % node["id"], node["name"],
                           (r.get("x", 0), r.get("y", 0), r.get("width", 0), r.get("height", 0))))
@@ -416,15 +416,10 @@ def start_zentaro(out, copy, look=None, user=None):
 
 
 def arrange_sway():
-    """The page's window fills the monitor the portal casts (which stands for the browser's window).
-    Zentaro's window floats beside the game, put there as a player would: sway centres a floating X11
-    window whenever it asks to move. The pointer is drawn only while it moves: the cast shows it."""
-    left = int(os.environ.get("ZEN_CAST_OUTPUT_X", "0"))
-    # A rule's commands are quoted, or the first comma would end the rule.
-    for command in ("focus output " + os.environ.get("ZEN_CAST_OUTPUT", "HEADLESS-1"),
-                    'for_window [shell="xwayland"] "floating enable, move absolute position %d 0"'
-                    % (left + CANVAS[0] + 40),
-                    "seat seat0 hide_cursor 300"):
+    """The page's window fills the monitor the portal casts (which stands for the browser's window),
+    and the pointer is drawn only while it moves: the cast shows it. Zentaro's window floats where it
+    puts itself."""
+    for command in ("focus output " + os.environ.get("ZEN_CAST_OUTPUT", "HEADLESS-1"), "seat seat0 hide_cursor 300"):
         subprocess.run(["swaymsg", command], capture_output=True, check=True, timeout=10)
 
 
@@ -516,7 +511,10 @@ class Run:
                 break
             self.zoom_when_due(zentaro, trace, game_window, now)
             self.report(trace, now, final=False)
-            self.check_cover(game_window)
+            # sway shows Zentaro's window at the screen's centre until Zentaro, once it runs, puts it in
+            # its place: there it counts once the game is found.
+            if not game_window.startswith("sway:") or trace.located:
+                self.check_cover(game_window)
             if self.options.gif and now >= frame_at and len(self.frames) < 30:
                 frame = os.path.join(self.out, "frames", "%03d.png" % len(self.frames))
                 if snapshot(frame, "50%", self.options.scale):
@@ -645,13 +643,19 @@ class Run:
             self.reported += 1
 
     def check_cover(self, game_window):
-        own = find_window(self.zentaro_title)
+        native = game_window.startswith("sway:")
+        # Where sway shows Zentaro's window, which an X11 program's own idea of its place need not be.
+        own = find_window(self.zentaro_title, native)
         client = client_rect(game_window)
         if not own or not client:
             return
-        zentaro = frame_rect(own)
+        if native:
+            x, y, w, h = client_rect(own)
+            zentaro = (x, y, x + w, y + h)
+        else:
+            zentaro = frame_rect(own)
         # sway tells where its windows are in the layout's pixels, the page's own.
-        scale = 1 if game_window.startswith("sway:") else self.options.scale
+        scale = 1 if native else self.options.scale
         canvas = (client[0], client[1], client[0] + round(CANVAS[0] * scale), client[1] + round(CANVAS[1] * scale))
         if self.options.browser == "firefox":
             # The page starts below Firefox's tool bars.

@@ -129,6 +129,7 @@ cat > "$session/config" <<EOF
 output HEADLESS-1 resolution $screen position 0,0 scale $scale bg #202020 solid_color
 $second_output
 default_border none
+default_floating_border none
 focus_follows_mouse no
 xwayland enable
 # XWayland lets in the session's own user only: the command's user too. Then what the session's
