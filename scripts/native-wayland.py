@@ -28,19 +28,6 @@ def log(message):
     print(message, flush=True)
 
 
-def page_windows():
-    """The titles of the native Wayland windows sway shows."""
-    tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], capture_output=True, text=True,
-                                     check=True).stdout)
-    titles, nodes = [], [tree]
-    while nodes:
-        node = nodes.pop()
-        if node.get("shell") == "xdg_shell" and node.get("name"):
-            titles.append(node["name"])
-        nodes.extend(node.get("nodes", []) + node.get("floating_nodes", []))
-    return titles
-
-
 def statuses(trace):
     try:
         with open(trace) as f:
@@ -79,21 +66,13 @@ def main():
     with open(os.path.join(folder, "Marlozo.ini"), "w") as f:
         f.write("[GENERAL]\nAlwaysOnTop:=0\n")
 
-    profile = os.path.join(out, "chromium-profile")
     browser = zentaro = None
     try:
-        with open(os.path.join(out, "chromium.log"), "w") as log_file:
-            browser = subprocess.Popen(
-                [practice.chromium_binary(), "--no-sandbox", "--ozone-platform=wayland", "--test-type",
-                 "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
-                 "--disable-extensions", "--disable-gpu", "--disable-sync", "--disable-background-networking",
-                 "--disable-component-update", "--password-store=basic",
-                 "--app=" + practice.page_address(None, None)],
-                stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
+        browser = practice.start_chromium(out, None, native=True)
         deadline = time.monotonic() + WAIT_S
         shown = []
         while time.monotonic() < deadline and browser.poll() is None:
-            shown = [t for t in page_windows() if t.startswith(practice.PAGE_TITLE)]
+            shown = [w[1] for w in practice.sway_windows() if w[1].startswith(practice.PAGE_TITLE)]
             if shown:
                 break
             time.sleep(0.2)
@@ -106,9 +85,7 @@ def main():
         trace = os.path.join(folder, "trace.jsonl")
         command = [program, "--trace", trace]
         if user:
-            subprocess.run(["chown", "-R", user, folder], check=True)
-            runuser = shutil.which("runuser", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or "runuser"
-            command = [runuser, "-u", user, "--"] + command
+            command = practice.as_user(command, user, folder)
         with open(os.path.join(out, "zentaro.log"), "w") as log_file:
             zentaro = subprocess.Popen(command,
                                        env=dict(os.environ, QT_QPA_PLATFORM="xcb"),

@@ -400,6 +400,13 @@ def prepare_zentaro(out, program, speed, fresh):
     return copy
 
 
+def as_user(command, user, folder):
+    """`command` run as `user`, who is given `folder` (where Zentaro's copy, settings and trace lie)."""
+    subprocess.run(["chown", "-R", user, folder], check=True)
+    runuser = shutil.which("runuser", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or "runuser"
+    return [runuser, "-u", user, "--"] + command
+
+
 def start_zentaro(out, copy, look=None, user=None):
     """Zentaro with AutoPlay, as `user` where one is named (its folder is then that user's)."""
     trace = os.path.join(os.path.dirname(copy) if user else out, "trace.jsonl")
@@ -407,9 +414,7 @@ def start_zentaro(out, copy, look=None, user=None):
         os.remove(trace)
     command = [copy, "--autoplay", "--trace", trace, "--look", look or "built-in"]
     if user:
-        subprocess.run(["chown", "-R", user, os.path.dirname(copy)], check=True)
-        runuser = shutil.which("runuser", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or "runuser"
-        command = [runuser, "-u", user, "--"] + command
+        command = as_user(command, user, os.path.dirname(copy))
     with open(os.path.join(out, "zentaro.log"), "w") as log_file:
         process = subprocess.Popen(command, stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
     return process, trace

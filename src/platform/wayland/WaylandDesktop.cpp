@@ -161,8 +161,7 @@ std::string WaylandDesktop::PlaceCast(Size cast) {
     const std::vector<Rect> monitors = own_.Monitors();
     const auto place = [&](const Rect& m) {
         density_ = static_cast<double>(cast.width) / ExclusiveWidth(m);
-        corner_ = {static_cast<std::int32_t>(std::lround(m.left * density_)),
-                   static_cast<std::int32_t>(std::lround(m.top * density_))};
+        corner_ = {AtDensity(m.left), AtDensity(m.top)};
         placed_ = true;
     };
     if (!pointer_) {
@@ -194,6 +193,10 @@ std::string WaylandDesktop::PlaceCast(Size cast) {
                "casts: Zentaro would not know where its clicks land";
     }
     return {};
+}
+
+std::int32_t WaylandDesktop::AtDensity(std::int32_t layout) const {
+    return static_cast<std::int32_t>(std::lround(layout * density_));
 }
 
 Rect WaylandDesktop::CastRect() const {
@@ -357,20 +360,15 @@ Size WaylandDesktop::ScreenSize() {
     if (!FreshFrame()) return own_.ScreenSize();
     if (!placed_) return {frame_.width, frame_.height};
     const Size layout = own_.ScreenSize();
-    return {static_cast<std::int32_t>(std::lround(layout.width * density_)),
-            static_cast<std::int32_t>(std::lround(layout.height * density_))};
+    return {AtDensity(layout.width), AtDensity(layout.height)};
 }
 
 std::vector<Rect> WaylandDesktop::Monitors() {
     if (!FreshFrame()) return own_.Monitors();
     if (!placed_) return {CastRect()};
     std::vector<Rect> monitors = own_.Monitors();
-    for (Rect& m : monitors) {
-        m = {static_cast<std::int32_t>(std::lround(m.left * density_)),
-             static_cast<std::int32_t>(std::lround(m.top * density_)),
-             static_cast<std::int32_t>(std::lround(m.right * density_)),
-             static_cast<std::int32_t>(std::lround(m.bottom * density_))};
-    }
+    for (Rect& m : monitors)
+        m = {AtDensity(m.left), AtDensity(m.top), AtDensity(m.right), AtDensity(m.bottom)};
     return monitors;
 }
 

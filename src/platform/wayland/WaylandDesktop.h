@@ -92,6 +92,8 @@ private:
     // monitor); unplaced, the cast monitor alone. Why the cast cannot be used, when it cannot.
     std::string PlaceCast(Size cast);
     Rect CastRect() const;
+    // A length or place of the X11 screen (the layout) in the cast's pixels.
+    std::int32_t AtDensity(std::int32_t layout) const;
     void EndCast(const std::string& reason);
 
     Desktop& own_;
